@@ -1,0 +1,371 @@
+#pragma once
+
+// The one long-lived controller. It owns both windows, every control and all editing
+// state of the active tab; the subsystems are groups of its operations, defined in the
+// folder of their concern (preview/LiveCSS.cpp holds applyCSS, tabs/TabLifecycle.cpp
+// holds activateTab, and so on).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glibmm/refptr.h>
+#include <nlohmann/json_fwd.hpp>
+#include <sigc++/trackable.h>
+
+#include "css/CSSRule.hpp"
+#include "css/TextRange.hpp"
+#include "platform/DeferredTask.hpp"
+#include "platform/GObjectPtr.hpp"
+#include "preview/model/PageRecords.hpp"
+#include "stylesheets/model/VirtualRecord.hpp"
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
+typedef struct _JSCValue JSCValue;
+typedef struct _GError GError;
+
+namespace Gtk {
+class Application;
+class ApplicationWindow;
+class Button;
+class CheckButton;
+class ColorButton;
+class ColumnView;
+class ComboBoxText;
+class Constraint;
+class DropDown;
+class Entry;
+class Label;
+class Notebook;
+class Paned;
+class ScrolledWindow;
+class ToggleButton;
+class Box;
+class Widget;
+} // namespace Gtk
+
+namespace quarnet {
+
+class CSSEditorView;
+class CSSSourcePicker;
+class ItemPicker;
+class MatchTable;
+class PreviewTab;
+class SegmentedControl;
+struct PreviewWorkspace;
+struct ScriptResult;
+
+// Enums instead of booleans where callers pass constants.
+enum class Undo { record, discardHistory };
+enum class Reveal { no, yes };
+enum class ForceLayout { no, yes };
+enum class SaveOutgoing { no, yes };
+enum class VirtualLoad { cacheFirst, reload };
+enum class VirtualTrigger { user, automatic };
+
+// Scroll origin of the code editor, in the view's pixels.
+struct ScrollPoint {
+    double x = 0;
+    double y = 0;
+    bool operator==(const ScrollPoint&) const = default;
+};
+
+// Phases of a main-frame load as WebKitGTK reports them.
+enum class LoadFailurePhase { provisional, committed };
+
+class AppDelegate : public sigc::trackable {
+public:
+    explicit AppDelegate(Gtk::Application& application);
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    Gtk::Application& application;
+
+    // ---- Revisions and report ordering -------------------------------------------------
+    std::int64_t propertyEditRevision = 0;
+    std::optional<TextRange> programmaticSelection;
+    std::int64_t editorRevealRevision = 0;
+    std::optional<std::string> lastPageReportDocument;
+    std::int64_t lastPageReport = 0;
+
+    // ---- Preview data and tabs ---------------------------------------------------------
+    GObjectPtr<WebKitNetworkSession> previewDataStore;
+    std::vector<std::unique_ptr<PreviewTab>> tabs;
+    PreviewTab* activeTab = nullptr;
+    std::optional<std::string> lastWorkspaceData;
+    std::string previewVariant = "normal";
+
+    // ---- Layout ------------------------------------------------------------------------
+    bool compactEditor = false;
+    bool stylesVisible = true;
+    std::unique_ptr<CSSSourcePicker> cssPicker;
+
+    // ---- Inspector controls, by CSS property -------------------------------------------
+    std::map<std::string, Gtk::DropDown*> unitPickers;
+    std::map<std::string, Gtk::DropDown*> colorPickers;
+    DeferredTask inspectorPending;
+    Glib::RefPtr<Gtk::Constraint> webWidth;
+    std::map<std::string, Gtk::Entry*> fields;
+    std::map<std::string, Gtk::ComboBoxText*> keywordFields;
+    std::map<std::string, Gtk::ColorButton*> wells;
+
+    // ---- Selection ---------------------------------------------------------------------
+    std::map<std::string, std::string> computed;
+    std::vector<MatchRecord> matched;
+
+    // ---- Editing state -----------------------------------------------------------------
+    std::optional<std::filesystem::path> cssFile;
+    bool dirty = false;
+    bool updating = false;
+    DeferredTask pending;
+    bool enabled = true;
+    std::optional<std::string> activeSource;
+    std::string virtualRequest;
+    std::string overrideCSS;
+    std::map<std::string, std::string> virtualCache;
+    std::vector<SourceRecord> sourceRecords;
+    std::vector<AncestorRecord> ancestorRecords;
+
+    // ---- Rule locator ------------------------------------------------------------------
+    std::optional<std::vector<std::string>> ruleContext;
+    std::int64_t ruleOccurrence = 0;
+
+    // ---- Navigation --------------------------------------------------------------------
+    std::int64_t navigationGeneration = 0;
+    std::optional<std::filesystem::path> selectedLocalRoot;
+    bool documentCommitted = false;
+
+    // ---- Selected element --------------------------------------------------------------
+    std::string currentSelector;
+    std::string selectedElement;
+    std::optional<std::string> selectedCopySelector;
+
+    // ---- Views (owned by their windows; the controller only points at them) -------------
+    std::unique_ptr<Gtk::ApplicationWindow> window;        // the CSS editor window
+    std::unique_ptr<Gtk::ApplicationWindow> previewWindow; // the preview window
+    WebKitWebView* web = nullptr;                          // the active tab's web view
+    CSSEditorView* code = nullptr;                         // the active tab's code editor
+    // The first tab's views exist from setupWindow on, until the first tab adopts them.
+    std::unique_ptr<CSSEditorView> firstEditor;
+    GObjectPtr<WebKitWebView> firstWebView;
+
+    // Preview window.
+    Gtk::Entry* address = nullptr;
+    Gtk::Widget* previewHolder = nullptr;
+    Gtk::Box* previewTabs = nullptr;
+    Gtk::ScrolledWindow* previewTabScroll = nullptr;
+    Gtk::Button* addTabButton = nullptr;
+    std::vector<Gtk::ToggleButton*> previewTabButtons;
+    std::vector<Gtk::Button*> previewTabCloseButtons;
+    SegmentedControl* mode = nullptr;
+    Gtk::CheckButton* spacing = nullptr;
+    Gtk::CheckButton* compare = nullptr;
+    Gtk::DropDown* widthPicker = nullptr;
+    Gtk::Label* breadcrumb = nullptr;
+    ItemPicker* ancestorPicker = nullptr;
+    Gtk::Paned* split = nullptr;
+
+    // Editor window.
+    Gtk::ScrolledWindow* editorScroll = nullptr;
+    Gtk::Label* editorTitle = nullptr;
+    ItemPicker* navigator = nullptr;
+    Gtk::Label* braceWarning = nullptr;
+    Gtk::Label* status = nullptr;
+    Gtk::Paned* editorSplit = nullptr;
+    Gtk::Widget* stylesPane = nullptr;
+    Gtk::Box* stylesBody = nullptr;
+    Gtk::Button* stylesButton = nullptr;
+    Gtk::Entry* selector = nullptr;
+    Gtk::DropDown* variantPicker = nullptr;
+    std::unique_ptr<ItemPicker> sources; // not placed in either window
+    ItemPicker* matches = nullptr;
+    MatchTable* matchTable = nullptr;
+    Gtk::Label* sourceInfo = nullptr;
+    Gtk::Label* inspectorHint = nullptr;
+    Gtk::Notebook* propertyTabs = nullptr;
+
+    // ---- Page bridge calls -------------------------------------------------------------
+    // Evaluates a bridge call in the active web view; the completion runs only while that
+    // view is still current and no navigation started since.
+    void eval(const std::string& script, std::function<void(const ScriptResult&)> completion = {});
+
+    // ---- Preview web view and navigation ------------------------------------------------
+    [[nodiscard]] GObjectPtr<WebKitWebView> makePreviewView();
+    void navigate();
+    void loadDemo();
+    void reloadPage();
+    void openHTML();
+    void clearPreviewCache();
+    void didStartNavigation(WebKitWebView* view);
+    void didCommitNavigation(WebKitWebView* view);
+    void didFinishNavigation(WebKitWebView* view);
+    void didFailNavigation(WebKitWebView* view, const GError* error, LoadFailurePhase phase);
+    // Answers whether the decision was taken (true) or WebKit should go on (false).
+    bool decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, int decisionType);
+
+    // ---- Live CSS ----------------------------------------------------------------------
+    void applyCSS();
+    void persistDraft();
+
+    // ---- Selection reports -------------------------------------------------------------
+    void didReceiveScriptMessage(WebKitUserContentManager* manager, JSCValue* message);
+    void receivePageMessage(const SelectionReport& report);
+    void selectTyped();
+
+    // ---- Preview states, spacing, compare and widths ------------------------------------
+    [[nodiscard]] std::string variantSelector() const;
+    void changePreviewVariant();
+    void revealVariantRule(VirtualTrigger trigger);
+    void resetPreviewVariant();
+    void changeMode();
+    void toggleSpacing();
+    void toggleCSS();
+    void changeWidth();
+    void clearSelection();
+
+    // ---- Rule targeting ----------------------------------------------------------------
+    void setRuleLocator(const CSSRule& rule);
+    [[nodiscard]] std::optional<CSSRule> targetRule() const;
+    [[nodiscard]] std::optional<CSSRule> inspectorRule() const;
+    void reloadMatchTable();
+    void selectMatchRow();
+    void pickMatch();
+    void showOverrides();
+
+    // ---- Element actions ---------------------------------------------------------------
+    void showElementMenu(const SelectionReport& report);
+    void copySelector();
+    void copyElementPath();
+    void copyElementSelector(const std::string& text);
+    void focusRelatedCSS();
+    void clearElement();
+    void exitEditMode();
+    void pickAncestor();
+    void openContextRule(const MatchRecord& record);
+
+    // ---- Code editor -------------------------------------------------------------------
+    void configureEditorView(CSSEditorView& editor);
+    void textDidChange(CSSEditorView& editor);
+    void textViewDidChangeSelection(CSSEditorView& editor);
+    void syncRuleFromCaret();
+    void replaceCode(const std::string& text, Undo undo);
+    void selectRuleInEditor(const CSSRule& rule, Reveal reveal);
+    void setEditorSelection(TextRange range, Reveal reveal);
+    void setEditorViewport(ScrollPoint origin);
+    void attachCodeEditor();
+    void refreshNavigator();
+    void pickRule();
+    void refreshBraceWarning();
+    // The editor text as the model sees it.
+    [[nodiscard]] std::string editorText() const;
+
+    // ---- Windows, menus and layout -----------------------------------------------------
+    void setupMenu();
+    void setupWindow();
+    void showPreview();
+    void showEditor();
+    void toggleStyles();
+    void about();
+    void hideApplication();
+    void windowDidResize();
+    void updateEditorLayout(ForceLayout force);
+    void setStatus(const std::string& text);
+    // The editor window's title without the unsaved-changes mark.
+    [[nodiscard]] std::string windowTitle() const;
+    void setWindowTitle(const std::string& title);
+    void setDocumentEdited(bool edited);
+    [[nodiscard]] bool isShowingDialog() const;
+
+    // ---- Inspector ---------------------------------------------------------------------
+    void refreshFields();
+    void controlTextDidChange(const std::string& property);
+    void editProperty(const std::string& property);
+    void applyProperty(const std::string& property, std::optional<std::string> explicitValue);
+    void changeUnit(const std::string& property);
+    void changeQuickColor(const std::string& property);
+    void pickColor(const std::string& property);
+
+    // ---- CSS file commands -------------------------------------------------------------
+    void copyCSS();
+    void openCSS();
+    void reloadCSS();
+    void saveCSS();
+    void saveAs();
+    void confirmReplace(std::function<void()> action);
+    void readCSS(const std::filesystem::path& file);
+    void writeCSS(const std::filesystem::path& file);
+    void showError(const std::string& message, const std::string& detail);
+
+    // ---- Start-up and shutdown ---------------------------------------------------------
+    void applicationDidFinishLaunching();
+    bool applicationShouldHandleReopen();
+    bool windowShouldClose(Gtk::ApplicationWindow& closing);
+    void applicationWillTerminate();
+    [[nodiscard]] std::filesystem::path draftURL() const;
+    [[nodiscard]] std::filesystem::path virtualDraftURL() const;
+
+    // ---- Stylesheet sources and virtual copies -----------------------------------------
+    void refreshSources();
+    void pickSource();
+    void showCSSPicker();
+    void cacheDocument();
+    void openVirtual(const VirtualRecord& record, VirtualLoad load = VirtualLoad::cacheFirst,
+                     VirtualTrigger trigger = VirtualTrigger::user);
+    void finishVirtualSelection(const VirtualRecord& record, const std::string& source);
+
+    // ---- Tabs --------------------------------------------------------------------------
+    void initializePreviewTabs(const std::optional<PreviewWorkspace>& workspace);
+    void addPreviewTab(const std::optional<std::string>& opening);
+    void activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing);
+    void snapshotActiveTab();
+    void hydrateTab(PreviewTab& tab);
+    void loadTabIfNeeded(PreviewTab& tab);
+    void removePreviewTab(PreviewTab& tab);
+    [[nodiscard]] PreviewTab* tabFor(WebKitWebView* view) const;
+    [[nodiscard]] PreviewTab* tabFor(WebKitUserContentManager* manager) const;
+    [[nodiscard]] std::unique_ptr<PreviewTab> makePreviewTab(const std::optional<std::string>& opening);
+
+    void rememberRequestedPreview(const std::string& url, const std::optional<std::filesystem::path>& root);
+    void openLocalPreview(const std::filesystem::path& file, const std::filesystem::path& root);
+    void completeActiveNavigation();
+    void persistPreviewWorkspace();
+
+    [[nodiscard]] Gtk::Widget* makeTabBar();
+    void refreshTabBar();
+    void newPreviewTab();
+    void selectPreviewTab(int index);
+    void closeActivePreviewTab();
+    void closePreviewTab(int index);
+    void requestClosePreviewTab(PreviewTab& tab);
+
+    // Fresh identity for virtualRequest.
+    void renewVirtualRequest();
+
+private:
+    // Open modal dialogs and file choosers; while any is open, tab commands wait.
+    int openDialogs = 0;
+    friend class DialogGuard;
+};
+
+// Counts an open dialog for as long as it lives (platform dialogs are not sheets).
+class DialogGuard {
+public:
+    explicit DialogGuard(AppDelegate& controller) : controller(controller) { ++controller.openDialogs; }
+    ~DialogGuard() { --controller.openDialogs; }
+    DialogGuard(const DialogGuard&) = delete;
+    DialogGuard& operator=(const DialogGuard&) = delete;
+
+private:
+    AppDelegate& controller;
+};
+
+} // namespace quarnet

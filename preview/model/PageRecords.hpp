@@ -1,0 +1,97 @@
+#pragma once
+
+// The records the page bridge posts, parsed into plain values. A field of the wrong JSON
+// type counts as absent and takes its default, so a malformed message never fails.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace quarnet {
+
+// One rule of the page that matches the selected element.
+struct MatchRecord {
+    std::optional<std::string> selector;
+    // Stylesheet address or label; readers show "CSS" when it is absent.
+    std::optional<std::string> source;
+    // Enclosing at-rule preludes, outermost first.
+    std::vector<std::string> context;
+    // 0-based among the rules of the same stylesheet with equal selector and context.
+    std::optional<std::int64_t> occurrence;
+    // Source key of the rule's stylesheet.
+    std::optional<std::string> key;
+    // From a stylesheet loaded through @import: reference only.
+    bool imported = false;
+    // Concerns a state or pseudo-element of the element rather than the element as shown.
+    bool related = false;
+    // False when the rule's enclosing conditions do not hold now.
+    std::optional<bool> conditionsActive;
+
+    bool operator==(const MatchRecord&) const = default;
+};
+
+// One stylesheet of the page.
+struct SourceRecord {
+    // Identity of the stylesheet inside the page; a page's keys begin with its URL + "|sheet:".
+    std::optional<std::string> key;
+    // Full URL of a linked stylesheet, or a label for an inline one.
+    std::optional<std::string> name;
+    // Second display name.
+    std::optional<std::string> source;
+    // The page can fetch the stylesheet's text.
+    bool readable = false;
+    // An @import child: reference only.
+    bool imported = false;
+
+    bool operator==(const SourceRecord&) const = default;
+};
+
+// One enclosing element of the selection, for the ancestor popup.
+struct AncestorRecord {
+    std::optional<std::string> label;
+    std::optional<std::string> selector;
+
+    bool operator==(const AncestorRecord&) const = default;
+};
+
+// One message of the page bridge about the selection (or its readiness in a new document).
+struct SelectionReport {
+    std::string page;
+    std::string documentID;
+    std::optional<std::int64_t> serial;
+    bool ready = false;
+    std::optional<std::string> selector;
+    std::string variant = "normal";
+    std::optional<std::string> copySelector;
+    std::map<std::string, std::string> values;
+    std::vector<MatchRecord> matches;
+    // Readers show the selector when it is absent.
+    std::optional<std::string> breadcrumbs;
+    std::int64_t blocked = 0;
+    std::vector<SourceRecord> sources;
+    std::vector<AncestorRecord> ancestors;
+    std::string inlineStyle;
+    bool revealVariant = false;
+    bool revealSelection = false;
+    bool contextMenu = false;
+    double x = 0;
+    double y = 0;
+
+    bool operator==(const SelectionReport&) const = default;
+};
+
+// None when the body is no object or lacks the "page" or "documentID" string.
+[[nodiscard]] std::optional<SelectionReport> parseSelectionReport(const nlohmann::json& body);
+
+[[nodiscard]] MatchRecord parseMatchRecord(const nlohmann::json& object);
+[[nodiscard]] SourceRecord parseSourceRecord(const nlohmann::json& object);
+[[nodiscard]] AncestorRecord parseAncestorRecord(const nlohmann::json& object);
+
+// The answer of the bridge's sources() call; none unless it is an array of objects.
+[[nodiscard]] std::optional<std::vector<SourceRecord>> parseSourceRecords(const nlohmann::json& answer);
+
+} // namespace quarnet

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/App.hpp"
+#include "platform/GObjectPtr.hpp"
+#include "platform/SignalConnection.hpp"
+#include "tabs/model/PreviewTabState.hpp"
+
+namespace quarnet {
+
+// WebKitGTK hands out no navigation objects, so each view numbers its loads itself:
+// every load call and every provisional start takes the next serial; commit, finish and
+// failure belong to the current one.
+struct NavigationSerials {
+    std::int64_t next = 0;
+    std::int64_t current = 0;
+    std::int64_t failed = -1;
+};
+
+// One live tab: its own web view, code editor (with its own undo history) and state.
+class PreviewTab {
+public:
+    PreviewTab(PreviewTabState state, GObjectPtr<WebKitWebView> view, std::unique_ptr<CSSEditorView> editor);
+    ~PreviewTab();
+    PreviewTab(const PreviewTab&) = delete;
+    PreviewTab& operator=(const PreviewTab&) = delete;
+
+    PreviewTabState state;
+    const GObjectPtr<WebKitWebView> view;
+    const std::unique_ptr<CSSEditorView> editor;
+    ScrollPoint editorOrigin;
+    std::optional<std::filesystem::path> localRoot;
+    std::optional<std::string> pageTitle;
+    bool committed = false;
+    bool finished = false;
+    bool didNavigate = false;
+    bool invalidateEditorOnReturn = false;
+    bool started = false;
+    bool restoringDraft = false;
+    std::optional<std::int64_t> navigation;
+    NavigationSerials serials;
+    // The 60-second load timeout, ours since WebKit has none.
+    DeferredTask loadTimeout;
+    // Signal handlers on the view and its content manager; dropped at tear-down.
+    std::vector<SignalConnection> connections;
+
+    // Records a loaded address into state.location.
+    void remember(const std::string& url);
+    [[nodiscard]] bool matches(std::optional<std::int64_t> navigationSerial) const;
+    // Stops loading and disconnects every handler, so late callbacks find nothing.
+    void tearDown();
+};
+
+} // namespace quarnet
