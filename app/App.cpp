@@ -1,1 +1,36 @@
-// Placeholder.
+#include "app/App.hpp"
+
+#include "app/CSSEditorView.hpp"
+#include "app/Dialogs.hpp"
+#include "app/widgets/ItemPicker.hpp"
+#include "platform/LocalPages.hpp"
+#include "stylesheets/CSSSourcePicker.hpp"
+#include "tabs/PreviewTab.hpp"
+#include "tabs/model/UUIDText.hpp"
+
+#include <gtkmm/applicationwindow.h>
+#include <gtkmm/constraint.h>
+#include <webkit/webkit.h>
+
+namespace quarnet {
+
+AppDelegate::AppDelegate(Gtk::Application& application)
+    : application(application), previewDataStore(GObjectPtr<WebKitNetworkSession>::adopt(
+                                    webkit_network_session_new_ephemeral())),
+      virtualRequest(freshUUID()) {
+    // Local pages are served through our own scheme; the default context is the one every
+    // preview view uses, and installing twice does nothing.
+    installLocalPages(webkit_web_context_get_default());
+}
+
+AppDelegate::~AppDelegate() {
+    // Open dialogs count themselves on this controller and would answer into it; end them
+    // while it is still whole.
+    closeDialogs(*this);
+}
+
+void AppDelegate::renewVirtualRequest() {
+    virtualRequest = freshUUID();
+}
+
+} // namespace quarnet

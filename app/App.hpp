@@ -31,6 +31,7 @@ typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _JSCValue JSCValue;
 typedef struct _GError GError;
+typedef struct _GtkWidget GtkWidget;
 
 namespace Gtk {
 class Application;
@@ -50,6 +51,7 @@ class ScrolledWindow;
 class ToggleButton;
 class Box;
 class Widget;
+class Window;
 } // namespace Gtk
 
 namespace quarnet {
@@ -284,6 +286,8 @@ public:
     void setWindowTitle(const std::string& title);
     void setDocumentEdited(bool edited);
     [[nodiscard]] bool isShowingDialog() const;
+    // Remembers both windows' sizes under their autosave names (on close and at shutdown).
+    void saveWindowSizes();
 
     // ---- Inspector ---------------------------------------------------------------------
     void refreshFields();
@@ -354,6 +358,30 @@ private:
     // Open modal dialogs and file choosers; while any is open, tab commands wait.
     int openDialogs = 0;
     friend class DialogGuard;
+
+    // ---- Window building (app/PreviewWindow.cpp, app/EditorWindow.cpp, app/InspectorRows.cpp)
+    [[nodiscard]] Gtk::Widget& buildPreviewContents();
+    [[nodiscard]] Gtk::Widget& buildEditorContents();
+    [[nodiscard]] Gtk::Widget& buildEditorPane();
+    [[nodiscard]] Gtk::Widget& buildStylesPane();
+    [[nodiscard]] Gtk::Widget& buildStylesHeader();
+    [[nodiscard]] Gtk::Notebook& buildPropertyTabs();
+    [[nodiscard]] Gtk::Widget& buildPropertyRow(const std::string& property);
+    // The match table reads `matched` on every reload (app/MatchTableCells.cpp).
+    [[nodiscard]] MatchTable& makeMatchTable();
+    // Close and resize notifications of one window (app/WindowSetup.cpp).
+    void connectWindow(Gtk::ApplicationWindow& target);
+    // The editor window's content width, as the window manager last reported it.
+    [[nodiscard]] int editorContentWidth() const;
+    // The compact layout's header takes a fixed share of the styles body's width.
+    void applyStylesProportions();
+
+    Gtk::Widget* stylesHeader = nullptr;
+    // Keeps the styles pane alive while it is out of the editor split.
+    GObjectPtr<GtkWidget> stylesPaneReference;
+    std::string editorWindowTitle;
+    bool documentEdited = false;
+    std::shared_ptr<Gtk::Window> aboutDialog;
 };
 
 // Counts an open dialog for as long as it lives (platform dialogs are not sheets).

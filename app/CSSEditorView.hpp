@@ -1,17 +1,18 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-
-#include <sigc++/signal.h>
-
 #include "app/App.hpp"
 #include "css/TextRange.hpp"
 #include "platform/GObjectPtr.hpp"
 
+#include <cstdint>
+#include <memory>
+#include <sigc++/signal.h>
+#include <string>
+#include <string_view>
+
 typedef struct _GtkSourceView GtkSourceView;
 typedef struct _GtkSourceBuffer GtkSourceBuffer;
+typedef struct _GtkIMContext GtkIMContext;
 
 namespace Gtk {
 class TextView;
@@ -59,6 +60,8 @@ public:
     [[nodiscard]] bool hasFocus() const;
     void grabFocus();
     [[nodiscard]] bool isComposing() const;
+    // The view's input method: what a key press commits arrives through it.
+    [[nodiscard]] GtkIMContext* inputMethod() const;
 
     // A user edit finished (typing, paste, delete, undo or redo); program changes made
     // through setText / replaceAllUndoable report too, and the controller ignores them

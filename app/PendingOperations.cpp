@@ -12,74 +12,11 @@
 
 namespace quarnet {
 
-// Page bridge and navigation.
-GObjectPtr<WebKitWebView> AppDelegate::makePreviewView() {
-    return GObjectPtr<WebKitWebView>::ref(WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", previewDataStore.get(), nullptr)));
-}
-void AppDelegate::applyCSS() {
-    pending.cancel();
-    refreshBraceWarning();
-    cacheDocument();
-    persistPreviewWorkspace();
-}
-void AppDelegate::eval(const std::string&, std::function<void(const ScriptResult&)>) {}
-void AppDelegate::navigate() {}
-void AppDelegate::loadDemo() {}
-void AppDelegate::reloadPage() {}
-void AppDelegate::openHTML() {}
-void AppDelegate::clearPreviewCache() {}
-void AppDelegate::didStartNavigation(WebKitWebView*) {}
-void AppDelegate::didCommitNavigation(WebKitWebView*) {}
-void AppDelegate::didFinishNavigation(WebKitWebView*) {}
-void AppDelegate::didFailNavigation(WebKitWebView*, const GError*, LoadFailurePhase) {}
-bool AppDelegate::decidePolicy(WebKitWebView*, WebKitPolicyDecision*, int) { return false; }
-void AppDelegate::persistDraft() { persistPreviewWorkspace(); }
-void AppDelegate::didReceiveScriptMessage(WebKitUserContentManager*, JSCValue*) {}
-void AppDelegate::receivePageMessage(const SelectionReport&) {}
-void AppDelegate::selectTyped() {}
-
 // Preview states, rule targeting, element actions.
-std::string AppDelegate::variantSelector() const { return selectedElement; }
-void AppDelegate::changePreviewVariant() {}
-void AppDelegate::revealVariantRule(VirtualTrigger) {}
-void AppDelegate::resetPreviewVariant() {}
-void AppDelegate::changeMode() {}
-void AppDelegate::toggleSpacing() {}
-void AppDelegate::toggleCSS() {}
-void AppDelegate::changeWidth() {}
-void AppDelegate::clearSelection() {}
-void AppDelegate::selectMatchRow() {}
-void AppDelegate::pickMatch() {}
-void AppDelegate::showOverrides() {}
-void AppDelegate::showElementMenu(const SelectionReport&) {}
-void AppDelegate::copySelector() {}
-void AppDelegate::copyElementPath() {}
-void AppDelegate::copyElementSelector(const std::string&) {}
-void AppDelegate::focusRelatedCSS() {}
-void AppDelegate::clearElement() {}
-void AppDelegate::exitEditMode() {}
-void AppDelegate::pickAncestor() {}
-void AppDelegate::openContextRule(const MatchRecord&) {}
 
 // Inspector.
-void AppDelegate::refreshFields() {}
-void AppDelegate::controlTextDidChange(const std::string&) {}
-void AppDelegate::editProperty(const std::string&) {}
-void AppDelegate::applyProperty(const std::string&, std::optional<std::string>) {}
-void AppDelegate::changeUnit(const std::string&) {}
-void AppDelegate::changeQuickColor(const std::string&) {}
-void AppDelegate::pickColor(const std::string&) {}
 
 // Stylesheet sources and virtual copies.
-void AppDelegate::refreshSources() {}
-void AppDelegate::pickSource() {}
-void AppDelegate::showCSSPicker() {}
-void AppDelegate::cacheDocument() {
-    (activeSource ? virtualCache[*activeSource] : overrideCSS) = editorText();
-}
-void AppDelegate::openVirtual(const VirtualRecord&, VirtualLoad, VirtualTrigger) {}
-void AppDelegate::finishVirtualSelection(const VirtualRecord&, const std::string&) {}
 
 // Tabs and the workspace.
 void AppDelegate::initializePreviewTabs(const std::optional<PreviewWorkspace>&) {

@@ -52,15 +52,17 @@ public:
     [[nodiscard]] bool braceError() const;
 
     [[nodiscard]] static std::vector<CSSDeclaration> declarations(std::u16string_view body);
-    // Property -> value of the target, or of the last top-level rule with exactly this
-    // selector; a later declaration of a property replaces an earlier one.
+    // Property -> value of the target, or (target null) of the last top-level rule with
+    // exactly this selector; a later declaration of a property replaces an earlier one.
+    // The target has no default: a one-argument call would be ambiguous with the static
+    // overload above.
     [[nodiscard]] std::map<std::u16string, std::u16string>
-    declarations(std::u16string_view selector, const CSSRule* target = nullptr) const;
+    declarations(std::u16string_view selector, const CSSRule* target) const;
 
     // Sets (or, with an empty value, removes) one property of the target or of the last
     // top-level rule with exactly this selector, appending a new rule when there is none.
-    void set(std::u16string_view property, std::u16string_view value,
-             std::u16string_view selector, const CSSRule* target = nullptr);
+    void set(std::u16string_view property, std::u16string_view value, std::u16string_view selector,
+             const CSSRule* target = nullptr);
 };
 
 } // namespace quarnet

@@ -10,7 +10,9 @@ std::string_view argumentAt(std::span<const std::string> arguments, std::size_t 
     return index < arguments.size() ? std::string_view(arguments[index]) : std::string_view();
 }
 
-bool isDigit(char character) { return character >= '0' && character <= '9'; }
+bool isDigit(char character) {
+    return character >= '0' && character <= '9';
+}
 
 } // namespace
 

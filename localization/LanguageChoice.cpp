@@ -15,8 +15,8 @@ std::string languagePart(std::string_view name) {
     std::string language;
     language.reserve(code.size());
     for (const char character : code) {
-        const char lower = (character >= 'A' && character <= 'Z') ? char(character - 'A' + 'a')
-                                                                  : character;
+        const char lower =
+            (character >= 'A' && character <= 'Z') ? char(character - 'A' + 'a') : character;
         if (lower < 'a' || lower > 'z') {
             return {};
         }

@@ -13,7 +13,9 @@ struct DeferredTask::Pending {
     std::function<void()> work;
 };
 
-DeferredTask::~DeferredTask() { cancel(); }
+DeferredTask::~DeferredTask() {
+    cancel();
+}
 
 void DeferredTask::schedule(std::chrono::milliseconds delay, std::function<void()> work) {
     cancel();
@@ -21,10 +23,11 @@ void DeferredTask::schedule(std::chrono::milliseconds delay, std::function<void(
         return;
     }
     auto pending = std::make_unique<Pending>(Pending{this, std::move(work)});
-    const auto interval = static_cast<guint>(std::max<std::chrono::milliseconds::rep>(0, delay.count()));
-    sourceID = g_timeout_add_full(G_PRIORITY_DEFAULT, interval, &DeferredTask::fire,
-                                  pending.release(),
-                                  [](gpointer data) { delete static_cast<Pending*>(data); });
+    const auto interval =
+        static_cast<guint>(std::max<std::chrono::milliseconds::rep>(0, delay.count()));
+    sourceID =
+        g_timeout_add_full(G_PRIORITY_DEFAULT, interval, &DeferredTask::fire, pending.release(),
+                           [](gpointer data) { delete static_cast<Pending*>(data); });
 }
 
 void DeferredTask::cancel() {

@@ -4,6 +4,8 @@
 #include "platform/GUniquePtr.hpp"
 #include "platform/IdleTask.hpp"
 #include "platform/JavaScriptValue.hpp"
+#include "platform/SignalConnection.hpp"
+#include "platform/WeakRef.hpp"
 
 #include <memory>
 #include <unistd.h>
@@ -15,18 +17,30 @@ namespace {
 using FinishFunction = JSCValue* (*)(WebKitWebView*, GAsyncResult*, GError**);
 
 // What travels through WebKit's async call as user data. The async operation keeps the web
-// view alive until it answers, and WebKit answers every pending call with an error when the
-// view is disposed, so the completion is reached exactly once.
+// view alive until it answers, and WebKit answers every pending call when the view is
+// disposed or its web process ends, so the completion is reached exactly once.
 struct PendingScript {
     FinishFunction finish;
     ScriptCompletion completion;
+    // Emptied by the view's dispose; the pending call itself keeps it from finalizing.
+    WeakRef<WebKitWebView> view;
+    bool webProcessEnded = false;
+    SignalConnection processWatch;
 };
 
-ScriptResult resultOf(JSCValue* value, const GError* error) {
+// WebKit answers "unsupported result" (601) both for results it cannot hand back (a Promise,
+// a function, a DOM node) and for calls cut short by the view's end; only the first is a
+// plain no-value answer.
+ScriptResult resultOf(const PendingScript& pending, JSCValue* value, const GError* error) {
     if (error) {
-        // Promises, functions and DOM nodes evaluate fine but cannot cross to us.
-        if (g_error_matches(error, WEBKIT_JAVASCRIPT_ERROR, WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT)) {
+        const bool unsupportedResult =
+            g_error_matches(error, WEBKIT_JAVASCRIPT_ERROR, WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT);
+        const bool viewEnded = pending.webProcessEnded || pending.view.expired();
+        if (unsupportedResult && !viewEnded) {
             return {};
+        }
+        if (unsupportedResult) {
+            return {std::nullopt, std::string("the web view closed before the script answered")};
         }
         return {std::nullopt, std::string(error->message ? error->message : "")};
     }
@@ -36,10 +50,13 @@ ScriptResult resultOf(JSCValue* value, const GError* error) {
 void scriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingScript> pending(static_cast<PendingScript*>(data));
     GUniquePtr<GError> error;
-    auto value =
-        GObjectPtr<JSCValue>::adopt(pending->finish(WEBKIT_WEB_VIEW(source), result, outPointer(error)));
-    if (pending->completion) {
-        pending->completion(resultOf(value.get(), error.get()));
+    auto value = GObjectPtr<JSCValue>::adopt(
+        pending->finish(WEBKIT_WEB_VIEW(source), result, outPointer(error)));
+    auto completion = std::move(pending->completion);
+    const ScriptResult answer = resultOf(*pending, value.get(), error.get());
+    pending.reset();
+    if (completion) {
+        completion(answer);
     }
 }
 
@@ -55,11 +72,21 @@ void startScript(WebKitWebView* view, FinishFunction finish, ScriptCompletion co
         }
         return;
     }
-    auto pending = std::make_unique<PendingScript>(PendingScript{finish, std::move(completion)});
+    auto pending = std::make_unique<PendingScript>();
+    pending->finish = finish;
+    pending->completion = std::move(completion);
+    pending->view.reset(view);
+    pending->processWatch =
+        connectSignal(view, "web-process-terminated",
+                      [ended = &pending->webProcessEnded](
+                          WebKitWebView*, WebKitWebProcessTerminationReason) { *ended = true; });
+    // From here WebKit owns the pending call and hands it back to scriptFinished.
     start(pending.release());
 }
 
-const char* worldOrNull(const std::string& world) { return world.empty() ? nullptr : world.c_str(); }
+const char* worldOrNull(const std::string& world) {
+    return world.empty() ? nullptr : world.c_str();
+}
 
 } // namespace
 
@@ -78,13 +105,15 @@ void callAsyncFunction(WebKitWebView* view, std::string_view world, const std::s
                        const std::map<std::string, std::string>& arguments,
                        ScriptCompletion completion) {
     const std::string worldName(world);
-    startScript(view, webkit_web_view_call_async_javascript_function_finish,
-                std::move(completion), [&](PendingScript* pending) {
+    startScript(view, webkit_web_view_call_async_javascript_function_finish, std::move(completion),
+                [&](PendingScript* pending) {
                     GVariantDict dictionary;
                     g_variant_dict_init(&dictionary, nullptr);
                     for (const auto& [name, value] : arguments) {
+                        // GVariant strings must be UTF-8; a stray byte becomes U+FFFD.
+                        GUniquePtr<char> text(g_utf8_make_valid(value.data(), value.size()));
                         g_variant_dict_insert_value(&dictionary, name.c_str(),
-                                                    g_variant_new_string(value.c_str()));
+                                                    g_variant_new_string(text.get()));
                     }
                     GUniquePtr<GVariant> parameters(
                         g_variant_ref_sink(g_variant_dict_end(&dictionary)));
@@ -96,8 +125,8 @@ void callAsyncFunction(WebKitWebView* view, std::string_view world, const std::s
 
 const std::string& bridgeWorldName() {
     static const std::string name = [] {
-        GUniquePtr<char> text(
-            g_strdup_printf("quarnet-bridge-%ld-%08x", static_cast<long>(getpid()), g_random_int()));
+        GUniquePtr<char> text(g_strdup_printf("quarnet-bridge-%ld-%08x",
+                                              static_cast<long>(getpid()), g_random_int()));
         return std::string(text.get());
     }();
     return name;

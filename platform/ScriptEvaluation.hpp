@@ -25,12 +25,14 @@ using ScriptCompletion = std::function<void(ScriptResult)>;
 // loop and never before this call returns, also when the evaluation fails because the view
 // was destroyed meanwhile. Without a completion the script runs and its answer is dropped.
 // Staleness (another page, another tab) is the caller's to check inside its completion.
+// A call still pending keeps the view alive until the page answers; closeWebView()
+// (WebViewClosing.hpp) makes a removed view answer at once. Completions must not throw.
 void evaluateScript(WebKitWebView* view, std::string_view world, const std::string& script,
                     ScriptCompletion completion = {});
 
 // Calls an async function body (it may await) with named string arguments, which the body
-// sees as local variables: callAsyncFunction(view, world, "return await f(key)", {{"key", k}}, ...).
-// Same delivery guarantees as evaluateScript.
+// sees as local variables: callAsyncFunction(view, world, "return await f(key)", {{"key", k}},
+// ...). Same delivery guarantees as evaluateScript.
 void callAsyncFunction(WebKitWebView* view, std::string_view world, const std::string& body,
                        const std::map<std::string, std::string>& arguments,
                        ScriptCompletion completion);

@@ -2,7 +2,9 @@
 
 namespace quarnet {
 
-SignalConnection::SignalConnection() { g_weak_ref_init(&instance, nullptr); }
+SignalConnection::SignalConnection() {
+    g_weak_ref_init(&instance, nullptr);
+}
 
 SignalConnection::SignalConnection(gpointer instance, gulong handlerID)
     : handlerID(instance ? handlerID : 0) {

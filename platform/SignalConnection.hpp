@@ -85,6 +85,7 @@ gulong connectSignalData(gpointer instance, const char* signal, GCallback callba
 //         [](WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error) { return true; });
 // The signature is read from the callable's operator() (so generic lambdas do not work).
 // The callable is moved to the heap and destroyed with the handler, whichever side ends it.
+// It runs inside a C emission, so it must not throw.
 template <typename F>
 [[nodiscard]] SignalConnection connectSignal(gpointer instance, const char* signal, F&& handler,
                                              SignalTiming timing = SignalTiming::normal) {

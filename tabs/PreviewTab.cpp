@@ -3,6 +3,7 @@
 #include <webkit/webkit.h>
 
 #include "app/CSSEditorView.hpp"
+#include "platform/GUniquePtr.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "tabs/model/PreviewLocation.hpp"
 

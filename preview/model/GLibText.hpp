@@ -1,10 +1,9 @@
 #pragma once
 
-// Ownership of the strings GLib hands out (transfer full), for the pure model code,
+// Ownership of the strings and URIs GLib hands out (transfer full), for the pure model code,
 // which does not link the platform layer.
 
 #include <glib.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +15,12 @@ struct GFreeDeleter {
 };
 
 using GCharPointer = std::unique_ptr<gchar, GFreeDeleter>;
+
+struct GUriDeleter {
+    void operator()(GUri* uri) const noexcept { g_uri_unref(uri); }
+};
+
+using UriPointer = std::unique_ptr<GUri, GUriDeleter>;
 
 // Copies a transfer-full GLib string into a std::string and frees it; nullptr gives none.
 [[nodiscard]] inline std::optional<std::string> adoptString(gchar* owned) {

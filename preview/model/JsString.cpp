@@ -1,8 +1,8 @@
 #include "preview/model/JsString.hpp"
 
-#include <array>
-
 #include "preview/model/UnicodeText.hpp"
+
+#include <array>
 
 namespace quarnet {
 
@@ -27,17 +27,35 @@ std::string jsString(std::string_view utf8) {
         // Invalid bytes come back as U+FFFD: a script must be valid UTF-8 to run at all.
         const char32_t scalar = nextScalar(utf8, index);
         switch (scalar) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '/':
+            out += "\\/";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         // Line terminators in older JavaScript engines, even inside string literals.
         case 0x2028:
-        case 0x2029: appendUnicodeEscape(out, scalar); break;
+        case 0x2029:
+            appendUnicodeEscape(out, scalar);
+            break;
         default:
             if (scalar < 0x20) {
                 appendUnicodeEscape(out, scalar);

@@ -6,12 +6,11 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace quarnet::JsonValues {
 
@@ -27,11 +26,14 @@ namespace quarnet::JsonValues {
 // An array whose entries are all strings.
 [[nodiscard]] std::optional<std::vector<std::string>> stringList(const nlohmann::json& value);
 // An object whose values are all strings.
-[[nodiscard]] std::optional<std::map<std::string, std::string>> stringMap(const nlohmann::json& value);
+[[nodiscard]] std::optional<std::map<std::string, std::string>>
+stringMap(const nlohmann::json& value);
 
 // The same reads of an object's member; a missing member is none as well.
-[[nodiscard]] std::optional<std::string> stringMember(const nlohmann::json& object, std::string_view key);
+[[nodiscard]] std::optional<std::string> stringMember(const nlohmann::json& object,
+                                                      std::string_view key);
 [[nodiscard]] std::optional<bool> booleanMember(const nlohmann::json& object, std::string_view key);
-[[nodiscard]] std::optional<std::int64_t> integerMember(const nlohmann::json& object, std::string_view key);
+[[nodiscard]] std::optional<std::int64_t> integerMember(const nlohmann::json& object,
+                                                        std::string_view key);
 
 } // namespace quarnet::JsonValues

@@ -1,9 +1,9 @@
 #include "preview/model/MenuText.hpp"
 
+#include "preview/model/UnicodeText.hpp"
+
 #include <algorithm>
 #include <cstddef>
-
-#include "preview/model/UnicodeText.hpp"
 
 namespace quarnet::MenuText {
 
@@ -17,7 +17,8 @@ constexpr std::size_t examinedScalarsCap = 4096;
 } // namespace
 
 std::string compact(std::string_view text, int limit) {
-    const auto effectiveLimit = static_cast<std::size_t>(std::min(defaultLimit, std::max(limit, 2)));
+    const auto effectiveLimit =
+        static_cast<std::size_t>(std::min(defaultLimit, std::max(limit, 2)));
 
     std::string result;
     std::size_t resultScalars = 0;

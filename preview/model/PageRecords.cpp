@@ -1,8 +1,8 @@
 #include "preview/model/PageRecords.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "preview/model/JsonValues.hpp"
+
+#include <nlohmann/json.hpp>
 
 namespace quarnet {
 
@@ -82,7 +82,8 @@ std::optional<SelectionReport> parseSelectionReport(const nlohmann::json& body) 
     report.variant = stringMember(body, "variant").value_or("normal");
     report.copySelector = stringMember(body, "copySelector");
     if (const auto* values = member(body, "values")) {
-        report.values = JsonValues::stringMap(*values).value_or(std::map<std::string, std::string>{});
+        report.values =
+            JsonValues::stringMap(*values).value_or(std::map<std::string, std::string>{});
     }
     report.matches = parseObjectList<MatchRecord>(member(body, "matches"), parseMatchRecord)
                          .value_or(std::vector<MatchRecord>{});

@@ -1,15 +1,15 @@
 #pragma once
 
 // The records the page bridge posts, parsed into plain values. A field of the wrong JSON
-// type counts as absent and takes its default, so a malformed message never fails.
+// type counts as absent and takes its default, so a malformed message never fails. A list or
+// map holding one entry of the wrong type is of the wrong type as a whole.
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace quarnet {
 
@@ -92,6 +92,7 @@ struct SelectionReport {
 [[nodiscard]] AncestorRecord parseAncestorRecord(const nlohmann::json& object);
 
 // The answer of the bridge's sources() call; none unless it is an array of objects.
-[[nodiscard]] std::optional<std::vector<SourceRecord>> parseSourceRecords(const nlohmann::json& answer);
+[[nodiscard]] std::optional<std::vector<SourceRecord>>
+parseSourceRecords(const nlohmann::json& answer);
 
 } // namespace quarnet

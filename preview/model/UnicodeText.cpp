@@ -1,8 +1,7 @@
 #include "preview/model/UnicodeText.hpp"
 
-#include <glib.h>
-
 #include <array>
+#include <glib.h>
 
 namespace quarnet {
 
@@ -18,8 +17,8 @@ char32_t nextScalar(std::string_view text, std::size_t& index) {
         ++index;
         return lead;
     }
-    const gunichar scalar = g_utf8_get_char_validated(text.data() + index,
-                                                      static_cast<gssize>(text.size() - index));
+    const gunichar scalar =
+        g_utf8_get_char_validated(text.data() + index, static_cast<gssize>(text.size() - index));
     if (scalar == static_cast<gunichar>(-1) || scalar == static_cast<gunichar>(-2)) {
         ++index;
         return replacementCharacter;

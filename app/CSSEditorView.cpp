@@ -1,0 +1,404 @@
+#include "app/CSSEditorView.hpp"
+
+#include "app/BracePairing.hpp"
+#include "app/TextBufferPositions.hpp"
+#include "css/Utf16.hpp"
+#include "platform/GObjectPtr.hpp"
+#include "platform/SignalConnection.hpp"
+
+#include <algorithm>
+#include <gtk/gtk.h>
+#include <gtkmm/init.h>
+#include <gtkmm/textview.h>
+#include <gtksourceview/gtksource.h>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quarnet {
+
+namespace {
+
+constexpr const char* editorClass = "quarnet-code";
+
+// One stylesheet for every editor of the display.
+void installEditorStyle() {
+    static bool installed = false;
+    GdkDisplay* display = gdk_display_get_default();
+    if (installed || !display) {
+        return;
+    }
+    const auto provider = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(provider.get(), ".quarnet-code { font-size: 13px; }", -1);
+    gtk_style_context_add_provider_for_display(display, GTK_STYLE_PROVIDER(provider.get()),
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    installed = true;
+}
+
+void initializeSourceViewOnce() {
+    static const bool initialized = [] {
+        Gtk::init_gtkmm_internals(); // Glib::wrap needs the wrapper table
+        gtk_source_init();
+        return true;
+    }();
+    static_cast<void>(initialized);
+}
+
+bool prefersDarkTheme(GtkSettings* settings) {
+    gboolean preferDark = FALSE;
+    char* themeName = nullptr;
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name",
+                 &themeName, nullptr);
+    const std::string theme = themeName ? themeName : "";
+    g_free(themeName);
+    return preferDark || theme.ends_with("-dark") || theme.ends_with(":dark");
+}
+
+GtkSourceStyleScheme* schemeFor(bool dark) {
+    GtkSourceStyleSchemeManager* manager = gtk_source_style_scheme_manager_get_default();
+    for (const char* id : dark
+                              ? std::vector<const char*>{"Adwaita-dark", "classic-dark", "oblivion"}
+                              : std::vector<const char*>{"Adwaita", "classic"}) {
+        if (GtkSourceStyleScheme* scheme =
+                gtk_source_style_scheme_manager_get_scheme(manager, id)) {
+            return scheme;
+        }
+    }
+    return nullptr;
+}
+
+using MarkPositions = std::pair<int, int>;
+
+} // namespace
+
+struct CSSEditorView::Private {
+    GObjectPtr<GtkSourceBuffer> buffer;
+    GObjectPtr<GtkSourceView> view;
+    Gtk::TextView* wrapper = nullptr;
+    GtkTextMark* revealMark = nullptr;
+
+    sigc::signal<void()> textChanged;
+    sigc::signal<void()> selectionChanged;
+
+    // Notifications wait until the outermost change is over: a user action, a commit of
+    // the input method, an undo or redo, or a program edit. Each of these reports once.
+    int openChanges = 0;
+    bool textPending = false;
+    MarkPositions reportedSelection{0, 0};
+    // GtkTextView gives up the primary selection when it is unrealized (its window hides
+    // or goes away, its tab is switched out), which collapses the selection. That is no
+    // user's doing and is not reported.
+    bool unrealizing = false;
+
+    std::unique_ptr<BracePairing> pairing;
+    std::vector<SignalConnection> connections;
+
+    GtkTextBuffer* textBuffer() const { return GTK_TEXT_BUFFER(buffer.get()); }
+    GtkTextView* textView() const { return GTK_TEXT_VIEW(view.get()); }
+
+    MarkPositions markPositions() const {
+        GtkTextIter insert;
+        GtkTextIter bound;
+        gtk_text_buffer_get_iter_at_mark(textBuffer(), &insert,
+                                         gtk_text_buffer_get_insert(textBuffer()));
+        gtk_text_buffer_get_iter_at_mark(textBuffer(), &bound,
+                                         gtk_text_buffer_get_selection_bound(textBuffer()));
+        return {gtk_text_iter_get_offset(&insert), gtk_text_iter_get_offset(&bound)};
+    }
+
+    void beginChange() { ++openChanges; }
+
+    void endChange() {
+        openChanges = std::max(0, openChanges - 1);
+        flush();
+    }
+
+    void textDidChange() {
+        textPending = true;
+        flush();
+    }
+
+    void selectionMayHaveChanged() { flush(); }
+
+    void flush() {
+        if (openChanges > 0) {
+            return;
+        }
+        if (std::exchange(textPending, false)) {
+            textChanged.emit();
+        }
+        // A handler above may have edited again; report the selection as it is now.
+        if (openChanges == 0 && markPositions() != reportedSelection) {
+            reportedSelection = markPositions();
+            if (!unrealizing) {
+                selectionChanged.emit();
+            }
+        }
+    }
+
+    void applyScheme() {
+        GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view.get()));
+        if (GtkSourceStyleScheme* scheme = schemeFor(settings && prefersDarkTheme(settings))) {
+            gtk_source_buffer_set_style_scheme(buffer.get(), scheme);
+        }
+    }
+
+    void configureView();
+    void connectBuffer();
+    void connectView();
+    void followTheme();
+};
+
+// Plain text editing: no automatic indentation, smart keys or substitutions; Tab types
+// a tab; the text wraps at the view's width.
+void CSSEditorView::Private::configureView() {
+    GtkSourceView* source = view.get();
+    gtk_source_view_set_show_line_numbers(source, TRUE);
+    gtk_source_view_set_tab_width(source, 4);
+    gtk_source_view_set_auto_indent(source, FALSE);
+    gtk_source_view_set_indent_on_tab(source, FALSE);
+    gtk_source_view_set_insert_spaces_instead_of_tabs(source, FALSE);
+    gtk_source_view_set_smart_backspace(source, FALSE);
+    gtk_source_view_set_smart_home_end(source, GTK_SOURCE_SMART_HOME_END_DISABLED);
+    gtk_source_view_set_highlight_current_line(source, FALSE);
+    gtk_source_view_set_enable_snippets(source, FALSE);
+
+    GtkTextView* text = textView();
+    gtk_text_view_set_wrap_mode(text, GTK_WRAP_WORD_CHAR);
+    gtk_text_view_set_monospace(text, TRUE);
+    gtk_text_view_set_left_margin(text, 10);
+    gtk_text_view_set_right_margin(text, 10);
+    gtk_text_view_set_top_margin(text, 12);
+    gtk_text_view_set_bottom_margin(text, 12);
+    gtk_text_view_set_accepts_tab(text, TRUE);
+    gtk_text_view_set_editable(text, TRUE);
+    gtk_text_view_set_input_hints(text, GTK_INPUT_HINT_NO_SPELLCHECK);
+
+    GtkWidget* widget = GTK_WIDGET(source);
+    gtk_widget_add_css_class(widget, editorClass);
+    gtk_widget_set_hexpand(widget, TRUE);
+    gtk_widget_set_vexpand(widget, TRUE);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, "CSS",
+                                   -1);
+    installEditorStyle();
+}
+
+void CSSEditorView::Private::connectBuffer() {
+    GtkTextBuffer* text = textBuffer();
+    connections.push_back(
+        connectSignal(text, "begin-user-action", [this](GtkTextBuffer*) { beginChange(); }));
+    connections.push_back(
+        connectSignal(text, "end-user-action", [this](GtkTextBuffer*) { endChange(); }));
+    // Undo and redo run outside any user action; their class handlers do the edits.
+    for (const char* signal : {"undo", "redo"}) {
+        connections.push_back(
+            connectSignal(text, signal, [this](GtkTextBuffer*) { beginChange(); }));
+        connections.push_back(connectSignal(
+            text, signal, [this](GtkTextBuffer*) { endChange(); }, SignalTiming::after));
+    }
+    connections.push_back(
+        connectSignal(text, "changed", [this](GtkTextBuffer*) { textDidChange(); }));
+    connections.push_back(connectSignal(
+        text, "mark-set", [this](GtkTextBuffer* changed, const GtkTextIter*, GtkTextMark* mark) {
+            if (mark == gtk_text_buffer_get_insert(changed) ||
+                mark == gtk_text_buffer_get_selection_bound(changed)) {
+                selectionMayHaveChanged();
+            }
+        }));
+    // Typing moves the insert mark by gravity, which emits no mark-set.
+    connections.push_back(
+        connectSignal(text, "notify::cursor-position",
+                      [this](GtkTextBuffer*, GParamSpec*) { selectionMayHaveChanged(); }));
+}
+
+void CSSEditorView::Private::connectView() {
+    GtkWidget* widget = GTK_WIDGET(view.get());
+    connections.push_back(
+        connectSignal(widget, "unrealize", [this](GtkWidget*) { unrealizing = true; }));
+    connections.push_back(connectSignal(
+        widget, "unrealize", [this](GtkWidget*) { unrealizing = false; }, SignalTiming::after));
+}
+
+void CSSEditorView::Private::followTheme() {
+    applyScheme();
+    GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view.get()));
+    if (!settings) {
+        return;
+    }
+    for (const char* property :
+         {"notify::gtk-application-prefer-dark-theme", "notify::gtk-theme-name"}) {
+        connections.push_back(connectSignal(settings, property,
+                                            [this](GtkSettings*, GParamSpec*) { applyScheme(); }));
+    }
+}
+
+CSSEditorView::CSSEditorView() : d(std::make_unique<Private>()) {
+    initializeSourceViewOnce();
+    d->buffer = GObjectPtr<GtkSourceBuffer>::adopt(gtk_source_buffer_new(nullptr));
+    GtkSourceLanguageManager* languages = gtk_source_language_manager_get_default();
+    if (GtkSourceLanguage* css = gtk_source_language_manager_get_language(languages, "css")) {
+        gtk_source_buffer_set_language(d->buffer.get(), css);
+    }
+    gtk_source_buffer_set_highlight_syntax(d->buffer.get(), TRUE);
+    gtk_source_buffer_set_highlight_matching_brackets(d->buffer.get(), TRUE);
+    gtk_text_buffer_set_enable_undo(d->textBuffer(), TRUE);
+    gtk_text_buffer_set_max_undo_levels(d->textBuffer(), 0); // unlimited
+
+    d->view = GObjectPtr<GtkSourceView>::ref(
+        GTK_SOURCE_VIEW(gtk_source_view_new_with_buffer(d->buffer.get())));
+    // The wrapper belongs to the C object and lives exactly as long as it.
+    d->wrapper = Glib::wrap(d->textView());
+    GtkTextIter start;
+    gtk_text_buffer_get_start_iter(d->textBuffer(), &start);
+    d->revealMark = gtk_text_buffer_create_mark(d->textBuffer(), nullptr, &start, TRUE);
+
+    d->configureView();
+    d->connectBuffer();
+    d->connectView();
+    d->followTheme();
+    d->pairing = std::make_unique<BracePairing>(
+        d->textView(),
+        BracePairing::Callbacks{[this] { d->beginChange(); }, [this] { d->endChange(); }});
+}
+
+CSSEditorView::~CSSEditorView() {
+    // Handlers go first, so nothing reports while the view is torn down.
+    d->connections.clear();
+    d->pairing.reset();
+    // A view that goes away while shown leaves its scroll view empty rather than showing a
+    // text no tab owns any more.
+    GtkWidget* widget = GTK_WIDGET(d->view.get());
+    if (GtkWidget* parent = gtk_widget_get_parent(widget);
+        parent && GTK_IS_SCROLLED_WINDOW(parent)) {
+        gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(parent), nullptr);
+    }
+}
+
+Gtk::TextView& CSSEditorView::widget() const {
+    return *d->wrapper;
+}
+GtkSourceView* CSSEditorView::sourceView() const {
+    return d->view.get();
+}
+GtkSourceBuffer* CSSEditorView::buffer() const {
+    return d->buffer.get();
+}
+GtkIMContext* CSSEditorView::inputMethod() const {
+    return d->pairing->inputMethod();
+}
+
+std::string CSSEditorView::text() const {
+    return bufferText(d->textBuffer());
+}
+
+std::int64_t CSSEditorView::length() const {
+    return utf16Length(text());
+}
+
+void CSSEditorView::setText(std::string_view text) {
+    const std::string accepted = bufferSafeText(text);
+    d->beginChange();
+    gtk_text_buffer_set_text(d->textBuffer(), accepted.data(), static_cast<int>(accepted.size()));
+    d->endChange();
+}
+
+void CSSEditorView::replaceAllUndoable(std::string_view text) {
+    const std::string accepted = bufferSafeText(text);
+    GtkTextBuffer* buffer = d->textBuffer();
+    gtk_text_buffer_begin_user_action(buffer);
+    GtkTextIter start;
+    GtkTextIter end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gtk_text_buffer_delete(buffer, &start, &end);
+    gtk_text_buffer_insert(buffer, &start, accepted.data(), static_cast<int>(accepted.size()));
+    gtk_text_buffer_end_user_action(buffer);
+}
+
+void CSSEditorView::clearUndoHistory() {
+    gtk_text_buffer_begin_irreversible_action(d->textBuffer());
+    gtk_text_buffer_end_irreversible_action(d->textBuffer());
+}
+
+bool CSSEditorView::canUndo() const {
+    return gtk_text_buffer_get_can_undo(d->textBuffer());
+}
+bool CSSEditorView::canRedo() const {
+    return gtk_text_buffer_get_can_redo(d->textBuffer());
+}
+void CSSEditorView::undo() {
+    gtk_text_buffer_undo(d->textBuffer());
+}
+void CSSEditorView::redo() {
+    gtk_text_buffer_redo(d->textBuffer());
+}
+
+TextRange CSSEditorView::selection() const {
+    GtkTextIter start;
+    GtkTextIter end;
+    gtk_text_buffer_get_selection_bounds(d->textBuffer(), &start, &end);
+    const std::u16string current = toUtf16(text());
+    const std::int64_t location = utf16OffsetOf(current, start);
+    return TextRange{location, utf16OffsetOf(current, end) - location};
+}
+
+void CSSEditorView::select(TextRange range) {
+    const std::u16string current = toUtf16(text());
+    const GtkTextIter start = iterAtUtf16(d->textBuffer(), current, range.location);
+    const GtkTextIter end = iterAtUtf16(d->textBuffer(), current, range.end());
+    gtk_text_buffer_select_range(d->textBuffer(), &start, &end);
+}
+
+void CSSEditorView::scrollRangeToVisible(TextRange range) {
+    const std::u16string current = toUtf16(text());
+    const GtkTextIter start = iterAtUtf16(d->textBuffer(), current, range.location);
+    gtk_text_buffer_move_mark(d->textBuffer(), d->revealMark, &start);
+    // Unlike scroll_to_iter this waits for the line heights it needs.
+    gtk_text_view_scroll_to_mark(d->textView(), d->revealMark, 0.0, FALSE, 0.0, 0.0);
+}
+
+ScrollPoint CSSEditorView::viewportOrigin() const {
+    GtkScrollable* scrollable = GTK_SCROLLABLE(d->view.get());
+    GtkAdjustment* horizontal = gtk_scrollable_get_hadjustment(scrollable);
+    GtkAdjustment* vertical = gtk_scrollable_get_vadjustment(scrollable);
+    return ScrollPoint{horizontal ? gtk_adjustment_get_value(horizontal) : 0.0,
+                       vertical ? gtk_adjustment_get_value(vertical) : 0.0};
+}
+
+void CSSEditorView::scrollTo(ScrollPoint origin) {
+    const auto scroll = [](GtkAdjustment* adjustment, double value) {
+        if (!adjustment) {
+            return;
+        }
+        const double lower = gtk_adjustment_get_lower(adjustment);
+        const double upper =
+            gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment);
+        gtk_adjustment_set_value(adjustment, std::clamp(value, lower, std::max(lower, upper)));
+    };
+    GtkScrollable* scrollable = GTK_SCROLLABLE(d->view.get());
+    scroll(gtk_scrollable_get_hadjustment(scrollable), origin.x);
+    scroll(gtk_scrollable_get_vadjustment(scrollable), origin.y);
+}
+
+// "Focus" as the controller means it: the view is its window's focus widget, whether or
+// not that window is the active one.
+bool CSSEditorView::hasFocus() const {
+    GtkWidget* widget = GTK_WIDGET(d->view.get());
+    GtkRoot* root = gtk_widget_get_root(widget);
+    return root && gtk_root_get_focus(root) == widget;
+}
+
+void CSSEditorView::grabFocus() {
+    gtk_widget_grab_focus(GTK_WIDGET(d->view.get()));
+}
+bool CSSEditorView::isComposing() const {
+    return d->pairing->isComposing();
+}
+
+sigc::signal<void()>& CSSEditorView::signalTextChanged() {
+    return d->textChanged;
+}
+sigc::signal<void()>& CSSEditorView::signalSelectionChanged() {
+    return d->selectionChanged;
+}
+
+} // namespace quarnet

@@ -1,0 +1,267 @@
+// The controller's side of the code editor: reactions to typing and caret moves, program
+// replacements of the text, programmatic selection with its deferred reveal, the editor's
+// scroll position, the selector navigator and the brace warning.
+
+#include "app/App.hpp"
+#include "app/CSSEditorView.hpp"
+#include "app/ProgramChanges.hpp"
+#include "app/widgets/ItemPicker.hpp"
+#include "css/CSSBraceEditing.hpp"
+#include "css/CSSDocument.hpp"
+#include "css/CSSInspector.hpp"
+#include "css/Utf16.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "platform/WeakRef.hpp"
+#include "preview/RuleTargeting.hpp"
+#include "preview/model/MenuText.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <glibmm/main.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/textview.h>
+#include <gtksourceview/gtksource.h>
+#include <sigc++/adaptors/track_obj.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quarnet {
+
+namespace {
+
+// Typing faster than this re-applies the CSS once, after the last keystroke.
+constexpr std::chrono::milliseconds typingPause{120};
+
+void showSelector(Gtk::Entry* field, const std::string& text) {
+    if (field && field->get_text().raw() != text) {
+        setTextSilently(*field, text);
+    }
+}
+
+std::string navigatorTitle(std::size_t number, const CSSRule& rule) {
+    std::string title = "[" + std::to_string(number) + "] ";
+    for (const auto& entry : rule.context) {
+        title += toUtf8(entry);
+        title += " › ";
+    }
+    title += toUtf8(rule.selector);
+    return MenuText::compact(title);
+}
+
+std::string braceMessage(const std::optional<CSSBraceEditing::Issue>& issue) {
+    if (!issue) {
+        return {};
+    }
+    const std::string line = std::to_string(issue->line);
+    return issue->kind == CSSBraceEditing::Issue::Kind::unexpectedClose
+               ? L("%@ 行目の } に対応する { がありません。", line)
+               : L("%@ 行目の { に対応する } がありません。", line);
+}
+
+bool shows(const Gtk::ScrolledWindow* scroll, const CSSEditorView* editor) {
+    const Gtk::Widget* child = scroll && editor ? scroll->get_child() : nullptr;
+    return child && child->gobj() == GTK_WIDGET(editor->sourceView());
+}
+
+} // namespace
+
+void AppDelegate::configureEditorView(CSSEditorView& editor) {
+    // The editor view itself is set up as plain text when it is made; the controller
+    // becomes its delegate here, for as long as both live.
+    editor.signalTextChanged().connect(
+        sigc::track_obj([this, &editor] { textDidChange(editor); }, *this));
+    editor.signalSelectionChanged().connect(
+        sigc::track_obj([this, &editor] { textViewDidChangeSelection(editor); }, *this));
+}
+
+void AppDelegate::textDidChange(CSSEditorView& editor) {
+    if (updating || &editor != code) {
+        return;
+    }
+    ++editorRevealRevision;
+    dirty = true;
+    setDocumentEdited(true);
+    ++propertyEditRevision; // a pending inspector edit is now stale
+    syncRuleFromCaret();
+    // The controller owns `pending`, whose destruction drops the work.
+    pending.schedule(typingPause, [this] { applyCSS(); });
+}
+
+void AppDelegate::textViewDidChangeSelection(CSSEditorView& editor) {
+    if (updating || &editor != code || !code->hasFocus()) {
+        return;
+    }
+    if (programmaticSelection && *programmaticSelection == code->selection()) {
+        return; // the program's own selection; the marker stays for the next change
+    }
+    programmaticSelection.reset();
+    ++editorRevealRevision;
+    ++propertyEditRevision;
+    syncRuleFromCaret();
+    refreshNavigator();
+    refreshFields();
+}
+
+void AppDelegate::syncRuleFromCaret() {
+    if (!code) {
+        return;
+    }
+    const auto rule = CSSInspector(toUtf16(code->text())).rule(code->selection());
+    if (rule) {
+        currentSelector = toUtf8(rule->selector);
+        showSelector(selector, currentSelector);
+        setRuleLocator(*rule);
+    } else {
+        ruleContext.reset();
+        currentSelector.clear();
+        showSelector(selector, currentSelector);
+    }
+}
+
+void AppDelegate::replaceCode(const std::string& text, Undo undo) {
+    ++propertyEditRevision;
+    ++editorRevealRevision;
+    const bool wasUpdating = std::exchange(updating, true);
+    if (code) {
+        if (undo == Undo::record) {
+            // One entry on the tab's own undo stack, as a user edit would be.
+            code->replaceAllUndoable(text);
+            if (const auto rule = inspectorRule()) {
+                setEditorSelection(CSSDocument(toUtf16(code->text())).editingRange(*rule),
+                                   Reveal::no);
+            }
+        } else {
+            if (code->text() != text) {
+                code->setText(text);
+            }
+            code->clearUndoHistory();
+            code->select(TextRange{0, 0});
+            setEditorViewport(ScrollPoint{0, 0});
+        }
+        programmaticSelection = code->selection();
+    }
+    updating = wasUpdating;
+    dirty = true;
+    setDocumentEdited(true);
+    applyCSS();
+}
+
+void AppDelegate::selectRuleInEditor(const CSSRule& rule, Reveal reveal) {
+    setEditorSelection(CSSDocument(toUtf16(editorText())).editingRange(rule), reveal);
+}
+
+void AppDelegate::setEditorSelection(TextRange range, Reveal reveal) {
+    ++editorRevealRevision;
+    if (!code) {
+        return;
+    }
+    const std::int64_t length = code->length();
+    if (range.location < 0 || range.length < 0 || range.end() > length) {
+        return;
+    }
+    programmaticSelection = range;
+    code->select(range);
+    if (reveal != Reveal::yes || range.location >= length) {
+        return;
+    }
+    // Scroll after the pending layout, unless anything moved on in the meantime: a newer
+    // selection or edit, another tab's editor, or a different selection.
+    const std::int64_t revision = editorRevealRevision;
+    const WeakRef<GtkSourceView> editor(code->sourceView());
+    Glib::signal_idle().connect_once(sigc::track_obj(
+        [this, revision, editor, range] {
+            const auto view = editor.lock();
+            if (!view || !code || code->sourceView() != view.get() ||
+                revision != editorRevealRevision || !shows(editorScroll, code) ||
+                code->selection() != range) {
+                return;
+            }
+            code->scrollRangeToVisible(TextRange{range.location, 1});
+        },
+        *this));
+}
+
+void AppDelegate::setEditorViewport(ScrollPoint origin) {
+    if (!shows(editorScroll, code)) {
+        return;
+    }
+    code->scrollTo(origin);
+}
+
+void AppDelegate::attachCodeEditor() {
+    ++editorRevealRevision;
+    if (!code || !editorScroll) {
+        return;
+    }
+    if (!shows(editorScroll, code)) {
+        editorScroll->set_child(code->widget());
+    }
+    setEditorViewport(ScrollPoint{0, 0});
+}
+
+void AppDelegate::refreshNavigator() {
+    if (!navigator) {
+        return;
+    }
+    const auto remembered = navigator->selectedIndex();
+    const CSSDocument document(toUtf16(editorText()));
+    const auto rules = document.allRules();
+    std::vector<std::string> titles;
+    titles.reserve(rules.size() + 1);
+    titles.push_back(L("セレクタ一覧"));
+    for (std::size_t index = 0; index < rules.size(); ++index) {
+        titles.push_back(navigatorTitle(index + 1, rules[index]));
+    }
+    const std::size_t count = titles.size();
+    navigator->setItems(std::move(titles));
+
+    if (const auto target = RuleLocator::inspected(rules, ruleLocator(*this))) {
+        const auto found = std::find_if(rules.begin(), rules.end(), [&](const CSSRule& rule) {
+            return rule.whole == target->whole;
+        });
+        if (found != rules.end()) {
+            navigator->selectIndex(static_cast<std::size_t>(found - rules.begin()) + 1);
+            return;
+        }
+    }
+    navigator->selectIndex(std::min(remembered.value_or(0), count - 1));
+}
+
+void AppDelegate::pickRule() {
+    if (!navigator) {
+        return;
+    }
+    const auto index = navigator->selectedIndex();
+    if (!index || *index == 0) {
+        return; // the title item
+    }
+    const CSSDocument document(toUtf16(editorText()));
+    const auto rules = document.allRules();
+    if (*index - 1 >= rules.size()) {
+        return;
+    }
+    const CSSRule& rule = rules[*index - 1];
+    currentSelector = toUtf8(rule.selector);
+    showSelector(selector, currentSelector);
+    setRuleLocator(rule);
+    setEditorSelection(document.editingRange(rule), Reveal::yes);
+    refreshFields();
+}
+
+void AppDelegate::refreshBraceWarning() {
+    if (!braceWarning) {
+        return;
+    }
+    const std::string message = braceMessage(CSSBraceEditing::issue(toUtf16(editorText())));
+    braceWarning->set_text(message);
+    braceWarning->set_visible(!message.empty());
+}
+
+std::string AppDelegate::editorText() const {
+    return code ? code->text() : std::string();
+}
+
+} // namespace quarnet

@@ -1,0 +1,220 @@
+// Edits made in the inspector: live input with its pause, validation by the page's own CSS
+// engine, and the one-declaration rewrite that goes into the editor as one undoable step.
+// Every answer that arrives later checks that nothing it was computed from has moved on.
+
+#include "app/App.hpp"
+#include "app/InspectorFieldState.hpp"
+#include "app/ProgramChanges.hpp"
+#include "app/model/ColorText.hpp"
+#include "app/model/ControlItems.hpp"
+#include "css/CSSDocument.hpp"
+#include "css/CSSInspector.hpp"
+#include "css/Utf16.hpp"
+#include "css/VisualValues.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "platform/ScriptEvaluation.hpp"
+#include "preview/model/JsString.hpp"
+#include "preview/model/PreviewVariants.hpp"
+#include "preview/model/UnicodeText.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <gtkmm/colorbutton.h>
+#include <gtkmm/dropdown.h>
+#include <gtkmm/entry.h>
+#include <optional>
+#include <string>
+
+namespace quarnet {
+
+namespace {
+
+// Typing faster than this applies once, after the last keystroke.
+constexpr std::chrono::milliseconds typingPause{150};
+
+Gtk::Entry* fieldOf(const std::map<std::string, Gtk::Entry*>& fields, const std::string& property) {
+    const auto found = fields.find(property);
+    return found == fields.end() ? nullptr : found->second;
+}
+
+template <typename Control>
+Control* controlOf(const std::map<std::string, Control*>& controls, const std::string& property) {
+    const auto found = controls.find(property);
+    return found == controls.end() ? nullptr : found->second;
+}
+
+std::string trimmedText(const Gtk::Entry& field) {
+    return std::string(trimWhiteSpace(field.get_text().raw()));
+}
+
+// What the page must have said for a value to be written: exactly the boolean true.
+bool accepted(const ScriptResult& result) {
+    return result.value && result.value->is_boolean() && result.value->get<bool>();
+}
+
+} // namespace
+
+void AppDelegate::controlTextDidChange(const std::string& property) {
+    Gtk::Entry* field = fieldOf(fields, property);
+    if (!field) {
+        return;
+    }
+    inspectorPending.cancel();
+    ++propertyEditRevision;
+    if (isComposing(*field)) {
+        return; // the end of the composition calls again
+    }
+    inspectorPending.schedule(typingPause, [this, property, revision = propertyEditRevision,
+                                            selectorThen = currentSelector,
+                                            sourceThen = activeSource] {
+        if (propertyEditRevision != revision || currentSelector != selectorThen ||
+            activeSource != sourceThen || !fieldOf(fields, property)) {
+            return;
+        }
+        applyProperty(property, std::nullopt);
+    });
+}
+
+void AppDelegate::editProperty(const std::string& property) {
+    applyProperty(property, std::nullopt);
+}
+
+void AppDelegate::applyProperty(const std::string& property,
+                                std::optional<std::string> explicitValue) {
+    inspectorPending.cancel();
+    Gtk::Entry* field = fieldOf(fields, property);
+    if (updating || !field || !field->get_sensitive() || currentSelector.empty()) {
+        return;
+    }
+    if (!explicitValue && isBeingEdited(*field) && isComposing(*field)) {
+        return;
+    }
+    const std::string raw =
+        explicitValue ? std::string(trimWhiteSpace(*explicitValue)) : trimmedText(*field);
+
+    std::u16string value = toUtf16(raw);
+    if (Gtk::DropDown* unitMenu = controlOf(unitPickers, property)) {
+        std::optional<std::u16string> unit;
+        if (const auto chosen = unitMenuValue(unitMenu->get_selected())) {
+            unit = toUtf16(*chosen);
+        }
+        value = VisualValues::applyingPreferredUnit(value, unit);
+    }
+
+    const std::string textThen = editorText();
+    const std::optional<std::string> sourceThen = activeSource;
+    const std::string selectorThen = currentSelector;
+    const std::int64_t generationThen = navigationGeneration;
+    const std::optional<CSSRule> target = inspectorRule();
+    const std::int64_t revision = ++propertyEditRevision;
+
+    const std::string script = "window.__quarnet?.validate(" + jsString(currentSelector) + "," +
+                               jsString(property) + "," + jsString(toUtf8(value)) + ")";
+    eval(script, [this, property, explicitValue, raw, value, textThen, sourceThen, selectorThen,
+                  generationThen, target, revision](const ScriptResult& result) {
+        if (propertyEditRevision != revision || editorText() != textThen ||
+            activeSource != sourceThen || currentSelector != selectorThen ||
+            navigationGeneration != generationThen) {
+            return;
+        }
+        if (!accepted(result)) {
+            setStatus(
+                L("WebKit が解釈できない値です。コード欄ではそのまま保持できます: %@", property));
+            return;
+        }
+
+        const std::u16string text = toUtf16(textThen);
+        const std::u16string property16 = toUtf16(property);
+        std::optional<std::u16string> changed;
+        if (target) {
+            changed = CSSInspector(text).changing(property16, value, *target);
+        } else if (!activeSource && !ruleContext) {
+            if (previewVariant == hoverVariant && currentSelector == variantSelector() &&
+                !value.empty()) {
+                changed = appendingHoverRule(text, toUtf16(currentSelector), property16, value);
+                // The new rule becomes the target, and the next hover edit finds it there.
+                ruleContext = std::vector<std::string>{toUtf8(hoverMediaCondition)};
+                ruleOccurrence = 0;
+            } else {
+                CSSDocument document(text);
+                document.set(property16, value, toUtf16(currentSelector));
+                changed = std::move(document.text);
+            }
+        }
+        if (!changed) {
+            setStatus(L("安全に一意の宣言を編集できません。コードで対象を確認してください。"));
+            return;
+        }
+        if (*changed != text) {
+            replaceCode(toUtf8(*changed), Undo::record);
+        }
+
+        // A unit typed into a dimension field moves into the unit menu, which the refresh
+        // below selects; the field keeps the bare number the user is typing.
+        Gtk::Entry* field = fieldOf(fields, property);
+        if (field && !explicitValue && unitPickers.contains(property) && isBeingEdited(*field) &&
+            !isComposing(*field) && trimmedText(*field) == raw) {
+            const std::string shown = toUtf8(VisualValues::dimensionFieldValue(toUtf16(raw)));
+            if (shown != raw) {
+                const int caret = field->get_position();
+                setTextSilently(*field, shown);
+                field->set_position(
+                    std::min(caret, static_cast<int>(g_utf8_strlen(shown.c_str(), -1))));
+            }
+        }
+        refreshFields();
+    });
+}
+
+void AppDelegate::changeUnit(const std::string& property) {
+    Gtk::Entry* field = fieldOf(fields, property);
+    Gtk::DropDown* menu = controlOf(unitPickers, property);
+    if (!field || !menu || !field->get_sensitive()) {
+        return;
+    }
+    const std::optional<std::string> unit = unitMenuValue(menu->get_selected());
+    if (!unit) {
+        return;
+    }
+    const std::string text = trimmedText(*field);
+    if (text.empty()) {
+        // The choice stays; the next number typed gets this unit.
+        setStatus(L("単位を選択しました。数値を入力してください。"));
+        return;
+    }
+    if (const auto replaced = VisualValues::replacingUnit(toUtf16(text), toUtf16(*unit))) {
+        applyProperty(property, toUtf8(*replaced));
+        return;
+    }
+    setStatus(L("関数・キーワード・複数値は単位を一括変更せず、そのまま保持します。"));
+    refreshFields(); // puts the menu back on its title
+}
+
+void AppDelegate::changeQuickColor(const std::string& property) {
+    Gtk::Entry* field = fieldOf(fields, property);
+    Gtk::DropDown* menu = controlOf(colorPickers, property);
+    if (!field || !menu || !field->get_sensitive()) {
+        return;
+    }
+    const std::optional<std::string> name = quickColorMenuValue(menu->get_selected());
+    if (!name) {
+        return;
+    }
+    setTextSilently(*field, *name);
+    applyProperty(property, *name);
+}
+
+void AppDelegate::pickColor(const std::string& property) {
+    Gtk::Entry* field = fieldOf(fields, property);
+    Gtk::ColorButton* well = controlOf(wells, property);
+    if (!field || !well) {
+        return;
+    }
+    // GdkRGBA is sRGB already.
+    const Gdk::RGBA color = well->get_rgba();
+    const std::string text = hexColorText(color.get_red(), color.get_green(), color.get_blue());
+    setTextSilently(*field, text);
+    applyProperty(property, text);
+}
+
+} // namespace quarnet

@@ -1,0 +1,162 @@
+// Refilling the inspector from the CSS text. The pane keeps no values of its own: every
+// refresh reads the targeted rule from the editor text and the computed values from the
+// last selection report.
+
+#include "app/App.hpp"
+#include "app/ColorSwatch.hpp"
+#include "app/InspectorFieldState.hpp"
+#include "app/InspectorRows.hpp"
+#include "app/ProgramChanges.hpp"
+#include "css/CSSInspector.hpp"
+#include "css/Utf16.hpp"
+#include "css/VisualValues.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "preview/TrackedCallback.hpp"
+
+#include <algorithm>
+#include <gtkmm/colorbutton.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/dropdown.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace quarnet {
+
+namespace {
+
+using Values = std::map<std::u16string, std::u16string>;
+
+std::optional<std::string> valueOf(const Values& values, const std::string& property) {
+    const auto found = values.find(toUtf16(property));
+    if (found == values.end()) {
+        return std::nullopt;
+    }
+    return toUtf8(found->second);
+}
+
+std::optional<std::string> computedValue(const std::map<std::string, std::string>& computed,
+                                         const std::string& property) {
+    const auto found = computed.find(property);
+    if (found == computed.end() || found->second.empty()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+// The unit menu's item for a rule value: its unit's item for a number with a known unit, the
+// title item for anything else, none (keep the choice) when the rule does not set the property.
+std::optional<std::size_t> unitMenuChoice(const std::optional<std::string>& value) {
+    if (!value) {
+        return std::nullopt;
+    }
+    if (const auto scalar = VisualValues::scalar(toUtf16(*value))) {
+        if (const auto index = VisualValues::unitIndex(scalar->unit)) {
+            return *index + 1;
+        }
+    }
+    return 0;
+}
+
+std::string hintText(bool complete, bool enabled) {
+    if (!complete) {
+        return L("CSS 入力途中のため視覚編集を停止中 • コードは保持");
+    }
+    if (enabled) {
+        return L("選択規則の値を編集 • 薄字はページの計算値 • 他規則／短縮指定の優先順位に注意");
+    }
+    return L("対象規則をコード／一覧で選択してください（不完全・入れ子はコードで編集）");
+}
+
+} // namespace
+
+void AppDelegate::refreshFields() {
+    // Fields stay disabled until their first refresh, so following their compositions from
+    // here is in time for the first keystroke.
+    for (const auto& [property, field] : fields) {
+        watchComposition(*field, TrackedCallback<void()>(*this, [this, property = property] {
+            controlTextDidChange(property);
+        }));
+    }
+
+    const std::u16string text = toUtf16(editorText());
+    const CSSInspector inspector(text);
+    const std::optional<CSSRule> rule = inspectorRule();
+    const Values values = rule ? inspector.values(*rule) : Values();
+    const bool complete = inspector.isComplete();
+
+    bool enabled = false;
+    if (complete && !currentSelector.empty()) {
+        if (rule) {
+            enabled = inspector.editable(*rule);
+        } else if (activeSource) {
+            enabled = false; // a virtual copy is edited in its own rules only
+        } else {
+            // A rule with this selector that is not identified uniquely must not be duplicated
+            // by the first edit; without one, that edit creates it.
+            const std::u16string wanted = toUtf16(currentSelector);
+            const auto rules = inspector.document().allRules();
+            const bool exists = std::any_of(rules.begin(), rules.end(), [&](const CSSRule& each) {
+                return each.selector == wanted;
+            });
+            enabled = !exists && !ruleContext;
+        }
+    }
+
+    if (inspectorHint) {
+        inspectorHint->set_text(hintText(complete, enabled));
+    }
+
+    for (const auto& [property, field] : fields) {
+        field->set_sensitive(enabled);
+        const std::optional<std::string> value = valueOf(values, property);
+        const std::optional<std::string> pageValue = computedValue(computed, property);
+        const bool unitRow = unitPickers.contains(property);
+        if (!isBeingEdited(*field)) {
+            std::string shown = value.value_or("");
+            if (unitRow) {
+                shown = toUtf8(VisualValues::dimensionFieldValue(toUtf16(shown)));
+            }
+            if (field->get_text().raw() != shown) {
+                setTextSilently(*field, shown);
+            }
+        }
+        field->set_placeholder_text(unitRow || !pageValue ? L("指定なし")
+                                                          : L("計算値: ") + *pageValue);
+        const std::string tooltip =
+            L("%@ — 選択規則: %@ / ページの計算値: %@", property, value.value_or(L("指定なし")),
+              pageValue.value_or(L("未取得")));
+        field->set_tooltip_text(tooltip);
+        if (const auto keyword = keywordFields.find(property); keyword != keywordFields.end()) {
+            keyword->second->set_tooltip_text(tooltip);
+        }
+    }
+
+    for (const auto& [property, menu] : unitPickers) {
+        menu->set_sensitive(enabled);
+        if (const auto choice = unitMenuChoice(valueOf(values, property))) {
+            selectSilently(*menu, *choice);
+        }
+    }
+
+    const std::optional<Gdk::RGBA> foreground =
+        previewColor(computedValue(computed, "color").value_or(""));
+    for (const auto& [property, menu] : colorPickers) {
+        menu->set_sensitive(enabled);
+        selectSilently(*menu, 0);
+        setCurrentColorSwatch(*menu, foreground);
+    }
+
+    for (const auto& [property, well] : wells) {
+        well->set_sensitive(enabled);
+        well->set_tooltip_text(L("ページの計算済み色。操作すると選択した規則の色を変更します。"));
+        // The well shows the page's colour, not the rule's text, which may be any CSS colour.
+        if (const auto color = previewColor(computedValue(computed, property).value_or(""))) {
+            well->set_rgba(*color);
+        }
+    }
+}
+
+} // namespace quarnet

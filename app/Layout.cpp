@@ -1,0 +1,212 @@
+// Window-level actions: showing and hiding the windows and the styles pane, the editor's
+// wide and compact layouts, the status line, the editor title and the about dialog.
+
+#include "QuarnetConfig.hpp"
+#include "app/App.hpp"
+#include "app/CSSEditorView.hpp"
+#include "app/model/WindowPlacement.hpp"
+#include "app/widgets/MatchTable.hpp"
+#include "localization/CSSLocalization.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <gdkmm/surface.h>
+#include <glibmm/main.h>
+#include <gtkmm/applicationwindow.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/messagedialog.h>
+#include <gtkmm/paned.h>
+
+namespace quarnet {
+
+namespace {
+
+constexpr int stylesPaneWidth = 440;
+constexpr int stylesPaneHeight = 320;
+constexpr int stylesBodyInset = 10;
+constexpr double compactHeaderShare = 0.38;
+constexpr const char* editedMark = "• ";
+
+} // namespace
+
+void AppDelegate::showPreview() {
+    if (previewWindow) {
+        previewWindow->present();
+    }
+}
+
+void AppDelegate::showEditor() {
+    if (window) {
+        window->present();
+    }
+}
+
+void AppDelegate::hideApplication() {
+    if (window) {
+        window->hide();
+    }
+    if (previewWindow) {
+        previewWindow->hide();
+    }
+}
+
+int AppDelegate::editorContentWidth() const {
+    if (!window) {
+        return 0;
+    }
+    // The default size follows the user's resizing but not maximizing.
+    if (window->is_maximized() || window->is_fullscreen()) {
+        if (auto surface = window->get_surface(); surface && surface->get_width() > 0) {
+            return surface->get_width();
+        }
+    }
+    int width = 0;
+    int height = 0;
+    window->get_default_size(width, height);
+    return width > 0 ? width : window->get_width();
+}
+
+void AppDelegate::windowDidResize() {
+    updateEditorLayout(ForceLayout::no);
+    applyStylesProportions();
+}
+
+void AppDelegate::updateEditorLayout(ForceLayout force) {
+    if (!editorSplit || !stylesBody) {
+        return;
+    }
+    const bool compact = !window || isCompactEditorLayout(editorContentWidth());
+    if (force == ForceLayout::no && compact == compactEditor) {
+        return;
+    }
+    compactEditor = compact;
+
+    if (matchTable) {
+        matchTable->setCompact(compact);
+        // In the compact layout the list stands beside the tabs and takes the free height.
+        matchTable->set_vexpand(compact);
+    }
+    editorSplit->set_orientation(compact ? Gtk::Orientation::VERTICAL
+                                         : Gtk::Orientation::HORIZONTAL);
+    stylesBody->set_orientation(compact ? Gtk::Orientation::HORIZONTAL
+                                        : Gtk::Orientation::VERTICAL);
+    if (stylesHeader) {
+        stylesHeader->set_valign(compact ? Gtk::Align::FILL : Gtk::Align::START);
+        stylesHeader->set_hexpand(!compact);
+    }
+    if (stylesPane) {
+        // The split gives its resizable first pane everything but the styles pane's
+        // minimum, so the minimum is the pane's size until the user drags the divider.
+        if (stylesVisible) {
+            stylesPane->set_size_request(compact ? -1 : stylesPaneWidth,
+                                         compact ? stylesPaneHeight : -1);
+        } else {
+            stylesPane->set_size_request(-1, -1);
+        }
+    }
+    applyStylesProportions();
+    // Forget a dragged divider: the new arrangement starts from the pane's own size.
+    editorSplit->set_position(-1);
+    editorSplit->queue_resize();
+}
+
+void AppDelegate::applyStylesProportions() {
+    if (!stylesHeader) {
+        return;
+    }
+    if (!compactEditor || !stylesVisible) {
+        stylesHeader->set_size_request(-1, -1);
+        return;
+    }
+    // In the compact layout the styles pane spans the window.
+    const int bodyWidth = editorContentWidth() - 2 * stylesBodyInset;
+    stylesHeader->set_size_request(
+        std::max(0, static_cast<int>(std::lround(compactHeaderShare * bodyWidth)) - 4), -1);
+}
+
+void AppDelegate::toggleStyles() {
+    if (code) {
+        code->grabFocus();
+    }
+    stylesVisible = !stylesVisible;
+    if (editorSplit && stylesPane) {
+        if (!stylesVisible) {
+            gtk_paned_set_end_child(editorSplit->gobj(), nullptr);
+        } else {
+            editorSplit->set_end_child(*stylesPane);
+        }
+    }
+    if (stylesVisible) {
+        refreshFields();
+    }
+    if (stylesButton) {
+        stylesButton->set_label(stylesVisible ? L("スタイル ▾") : L("スタイル ▸"));
+    }
+    updateEditorLayout(ForceLayout::yes);
+}
+
+void AppDelegate::about() {
+    if (aboutDialog) {
+        aboutDialog->present();
+        return;
+    }
+    Gtk::Window* parent = application.get_active_window();
+    if (!parent) {
+        parent = window.get();
+    }
+    const std::string message = std::string("Quarnet ") + config::version;
+    auto dialog =
+        parent ? std::make_shared<Gtk::MessageDialog>(
+                     *parent, message, false, Gtk::MessageType::INFO, Gtk::ButtonsType::OK, true)
+               : std::make_shared<Gtk::MessageDialog>(message, false, Gtk::MessageType::INFO,
+                                                      Gtk::ButtonsType::OK, true);
+    dialog->set_secondary_text(
+        L("プレビュー専用の CSS 編集スタジオ\n元サイトへの保存・公開機能はありません。\nCSS "
+          "の下書きはこの Mac に自動保存されます。"));
+    dialog->set_hide_on_close(true);
+    auto guard =
+        std::make_shared<std::unique_ptr<DialogGuard>>(std::make_unique<DialogGuard>(*this));
+    dialog->signal_response().connect(sigc::track_obj(
+        [this, guard](int) {
+            guard->reset();
+            if (aboutDialog) {
+                aboutDialog->hide();
+            }
+            // A dialog is not destroyed from inside its own signal.
+            Glib::signal_idle().connect_once(
+                sigc::track_obj([this] { aboutDialog.reset(); }, *this));
+        },
+        *this));
+    aboutDialog = dialog;
+    dialog->present();
+}
+
+void AppDelegate::setStatus(const std::string& text) {
+    if (status) {
+        status->set_text(text);
+    }
+}
+
+std::string AppDelegate::windowTitle() const {
+    return editorWindowTitle;
+}
+
+void AppDelegate::setWindowTitle(const std::string& title) {
+    editorWindowTitle = title;
+    if (window) {
+        window->set_title(documentEdited ? editedMark + title : title);
+    }
+}
+
+void AppDelegate::setDocumentEdited(bool edited) {
+    documentEdited = edited;
+    setWindowTitle(editorWindowTitle);
+}
+
+bool AppDelegate::isShowingDialog() const {
+    return openDialogs > 0;
+}
+
+} // namespace quarnet

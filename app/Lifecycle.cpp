@@ -1,0 +1,104 @@
+// Start-up, reopening, window closing and termination. Windows are never really closed:
+// they are hidden and shown again, so the page, the editor text and the undo history
+// survive for the whole process.
+
+#include "app/App.hpp"
+#include "app/CSSEditorView.hpp"
+#include "app/model/CSSFileText.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "tabs/model/PreviewWorkspace.hpp"
+#include "tabs/model/WorkspaceFile.hpp"
+
+#include <gtkmm/application.h>
+#include <gtkmm/applicationwindow.h>
+#include <webkit/webkit.h>
+
+namespace quarnet {
+
+namespace {
+
+std::string draftText(const std::filesystem::path& file) {
+    if (auto bytes = readWholeFile(file)) {
+        if (auto text = cssFileText(std::move(*bytes))) {
+            return *text;
+        }
+    }
+    return L("/* Quarnet — この CSS はプレビュー内だけに適用されます。 */\n");
+}
+
+std::map<std::string, std::string> virtualDrafts(const std::filesystem::path& file) {
+    const auto bytes = readWholeFile(file);
+    return bytes ? decodeVirtualDrafts(*bytes).value_or(std::map<std::string, std::string>())
+                 : std::map<std::string, std::string>();
+}
+
+} // namespace
+
+void AppDelegate::applicationDidFinishLaunching() {
+    setupMenu();
+    setupWindow();
+    // gtkmm takes a hidden window out of its application, which would end the process
+    // and cost the window its menu bar and shortcuts; a hidden window here is only out of
+    // sight, so it stays.
+    for (Gtk::ApplicationWindow* shown : {window.get(), previewWindow.get()}) {
+        if (!shown) {
+            continue;
+        }
+        shown->signal_hide().connect(
+            sigc::track_obj([this, shown] { application.add_window(*shown); }, *this));
+    }
+
+    const std::string draft = draftText(draftURL());
+    if (code) {
+        const bool wasUpdating = std::exchange(updating, true);
+        code->setText(draft);
+        updating = wasUpdating;
+    }
+    overrideCSS = editorText();
+    virtualCache = virtualDrafts(virtualDraftURL());
+    dirty = !editorText().empty();
+
+    initializePreviewTabs(std::nullopt);
+    refreshNavigator();
+
+    showEditor();
+    showPreview();
+    if (web) {
+        gtk_widget_grab_focus(GTK_WIDGET(web));
+    }
+}
+
+bool AppDelegate::applicationShouldHandleReopen() {
+    if (!window) {
+        return false;
+    }
+    showEditor();
+    showPreview();
+    return true;
+}
+
+bool AppDelegate::windowShouldClose(Gtk::ApplicationWindow& closing) {
+    persistPreviewWorkspace();
+    saveWindowSizes();
+    closing.hide();
+    // Handled: GTK must not destroy the window.
+    return true;
+}
+
+void AppDelegate::applicationWillTerminate() {
+    inspectorPending.cancel();
+    pending.cancel();
+    if (window) {
+        persistPreviewWorkspace();
+    }
+}
+
+std::filesystem::path AppDelegate::draftURL() const {
+    return draftPath();
+}
+
+std::filesystem::path AppDelegate::virtualDraftURL() const {
+    return virtualDraftPath();
+}
+
+} // namespace quarnet

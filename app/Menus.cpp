@@ -1,0 +1,138 @@
+// The menu bar and the application actions behind it.
+
+#include "app/App.hpp"
+#include "localization/CSSLocalization.hpp"
+
+#include <giomm/menu.h>
+#include <giomm/menuitem.h>
+#include <giomm/simpleaction.h>
+#include <gtkmm/application.h>
+#include <gtkmm/window.h>
+#include <webkit/webkit.h>
+
+namespace quarnet {
+
+namespace {
+
+// An Edit command acts on the focused widget of the active window: text widgets through
+// their own actions, the page through WebKit's editing commands. The menu items show the
+// usual keys but do not bind them, so the widgets keep handling the keys themselves.
+struct EditCommand {
+    const char* name;
+    const char* title;
+    const char* accelerator;
+    const char* widgetAction;
+    const char* pageCommand;
+};
+
+constexpr EditCommand editCommands[] = {
+    {"undo", "取り消す", "<Control>z", "text.undo", WEBKIT_EDITING_COMMAND_UNDO},
+    {"redo", "やり直す", "<Shift><Control>z", "text.redo", WEBKIT_EDITING_COMMAND_REDO},
+    {"cut", "切り取り", "<Control>x", "clipboard.cut", WEBKIT_EDITING_COMMAND_CUT},
+    {"copy", "コピー", "<Control>c", "clipboard.copy", WEBKIT_EDITING_COMMAND_COPY},
+    {"paste", "ペースト", "<Control>v", "clipboard.paste", WEBKIT_EDITING_COMMAND_PASTE},
+    {"select-all", "すべて選択", "<Control>a", "selection.select-all",
+     WEBKIT_EDITING_COMMAND_SELECT_ALL},
+};
+
+void performEdit(Gtk::Application& application, const EditCommand& command) {
+    Gtk::Window* active = application.get_active_window();
+    Gtk::Widget* focus = active ? active->get_focus() : nullptr;
+    if (!focus) {
+        return;
+    }
+    for (GtkWidget* widget = focus->gobj(); widget; widget = gtk_widget_get_parent(widget)) {
+        if (WEBKIT_IS_WEB_VIEW(widget)) {
+            webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(widget), command.pageCommand);
+            return;
+        }
+    }
+    gtk_widget_activate_action(focus->gobj(), command.widgetAction, nullptr);
+}
+
+Glib::RefPtr<Gio::MenuItem> menuItem(const std::string& title, const std::string& action) {
+    return Gio::MenuItem::create(title, "app." + action);
+}
+
+} // namespace
+
+void AppDelegate::setupMenu() {
+    struct Command {
+        const char* name;
+        sigc::slot<void()> action;
+        const char* accelerator;
+    };
+    const Command commands[] = {
+        {"about", sigc::mem_fun(*this, &AppDelegate::about), nullptr},
+        {"clear-preview-cache", sigc::mem_fun(*this, &AppDelegate::clearPreviewCache), nullptr},
+        {"hide", sigc::mem_fun(*this, &AppDelegate::hideApplication), "<Control>h"},
+        {"quit", sigc::mem_fun(application, &Gtk::Application::quit), "<Control>q"},
+        {"open-html", sigc::mem_fun(*this, &AppDelegate::openHTML), "<Control>o"},
+        {"open-css", sigc::mem_fun(*this, &AppDelegate::openCSS), nullptr},
+        {"save-css", sigc::mem_fun(*this, &AppDelegate::saveCSS), "<Control>s"},
+        {"save-css-as", sigc::mem_fun(*this, &AppDelegate::saveAs), nullptr},
+        {"reload-css", sigc::mem_fun(*this, &AppDelegate::reloadCSS), nullptr},
+        {"copy-css", sigc::mem_fun(*this, &AppDelegate::copyCSS), nullptr},
+        {"new-preview-tab", sigc::mem_fun(*this, &AppDelegate::newPreviewTab), "<Control>t"},
+        {"close-preview-tab", sigc::mem_fun(*this, &AppDelegate::closeActivePreviewTab),
+         "<Control>w"},
+        {"show-preview", sigc::mem_fun(*this, &AppDelegate::showPreview), "<Control>1"},
+        {"show-editor", sigc::mem_fun(*this, &AppDelegate::showEditor), "<Control>2"},
+    };
+    for (const Command& command : commands) {
+        application.add_action(command.name, command.action);
+        if (command.accelerator) {
+            application.set_accels_for_action(std::string("app.") + command.name,
+                                              {command.accelerator});
+        }
+    }
+    for (const EditCommand& command : editCommands) {
+        application.add_action(command.name,
+                               [this, &command] { performEdit(application, command); });
+    }
+
+    // Separators of a GMenu are the boundaries of its sections.
+    auto applicationMenu = Gio::Menu::create();
+    const auto section = [&](std::initializer_list<Glib::RefPtr<Gio::MenuItem>> items) {
+        auto part = Gio::Menu::create();
+        for (const auto& item : items) {
+            part->append_item(item);
+        }
+        applicationMenu->append_section(part);
+    };
+    section({menuItem(L("Quarnet について"), "about")});
+    section({menuItem(L("プレビューのキャッシュを消去"), "clear-preview-cache")});
+    section({menuItem(L("Quarnet を隠す"), "hide")});
+    section({menuItem(L("Quarnet を終了"), "quit")});
+
+    auto fileMenu = Gio::Menu::create();
+    fileMenu->append_item(menuItem(L("HTML を開く…"), "open-html"));
+    fileMenu->append_item(menuItem(L("CSS を読み込む…"), "open-css"));
+    fileMenu->append_item(menuItem(L("CSS を保存"), "save-css"));
+    fileMenu->append_item(menuItem(L("CSS を別名で保存…"), "save-css-as"));
+    fileMenu->append_item(menuItem(L("CSS を再読込"), "reload-css"));
+    fileMenu->append_item(menuItem(L("CSS をコピー"), "copy-css"));
+    fileMenu->append_item(menuItem(L("新規プレビュータブ"), "new-preview-tab"));
+    fileMenu->append_item(menuItem(L("現在のタブを閉じる"), "close-preview-tab"));
+
+    auto windowMenu = Gio::Menu::create();
+    windowMenu->append_item(menuItem(L("プレビューを表示"), "show-preview"));
+    windowMenu->append_item(menuItem(L("CSS エディタを表示"), "show-editor"));
+
+    auto editMenu = Gio::Menu::create();
+    for (const EditCommand& command : editCommands) {
+        auto item = menuItem(L(command.title), command.name);
+        item->set_attribute_value("accel",
+                                  Glib::Variant<Glib::ustring>::create(command.accelerator));
+        editMenu->append_item(item);
+    }
+
+    auto menubar = Gio::Menu::create();
+    menubar->append_submenu("Quarnet", applicationMenu);
+    menubar->append_submenu(L("ファイル"), fileMenu);
+    menubar->append_submenu(L("ウインドウ"), windowMenu);
+    menubar->append_submenu(L("編集"), editMenu);
+    application.set_menubar(menubar);
+}
+
+} // namespace quarnet

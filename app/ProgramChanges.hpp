@@ -1,0 +1,41 @@
+#pragma once
+
+// GTK reports a control's program changes through the same signals as the user's
+// (GtkDropDown's notify::selected, GtkEditable's changed, GtkCheckButton's toggled). The
+// windows' handlers act only for the user; every program change of such a control goes
+// through these functions, which the handlers recognise.
+
+#include <cstddef>
+#include <string>
+
+namespace Gtk {
+class CheckButton;
+class DropDown;
+class Editable;
+class Widget;
+} // namespace Gtk
+
+typedef struct _GObject GObject;
+
+namespace quarnet {
+
+// Marks the widget as changed by the program for as long as it lives; marks nest.
+class ProgramChange {
+public:
+    explicit ProgramChange(Gtk::Widget& widget);
+    ~ProgramChange();
+    ProgramChange(const ProgramChange&) = delete;
+    ProgramChange& operator=(const ProgramChange&) = delete;
+
+private:
+    GObject* object;
+};
+
+void selectSilently(Gtk::DropDown& popup, std::size_t position);
+void setTextSilently(Gtk::Editable& field, const std::string& text);
+void setActiveSilently(Gtk::CheckButton& box, bool active);
+
+// Whether the widget's signal comes from one of the functions above.
+[[nodiscard]] bool isProgramChange(const Gtk::Widget& widget);
+
+} // namespace quarnet

@@ -1,0 +1,131 @@
+// Builds the two windows once at start-up: their first sizes, their contents and the
+// first tab's views.
+
+#include "app/App.hpp"
+#include "app/CSSEditorView.hpp"
+#include "app/Styles.hpp"
+#include "app/WindowSizes.hpp"
+#include "app/model/WindowPlacement.hpp"
+#include "localization/CSSLocalization.hpp"
+
+#include <gdkmm/display.h>
+#include <gdkmm/monitor.h>
+#include <giomm/listmodel.h>
+#include <gtkmm/application.h>
+#include <gtkmm/applicationwindow.h>
+
+namespace quarnet {
+
+namespace {
+
+constexpr const char* editorAutosaveName = "Quarnet.editor.v04";
+constexpr const char* previewAutosaveName = "Quarnet.preview";
+
+// GTK knows no "main screen": the first monitor stands for it.
+std::optional<ScreenRect> mainScreenFrame() {
+    auto display = Gdk::Display::get_default();
+    if (!display) {
+        return std::nullopt;
+    }
+    auto monitors = display->get_monitors();
+    if (!monitors || monitors->get_n_items() == 0) {
+        return std::nullopt;
+    }
+    auto monitor = std::dynamic_pointer_cast<Gdk::Monitor>(monitors->get_object(0));
+    if (!monitor) {
+        return std::nullopt;
+    }
+    Gdk::Rectangle geometry;
+    monitor->get_geometry(geometry);
+    return ScreenRect{geometry.get_x(), geometry.get_y(), geometry.get_width(),
+                      geometry.get_height()};
+}
+
+std::unique_ptr<Gtk::ApplicationWindow> makeWindow(Gtk::Application& application,
+                                                   const std::string& title, WindowSize minimum) {
+    auto made = std::make_unique<Gtk::ApplicationWindow>();
+    // Not Gtk::Application::add_window: gtkmm forgets a window there as soon as it is
+    // hidden, and closing only hides these windows.
+    gtk_window_set_application(GTK_WINDOW(made->gobj()), application.gobj());
+    // Where the desktop shell shows no menu bar of its own, both windows carry it.
+    made->set_show_menubar(true);
+    made->set_title(title);
+    made->set_size_request(minimum.width, minimum.height);
+    made->set_hide_on_close(false);
+    return made;
+}
+
+void applySize(Gtk::ApplicationWindow& target, const std::string& autosaveName, WindowSize placed) {
+    if (const std::optional<RememberedSize> remembered = rememberedWindowSize(autosaveName)) {
+        target.set_default_size(remembered->width, remembered->height);
+        if (remembered->maximized) {
+            target.maximize();
+        }
+        return;
+    }
+    target.set_default_size(placed.width, placed.height);
+}
+
+RememberedSize currentSize(Gtk::ApplicationWindow& target) {
+    RememberedSize size;
+    target.get_default_size(size.width, size.height);
+    size.maximized = target.is_maximized();
+    return size;
+}
+
+} // namespace
+
+void AppDelegate::setupWindow() {
+    installApplicationStyles();
+
+    window = makeWindow(application, L("Quarnet — CSS エディタ"), {640, 700});
+    editorWindowTitle = window->get_title();
+    const WindowPlacement placement = windowPlacement(mainScreenFrame());
+    previewWindow = makeWindow(application, L("Quarnet — プレビュー"), {600, 500});
+    // Windows cannot be moved under GTK; the placement's sizes are what remains of it, and
+    // a size remembered under the autosave name wins over them.
+    applySize(*previewWindow, previewAutosaveName, placement.previewContent);
+    applySize(*window, editorAutosaveName, placement.editorContent);
+
+    previewWindow->set_child(buildPreviewContents());
+    window->set_child(buildEditorContents());
+
+    firstEditor = std::make_unique<CSSEditorView>();
+    code = firstEditor.get();
+    configureEditorView(*code);
+    attachCodeEditor();
+
+    connectWindow(*window);
+    connectWindow(*previewWindow);
+    application.signal_shutdown().connect(sigc::mem_fun(*this, &AppDelegate::saveWindowSizes));
+
+    updateEditorLayout(ForceLayout::yes);
+}
+
+void AppDelegate::connectWindow(Gtk::ApplicationWindow& target) {
+    target.signal_close_request().connect(sigc::track_obj(
+                                              [this, &target] {
+                                                  saveWindowSizes();
+                                                  return windowShouldClose(target);
+                                              },
+                                              *this),
+                                          false);
+    if (&target == window.get()) {
+        target.property_default_width().signal_changed().connect(
+            sigc::mem_fun(*this, &AppDelegate::windowDidResize));
+        target.property_maximized().signal_changed().connect(
+            sigc::mem_fun(*this, &AppDelegate::windowDidResize));
+        target.property_fullscreened().signal_changed().connect(
+            sigc::mem_fun(*this, &AppDelegate::windowDidResize));
+    }
+}
+
+void AppDelegate::saveWindowSizes() {
+    if (!window || !previewWindow) {
+        return;
+    }
+    rememberWindowSizes({{editorAutosaveName, currentSize(*window)},
+                         {previewAutosaveName, currentSize(*previewWindow)}});
+}
+
+} // namespace quarnet

@@ -1,0 +1,49 @@
+#include "app/model/WindowPlacement.hpp"
+
+#include <algorithm>
+
+namespace quarnet {
+
+namespace {
+
+constexpr int wideScreenWidth = 2000;
+constexpr int wideEditorWidth = 1320;
+constexpr int editorWidthMargin = 640;
+constexpr int minimumEditorWidth = 640;
+constexpr int maximumEditorWidth = 720;
+constexpr int editorHeightMargin = 30;
+constexpr int maximumEditorHeight = 850;
+constexpr int minimumPreviewWidth = 600;
+
+} // namespace
+
+WindowPlacement windowPlacement(const std::optional<ScreenRect>& visibleFrame) {
+    const ScreenRect frame = visibleFrame.value_or(fallbackVisibleFrame);
+
+    WindowPlacement placement;
+    placement.editorContent.width =
+        frame.width >= wideScreenWidth
+            ? wideEditorWidth
+            : std::clamp(frame.width - editorWidthMargin, minimumEditorWidth, maximumEditorWidth);
+    placement.editorContent.height =
+        std::min(frame.height - editorHeightMargin, maximumEditorHeight);
+
+    if (frame.width >= wideScreenWidth) {
+        placement.previewContent = initialPreviewContent;
+        return placement;
+    }
+    // Client-side decorations draw no frame outside the content, so a window's frame width
+    // is its content width.
+    const int editorFrameWidth = placement.editorContent.width;
+    placement.previewContent.width = std::max(frame.width - editorFrameWidth, minimumPreviewWidth);
+    placement.previewContent.height = placement.editorContent.height;
+    placement.editorOrigin = WindowPoint{frame.x, frame.y};
+    placement.previewOrigin = WindowPoint{frame.x + editorFrameWidth, frame.y};
+    return placement;
+}
+
+bool isCompactEditorLayout(int contentWidth) {
+    return contentWidth < compactEditorWidthLimit;
+}
+
+} // namespace quarnet

@@ -1,0 +1,40 @@
+#pragma once
+
+// Small builders for the windows' controls, so every label, button and row of the two
+// windows looks and spaces the same way.
+
+#include <gtkmm/enums.h>
+#include <initializer_list>
+#include <sigc++/functors/slot.h>
+#include <string>
+
+namespace Gtk {
+class Box;
+class Button;
+class Label;
+class Widget;
+} // namespace Gtk
+
+namespace quarnet {
+
+enum class LabelWeight { regular, bold };
+
+// A non-selectable 12 px label, bold when asked.
+[[nodiscard]] Gtk::Label& makeLabel(const std::string& text,
+                                    LabelWeight weight = LabelWeight::regular);
+
+// A push button whose click runs the action; its accessible name is its title.
+[[nodiscard]] Gtk::Button& makeButton(const std::string& title, sigc::slot<void()> action);
+
+// A box of the views, spacing 8. Vertical boxes align their views on the leading edge,
+// horizontal ones centre them vertically.
+[[nodiscard]] Gtk::Box& makeStack(Gtk::Orientation orientation,
+                                  std::initializer_list<Gtk::Widget*> views = {});
+
+// Keeps the view `inset` pixels inside whatever box holds it.
+void pin(Gtk::Widget& view, int inset = 0);
+
+// The name assistive technologies read for the widget.
+void setAccessibleName(Gtk::Widget& widget, const std::string& name);
+
+} // namespace quarnet

@@ -1,0 +1,238 @@
+// Completeness, the rule under the caret, editability and effective values.
+
+#include "css/CSSInspector.hpp"
+
+#include "css/CharacterClasses.hpp"
+#include "css/DelimiterScanner.hpp"
+#include "css/RuleScan.hpp"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace quarnet {
+
+namespace {
+
+bool holdsNestedBlock(std::u16string_view body) {
+    bool found = false;
+    detail::walkDelimiters(body, detail::braceDelimiters,
+                           [&](std::size_t, char16_t) { found = true; });
+    return found;
+}
+
+// A segment between top-level semicolons is plain when it is empty but for comments, or
+// when it is one declaration with a name and a value that is more than a comment.
+bool isPlainSegment(std::u16string_view segment) {
+    if (CSSDocument::stripComments(segment).empty()) {
+        return true;
+    }
+    const std::vector<CSSDeclaration> found = CSSDocument::declarations(segment);
+    return std::any_of(found.begin(), found.end(), [](const CSSDeclaration& declaration) {
+        return !declaration.property.empty() &&
+               !CSSDocument::stripComments(declaration.value).empty();
+    });
+}
+
+// The shortest rule whose whole range contains a range; the earliest among equals.
+class InnermostRule final : public detail::RuleVisitor {
+public:
+    explicit InnermostRule(TextRange at) : at(at) {}
+
+    void found(const detail::FoundRule& rule) override {
+        const bool contains =
+            rule.whole.location <= at.location && rule.whole.end() >= at.location + at.length;
+        if (contains && (!innermost || rule.whole.length < innermost->whole.length)) {
+            innermost = CSSRule{std::u16string(rule.selector), rule.body, rule.whole, rule.context};
+            changedSinceCheckpoint = true;
+        }
+    }
+    void checkpoint() override {
+        if (changedSinceCheckpoint) {
+            saved = innermost;
+            changedSinceCheckpoint = false;
+        }
+    }
+    void rollback() override {
+        if (changedSinceCheckpoint) {
+            innermost = saved;
+        }
+    }
+
+    std::optional<CSSRule> innermost;
+
+private:
+    TextRange at;
+    std::optional<CSSRule> saved;
+    bool changedSinceCheckpoint = false;
+};
+
+// Whether the text still holds a rule record: same whole range, selector and context.
+class SameRulePresent final : public detail::RuleVisitor {
+public:
+    explicit SameRulePresent(const CSSRule& rule) : rule(rule) {}
+
+    void found(const detail::FoundRule& candidate) override {
+        if (!present && candidate.whole == rule.whole && candidate.selector == rule.selector &&
+            candidate.context == rule.context) {
+            present = true;
+        }
+    }
+    void checkpoint() override { presentAtCheckpoint = present; }
+    void rollback() override { present = presentAtCheckpoint; }
+
+    bool present = false;
+
+private:
+    const CSSRule& rule;
+    bool presentAtCheckpoint = false;
+};
+
+} // namespace
+
+CSSInspector::CSSInspector(std::u16string text) : source(std::move(text)) {}
+
+const std::u16string& CSSInspector::text() const {
+    return source.text;
+}
+
+CSSDocument CSSInspector::document() const {
+    return source;
+}
+
+bool CSSInspector::isComplete() const {
+    // Units that mean something to the walk; everything else is skipped at the cost of one
+    // table lookup.
+    static constexpr detail::AsciiClasses meaningful = detail::delimiterClasses(u"(){}");
+    const char16_t* units = source.text.data();
+    const std::size_t size = source.text.size();
+    std::u16string openers;
+    std::size_t index = 0;
+    while (index < size) {
+        const char16_t unit = units[index];
+        if (unit >= 128 || meaningful[unit] == detail::ordinaryUnit) {
+            ++index;
+            continue;
+        }
+        switch (unit) {
+        case u'\\':
+            // An escape left pending at the end leaves the text incomplete.
+            if (index + 1 >= size) {
+                return false;
+            }
+            index += 2;
+            continue;
+        case u'"':
+        case u'\'': {
+            std::size_t next = index + 1;
+            while (next < size && units[next] != unit) {
+                next += units[next] == u'\\' ? 2 : 1;
+            }
+            if (next >= size) {
+                return false;
+            }
+            index = next + 1;
+            continue;
+        }
+        case u'/':
+            if (index + 1 < size && units[index + 1] == u'*') {
+                const std::size_t end = detail::commentEnd(units, size, index + 2);
+                if (end == detail::notFound) {
+                    return false;
+                }
+                index = end;
+                continue;
+            }
+            break;
+        case u'(':
+        case u'[':
+        case u'{':
+            openers.push_back(unit);
+            break;
+        case u')':
+        case u']':
+        case u'}': {
+            const char16_t opener = unit == u')' ? u'(' : unit == u']' ? u'[' : u'{';
+            if (openers.empty() || openers.back() != opener) {
+                return false;
+            }
+            openers.pop_back();
+            break;
+        }
+        default:
+            break;
+        }
+        ++index;
+    }
+    return openers.empty();
+}
+
+std::optional<CSSRule> CSSInspector::rule(TextRange at) const {
+    if (!isComplete()) {
+        return std::nullopt;
+    }
+    InnermostRule visitor(at);
+    detail::scanRules(source.text, detail::GroupingBlocks::enter, visitor);
+    return std::move(visitor.innermost);
+}
+
+bool CSSInspector::editable(const CSSRule& rule) const {
+    if (!isComplete()) {
+        return false;
+    }
+    SameRulePresent visitor(rule);
+    detail::scanRules(source.text, detail::GroupingBlocks::enter, visitor);
+    if (!visitor.present) {
+        return false;
+    }
+    const std::u16string_view body =
+        std::u16string_view(source.text).substr(rule.body.location, rule.body.length);
+    if (holdsNestedBlock(body)) {
+        return false;
+    }
+    std::size_t segmentStart = 0;
+    bool plain = true;
+    const auto checkSegment = [&](std::size_t end) {
+        plain = plain && isPlainSegment(body.substr(segmentStart, end - segmentStart));
+        segmentStart = end + 1;
+    };
+    detail::walkDelimiters(body, detail::semicolonDelimiters,
+                           [&](std::size_t position, char16_t) { checkSegment(position); });
+    checkSegment(body.size());
+    return plain;
+}
+
+bool CSSInspector::important(std::u16string_view value) {
+    const std::u16string stripped = CSSDocument::stripComments(value);
+    std::u16string_view rest = detail::trimmed(stripped);
+    constexpr std::u16string_view flag = u"important";
+    if (rest.size() < flag.size() ||
+        !detail::equalsIgnoringAsciiCase(rest.substr(rest.size() - flag.size()), flag)) {
+        return false;
+    }
+    rest.remove_suffix(flag.size());
+    while (!rest.empty() && detail::isWhiteSpace(rest.back())) {
+        rest.remove_suffix(1);
+    }
+    return !rest.empty() && rest.back() == u'!';
+}
+
+std::map<std::u16string, std::u16string> CSSInspector::values(const CSSRule& rule) const {
+    std::map<std::u16string, std::u16string> result;
+    if (!editable(rule)) {
+        return result;
+    }
+    const std::u16string_view body =
+        std::u16string_view(source.text).substr(rule.body.location, rule.body.length);
+    for (CSSDeclaration& declaration : CSSDocument::declarations(body)) {
+        const auto stored = result.find(declaration.property);
+        if (stored == result.end()) {
+            result.emplace(std::move(declaration.property), std::move(declaration.value));
+        } else if (!important(stored->second) || important(declaration.value)) {
+            stored->second = std::move(declaration.value);
+        }
+    }
+    return result;
+}
+
+} // namespace quarnet

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+namespace quarnet {
+
+// Ends a web view's page for good, for a view that is being removed: loading stops and its
+// web process is terminated, so every script call still pending (one awaiting a promise
+// that never settles, or stuck in a hung page) is answered now, with an error, and lets go
+// of the view. Merely dropping the last reference is not enough: a pending call keeps the
+// view and its web process alive until the page answers, which may be never.
+// Drop the references afterwards; the view must not be shown again.
+void closeWebView(WebKitWebView* view);
+
+} // namespace quarnet

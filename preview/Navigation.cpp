@@ -1,0 +1,300 @@
+#include "app/App.hpp"
+#include "app/Dialogs.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "platform/GUniquePtr.hpp"
+#include "platform/IdleTask.hpp"
+#include "platform/LocalPages.hpp"
+#include "preview/PageAddress.hpp"
+#include "preview/TrackedCallback.hpp"
+#include "preview/model/PreviewURL.hpp"
+#include "preview/model/URLText.hpp"
+#include "tabs/PreviewTab.hpp"
+#include "tabs/model/PreviewLocation.hpp"
+#include "tabs/model/PreviewWorkspace.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <gtkmm/applicationwindow.h>
+#include <gtkmm/entry.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <webkit/webkit.h>
+
+namespace quarnet {
+
+namespace {
+
+// WebKitGTK has no request timeout; a main resource that has not answered by then is stopped.
+constexpr std::chrono::seconds requestTimeout{60};
+
+// Schemes a page may navigate to (its own frames included); the local scheme is how local
+// pages and the sample page are served.
+bool isNavigableScheme(const std::string& scheme) {
+    return scheme == "https" || scheme == "http" || scheme == "file" || scheme == "about" ||
+           scheme == localScheme;
+}
+
+// Every load call takes the next serial, which stands for the navigation object WebKit
+// does not hand out.
+void beginLoad(PreviewTab& tab) {
+    tab.navigation = ++tab.serials.next;
+}
+
+void loadWebAddress(AppDelegate& controller, PreviewTab& tab, const std::string& url) {
+    beginLoad(tab);
+    const GObjectPtr<WebKitURIRequest> request =
+        GObjectPtr<WebKitURIRequest>::adopt(webkit_uri_request_new(url.c_str()));
+    webkit_web_view_load_request(tab.view.get(), request.get());
+    // The timer belongs to the tab, so it goes with it; commit, failure and finish of the
+    // tab's load cancel it, and a later load replaces it.
+    tab.loadTimeout.schedule(requestTimeout, [&controller, tab = &tab] {
+        webkit_web_view_stop_loading(tab->view.get());
+        if (tab->view.get() == controller.web) {
+            controller.setStatus(L("読み込み失敗: %@", g_strerror(ETIMEDOUT)));
+        }
+    });
+}
+
+// What the address field does with an accepted address.
+void openWebAddress(AppDelegate& controller, const std::string& url) {
+    if (!controller.activeTab) {
+        return;
+    }
+    controller.clearSelection();
+    controller.rememberRequestedPreview(url, std::nullopt);
+    loadWebAddress(controller, *controller.activeTab, url);
+}
+
+// A link that asks for a new window opens a preview tab; where no tab can be added the page
+// still opens, in the current tab, unless the strip is full (then the tab commands say so).
+void openInNewTab(AppDelegate& controller, const std::string& url) {
+    const std::size_t before = controller.tabs.size();
+    controller.addPreviewTab(url);
+    if (controller.tabs.size() == before && before < maxPreviewTabs) {
+        openWebAddress(controller, url);
+    }
+}
+
+} // namespace
+
+void AppDelegate::navigate() {
+    if (!address) {
+        return;
+    }
+    const auto url = previewURL(std::string(address->get_text()));
+    if (!url) {
+        setStatus(L("有効な http / https URL を入力してください（認証情報は入力できません）"));
+        return;
+    }
+    openWebAddress(*this, *url);
+}
+
+void AppDelegate::loadDemo() {
+    const auto demo = CSSLocalization::demoURL();
+    if (!demo || !activeTab) {
+        return;
+    }
+    GUniquePtr<char> path(g_filename_from_uri(demo->c_str(), nullptr, nullptr));
+    if (!path) {
+        return;
+    }
+    const std::filesystem::path file(path.get());
+    // The sample page reads only its own folder, like any local page.
+    const auto local = localPageURL(file, file.parent_path());
+    if (!local) {
+        return;
+    }
+    PreviewTab& tab = *activeTab;
+    clearSelection();
+    if (tab.restoringDraft) {
+        selectedLocalRoot.reset();
+        tab.localRoot.reset();
+    } else {
+        rememberRequestedPreview(*demo, std::nullopt);
+    }
+    beginLoad(tab);
+    webkit_web_view_load_uri(tab.view.get(), local->c_str());
+    if (address) {
+        address->set_text(L("サンプルページ"));
+    }
+}
+
+void AppDelegate::reloadPage() {
+    if (web) {
+        webkit_web_view_reload(web);
+    }
+}
+
+void AppDelegate::openHTML() {
+    if (!previewWindow || !activeTab) {
+        return;
+    }
+    FileChoice choice;
+    choice.action = FileChooserAction::open;
+    choice.title = L("HTML を開く…");
+    choice.filter = FileFilterSpec{"HTML",
+                                   {"text/html", "application/xhtml+xml"},
+                                   {"*.html", "*.htm", "*.xhtml", "*.HTML", "*.HTM", "*.XHTML"}};
+    TrackedCallback<void(std::optional<std::filesystem::path>)> answer(
+        *this, [this, openedFor = activeTab->state.id](std::optional<std::filesystem::path> file) {
+            // The file belongs to the tab the chooser was opened for.
+            if (!file || !activeTab || activeTab->state.id != openedFor) {
+                return;
+            }
+            openLocalPreview(*file, file->parent_path());
+        });
+    chooseFile(*this, *previewWindow, choice,
+               [answer = std::move(answer)](std::optional<std::filesystem::path> file) {
+                   answer(std::move(file));
+               });
+}
+
+void AppDelegate::clearPreviewCache() {
+    using Finished = TrackedCallback<void(const GError*)>;
+    auto finished = std::make_unique<Finished>(*this, [this](const GError* error) {
+        setStatus(error ? std::string(error->message) : L("プレビューのキャッシュを消去しました"));
+    });
+    WebKitWebsiteDataManager* manager =
+        webkit_network_session_get_website_data_manager(previewDataStore.get());
+    webkit_website_data_manager_clear(
+        manager,
+        static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_DISK_CACHE |
+                                            WEBKIT_WEBSITE_DATA_MEMORY_CACHE),
+        0, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            const std::unique_ptr<Finished> finished(static_cast<Finished*>(data));
+            GUniquePtr<GError> error;
+            webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
+                                                     outPointer(error));
+            (*finished)(error.get());
+        },
+        finished.release());
+}
+
+void AppDelegate::didStartNavigation(WebKitWebView* view) {
+    PreviewTab* tab = tabFor(view);
+    if (!tab) {
+        return;
+    }
+    tab->serials.current = ++tab->serials.next;
+    tab->navigation = tab->serials.current;
+    tab->committed = false;
+    tab->finished = false;
+    tab->didNavigate = true;
+    if (view != web) {
+        if (!tab->restoringDraft) {
+            tab->invalidateEditorOnReturn = true;
+        }
+        return;
+    }
+    ++navigationGeneration;
+    sourceRecords.clear();
+    documentCommitted = false;
+    if (!tab->restoringDraft) {
+        if (activeSource) {
+            showOverrides();
+        }
+        clearSelection();
+    }
+    setStatus(L("ページを読み込み中…"));
+}
+
+void AppDelegate::didCommitNavigation(WebKitWebView* view) {
+    PreviewTab* tab = tabFor(view);
+    if (!tab || !tab->matches(tab->serials.current)) {
+        return;
+    }
+    tab->loadTimeout.cancel();
+    tab->committed = true;
+    if (view == web) {
+        documentCommitted = true;
+    }
+    if (const char* uri = webkit_web_view_get_uri(view)) {
+        tab->remember(pageAddress(uri));
+    }
+    persistPreviewWorkspace();
+}
+
+void AppDelegate::didFinishNavigation(WebKitWebView* view) {
+    PreviewTab* tab = tabFor(view);
+    if (!tab) {
+        return;
+    }
+    // WebKit ends a failed load with FINISHED as well; that load did not finish.
+    if (tab->serials.failed == tab->serials.current || !tab->matches(tab->serials.current)) {
+        return;
+    }
+    tab->loadTimeout.cancel();
+    tab->finished = true;
+    const char* title = webkit_web_view_get_title(view);
+    tab->pageTitle = title ? std::optional<std::string>(title) : std::nullopt;
+    if (const char* uri = webkit_web_view_get_uri(view)) {
+        if (view == web) {
+            tab->localRoot = selectedLocalRoot;
+        }
+        tab->remember(pageAddress(uri));
+    }
+    if (view == web) {
+        completeActiveNavigation();
+    } else {
+        persistPreviewWorkspace();
+    }
+    refreshTabBar();
+}
+
+void AppDelegate::didFailNavigation(WebKitWebView* view, const GError* error, LoadFailurePhase) {
+    if (PreviewTab* tab = tabFor(view)) {
+        tab->serials.failed = tab->serials.current;
+        // A replaced load fails after its successor was asked for: the timer is the new one's.
+        if (tab->matches(tab->serials.current)) {
+            tab->loadTimeout.cancel();
+        }
+    }
+    if (view != web || !error) {
+        return;
+    }
+    // A stopped or replaced load is no failure the user needs to hear about.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+        return;
+    }
+    setStatus(L("読み込み失敗: %@", error->message ? error->message : ""));
+}
+
+bool AppDelegate::decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                               int decisionType) {
+    const auto type = static_cast<WebKitPolicyDecisionType>(decisionType);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        return false;
+    }
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!uri || *uri == '\0') {
+        webkit_policy_decision_ignore(decision);
+        return true;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && view == web &&
+        webkit_navigation_action_get_navigation_type(action) ==
+            WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
+        if (auto webAddress = PreviewLocation::webURL(uri)) {
+            webkit_policy_decision_ignore(decision);
+            // Tabs are not added from inside another view's signal emission.
+            postToMainLoop(TrackedCallback<void()>(
+                *this, [this, url = std::move(*webAddress)] { openInNewTab(*this, url); }));
+            return true;
+        }
+    }
+    if (isNavigableScheme(urlScheme(uri).value_or(""))) {
+        return false;
+    }
+    webkit_policy_decision_ignore(decision);
+    if (view == web) {
+        setStatus(L("この種類の URL は開けません"));
+    }
+    return true;
+}
+
+} // namespace quarnet

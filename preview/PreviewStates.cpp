@@ -1,0 +1,210 @@
+// The switches that change how the page is shown without changing any CSS (mode, spacing,
+// compare, width), the pinned state of the selected element and the rule it is edited in,
+// and clearing the selection.
+
+#include "app/App.hpp"
+#include "app/ProgramChanges.hpp"
+#include "app/model/ControlItems.hpp"
+#include "app/widgets/ItemPicker.hpp"
+#include "app/widgets/PreviewHolder.hpp"
+#include "app/widgets/SegmentedControl.hpp"
+#include "css/CSSDocument.hpp"
+#include "css/Utf16.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "preview/model/JsString.hpp"
+#include "preview/model/PreviewVariants.hpp"
+
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/dropdown.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <optional>
+#include <string>
+
+namespace quarnet {
+
+namespace {
+
+constexpr int editSegment = 1;
+
+bool inEditMode(const SegmentedControl* mode) {
+    return mode && mode->selectedSegment() == editSegment;
+}
+
+void showSelector(Gtk::Entry* field, const std::string& text) {
+    if (field && field->get_text().raw() != text) {
+        setTextSilently(*field, text);
+    }
+}
+
+std::string pickCall(bool editing, bool spacing) {
+    return std::string("window.__quarnet?.pick(") + (editing ? "true" : "false") + ", " +
+           (spacing ? "true" : "false") + ")";
+}
+
+} // namespace
+
+std::string AppDelegate::variantSelector() const {
+    return quarnet::variantSelector(selectedElement, previewVariant);
+}
+
+void AppDelegate::changePreviewVariant() {
+    if (!inEditMode(mode) || selectedElement.empty() || !variantPicker) {
+        return;
+    }
+    const std::optional<std::string> variant = previewVariantValue(variantPicker->get_selected());
+    if (!variant) {
+        return;
+    }
+    inspectorPending.cancel();
+    ++propertyEditRevision;
+    renewVirtualRequest();
+    previewVariant = *variant;
+    // The rule of the new state is found when the page reports in it.
+    currentSelector.clear();
+    showSelector(selector, currentSelector);
+    ruleContext.reset();
+    refreshFields();
+    eval("window.__quarnet?.setVariant(" + jsString(*variant) + ")");
+}
+
+void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
+    renewVirtualRequest();
+    ++editorRevealRevision;
+    cacheDocument();
+
+    const std::string target = variantSelector();
+    const auto overrideRules = CSSDocument(toUtf16(overrideCSS)).allRules();
+    if (const auto rule = variantRule(overrideRules, toUtf16(target), previewVariant)) {
+        if (activeSource) {
+            showOverrides();
+        }
+        currentSelector = toUtf8(rule->selector);
+        showSelector(selector, currentSelector);
+        setRuleLocator(*rule);
+        selectRuleInEditor(*rule, Reveal::yes);
+        refreshNavigator();
+        return;
+    }
+
+    if (const auto index = variantMatch(matched)) {
+        if (const auto record = VirtualRecord::from(matched[*index])) {
+            openVirtual(*record, VirtualLoad::cacheFirst, trigger);
+            return;
+        }
+    }
+
+    if (trigger == VirtualTrigger::automatic && previewVariant == normalVariant && activeSource) {
+        // The copy the user is working in stays; its rule for the element is found by name.
+        ruleContext.reset();
+        currentSelector = target;
+        showSelector(selector, currentSelector);
+        return;
+    }
+
+    if (activeSource) {
+        showOverrides();
+    }
+    ruleContext.reset();
+    currentSelector = target;
+    showSelector(selector, currentSelector);
+    if (previewVariant != normalVariant) {
+        // Nothing is written yet: the first inspector edit appends the state's rule.
+        setStatus(L("この状態の編集を追加 CSS に保存します。"));
+    }
+}
+
+void AppDelegate::resetPreviewVariant() {
+    previewVariant = std::string(normalVariant);
+    if (variantPicker) {
+        selectSilently(*variantPicker, 0);
+        variantPicker->set_sensitive(false);
+    }
+}
+
+void AppDelegate::changeMode() {
+    const bool editing = inEditMode(mode);
+    if (editing) {
+        if (variantPicker) {
+            variantPicker->set_sensitive(!selectedElement.empty());
+        }
+    } else {
+        renewVirtualRequest();
+        ++editorRevealRevision;
+        if (previewVariant != normalVariant) {
+            // The state's rule no longer applies; the element itself stays selected.
+            ++propertyEditRevision;
+            renewVirtualRequest();
+            inspectorPending.cancel();
+            currentSelector = selectedElement;
+            showSelector(selector, currentSelector);
+            ruleContext.reset();
+            computed.clear();
+            matched.clear();
+            reloadMatchTable();
+            if (matches) {
+                matches->removeAll();
+            }
+            refreshFields();
+        }
+        resetPreviewVariant();
+    }
+    eval(pickCall(editing, spacing && spacing->get_active()));
+    setStatus(editing ? L("編集モード • クリックで要素を選択")
+                      : L("ブラウズモード • リンクを操作できます"));
+}
+
+void AppDelegate::toggleSpacing() {
+    eval(pickCall(inEditMode(mode), spacing && spacing->get_active()));
+}
+
+void AppDelegate::toggleCSS() {
+    enabled = !compare || compare->get_active();
+    applyCSS();
+}
+
+void AppDelegate::changeWidth() {
+    auto* holder = dynamic_cast<PreviewHolder*>(previewHolder);
+    if (!holder) {
+        webWidth.reset();
+        return;
+    }
+    const std::size_t index = widthPicker ? widthPicker->get_selected() : 0;
+    // The holder drops the previous width constraint for the new one.
+    webWidth = holder->setWidth(previewWidthPreset(index));
+}
+
+void AppDelegate::clearSelection() {
+    ++editorRevealRevision;
+    resetPreviewVariant();
+    ++propertyEditRevision;
+    renewVirtualRequest();
+    ruleContext.reset();
+    ancestorRecords.clear();
+    if (ancestorPicker) {
+        ancestorPicker->setItems({L("編集モードで要素を選択")});
+        ancestorPicker->selectIndex(0);
+    }
+    selectedElement.clear();
+    selectedCopySelector.reset();
+    currentSelector.clear();
+    showSelector(selector, currentSelector);
+    computed.clear();
+    matched.clear();
+    reloadMatchTable();
+    if (matches) {
+        matches->removeAll();
+    }
+    if (sources) {
+        sources->removeAll();
+    }
+    if (breadcrumb) {
+        breadcrumb->set_text(L("編集モードで要素をクリック"));
+    }
+    if (sourceInfo) {
+        sourceInfo->set_text(L("要素を選択すると、関連する CSS を表示します。"));
+    }
+    refreshFields();
+}
+
+} // namespace quarnet

@@ -1,0 +1,59 @@
+// The rule locator on the controller. It is never adjusted as the text changes; every
+// query resolves it afresh against the current editor text.
+
+#include "preview/RuleTargeting.hpp"
+
+#include "app/App.hpp"
+#include "css/CSSDocument.hpp"
+#include "css/Utf16.hpp"
+
+#include <string>
+#include <vector>
+
+namespace quarnet {
+
+namespace {
+
+std::vector<CSSRule> editorRules(const AppDelegate& controller) {
+    return CSSDocument(toUtf16(controller.editorText())).allRules();
+}
+
+} // namespace
+
+RuleLocator::Locator ruleLocator(const AppDelegate& controller) {
+    RuleLocator::Locator locator{toUtf16(controller.currentSelector), std::nullopt,
+                                 controller.ruleOccurrence};
+    if (controller.ruleContext) {
+        std::vector<std::u16string> context;
+        context.reserve(controller.ruleContext->size());
+        for (const auto& entry : *controller.ruleContext) {
+            context.push_back(toUtf16(entry));
+        }
+        locator.context = std::move(context);
+    }
+    return locator;
+}
+
+void AppDelegate::setRuleLocator(const CSSRule& rule) {
+    const auto located = RuleLocator::locate(editorRules(*this), rule);
+    std::vector<std::string> context;
+    context.reserve(rule.context.size());
+    for (const auto& entry : rule.context) {
+        context.push_back(toUtf8(entry));
+    }
+    ruleContext = std::move(context);
+    ruleOccurrence = located.occurrence;
+}
+
+std::optional<CSSRule> AppDelegate::targetRule() const {
+    if (!ruleContext) {
+        return std::nullopt;
+    }
+    return RuleLocator::target(editorRules(*this), ruleLocator(*this));
+}
+
+std::optional<CSSRule> AppDelegate::inspectorRule() const {
+    return RuleLocator::inspected(editorRules(*this), ruleLocator(*this));
+}
+
+} // namespace quarnet

@@ -1,0 +1,227 @@
+#include "app/App.hpp"
+#include "app/model/ControlItems.hpp"
+#include "app/widgets/ItemPicker.hpp"
+#include "app/widgets/SegmentedControl.hpp"
+#include "css/CSSDocument.hpp"
+#include "css/Utf16.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "platform/JavaScriptValue.hpp"
+#include "platform/ScriptEvaluation.hpp"
+#include "preview/PageAddress.hpp"
+#include "preview/model/JsString.hpp"
+#include "preview/model/MatchTitles.hpp"
+#include "preview/model/SourceInfo.hpp"
+#include "preview/model/UnicodeText.hpp"
+
+#include <gtk/gtk.h>
+#include <gtkmm/dropdown.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+#include <webkit/webkit.h>
+
+namespace quarnet {
+
+namespace {
+
+// Marks the controller as filling its views itself for as long as it lives, so the views'
+// own change handlers leave the state alone.
+class FillingViews {
+public:
+    explicit FillingViews(AppDelegate& controller)
+        : controller(controller), wasUpdating(std::exchange(controller.updating, true)) {}
+    ~FillingViews() { controller.updating = wasUpdating; }
+    FillingViews(const FillingViews&) = delete;
+    FillingViews& operator=(const FillingViews&) = delete;
+
+private:
+    AppDelegate& controller;
+    bool wasUpdating;
+};
+
+bool isEditMode(const AppDelegate& controller) {
+    return controller.mode && controller.mode->selectedSegment() == 1;
+}
+
+// A report belongs to the document shown when both name the same address, or neither names
+// one. Local pages are compared in the form the user sees, on both sides alike.
+bool namesShownPage(const std::string& reportedPage, const char* viewURI) {
+    const auto reported = comparablePageAddress(pageAddress(reportedPage));
+    const auto shown =
+        viewURI ? comparablePageAddress(pageAddress(viewURI)) : std::optional<std::string>();
+    return reported == shown;
+}
+
+guint variantPosition(const std::string& variant) {
+    const auto& items = previewVariantItems();
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        if (items[position].value == variant) {
+            return static_cast<guint>(position);
+        }
+    }
+    return GTK_INVALID_LIST_POSITION;
+}
+
+std::optional<VirtualCopyInfo> virtualCopyInfo(const AppDelegate& controller) {
+    if (!controller.activeSource) {
+        return std::nullopt;
+    }
+    VirtualCopyInfo info{"CSS", std::nullopt};
+    for (const SourceRecord& record : controller.sourceRecords) {
+        if (record.key == controller.activeSource) {
+            info.name = record.name.value_or("CSS");
+            break;
+        }
+    }
+    if (const auto rule = controller.targetRule()) {
+        info.line = CSSDocument(toUtf16(controller.editorText())).selectorLine(*rule);
+    }
+    return info;
+}
+
+} // namespace
+
+void AppDelegate::didReceiveScriptMessage(WebKitUserContentManager* manager, JSCValue* message) {
+    // Only the shown tab's committed document speaks; the bridge runs in the top frame only.
+    if (!web || manager != webkit_web_view_get_user_content_manager(web) || !documentCommitted) {
+        return;
+    }
+    const auto body = toJson(message);
+    if (!body) {
+        return;
+    }
+    auto report = parseSelectionReport(*body);
+    if (!report || !namesShownPage(report->page, webkit_web_view_get_uri(web))) {
+        return;
+    }
+    // The page must still be the document that posted the report: its identifier is asked
+    // of the bridge itself, which no page script can reach.
+    const std::int64_t generation = navigationGeneration;
+    eval("window.__quarnet?.documentID",
+         [this, generation, report = std::move(*report)](const ScriptResult& result) {
+             if (generation != navigationGeneration || !documentCommitted || !result.value ||
+                 *result.value != nlohmann::json(report.documentID)) {
+                 return;
+             }
+             if (lastPageReportDocument != report.documentID) {
+                 lastPageReportDocument = report.documentID;
+                 lastPageReport = 0;
+             }
+             if (report.serial) {
+                 if (lastPageReport >= *report.serial) {
+                     return;
+                 }
+                 lastPageReport = *report.serial;
+             }
+             receivePageMessage(report);
+         });
+}
+
+void AppDelegate::receivePageMessage(const SelectionReport& report) {
+    if (report.ready) {
+        applyCSS();
+        return;
+    }
+    if (!report.selector) {
+        return;
+    }
+    const std::string& element = *report.selector;
+    const std::string& variant = report.variant;
+    const bool editMode = isEditMode(*this);
+    {
+        const FillingViews filling(*this);
+        if (element != selectedElement) {
+            // Another element: whatever was located or pending for the last one is void.
+            currentSelector = element;
+            if (selector) {
+                selector->set_text(element);
+            }
+            ruleContext.reset();
+            ++propertyEditRevision;
+            renewVirtualRequest();
+            inspectorPending.cancel();
+        } else if (variant != previewVariant && editMode) {
+            // The user has just pinned another state; this report still shows the old one.
+            return;
+        }
+
+        selectedElement = element;
+        selectedCopySelector = report.copySelector;
+        previewVariant = variant;
+        if (variantPicker) {
+            variantPicker->set_sensitive(editMode);
+            variantPicker->set_selected(variantPosition(variant));
+        }
+
+        computed = report.values;
+        matched = report.matches;
+        reloadMatchTable();
+        if (breadcrumb) {
+            breadcrumb->set_text(report.breadcrumbs.value_or(element));
+        }
+
+        if (matches) {
+            std::vector<std::string> titles{L("一致 CSS を選択 → ローカルで編集")};
+            for (std::size_t index = 0; index < matched.size(); ++index) {
+                titles.push_back(matchPopupTitle(index + 1, matched[index]));
+            }
+            matches->setItems(std::move(titles));
+        }
+
+        sourceRecords = report.sources;
+        if (sources) {
+            std::vector<std::string> titles{L("CSS ファイルを仮想編集…")};
+            for (std::size_t index = 0; index < sourceRecords.size(); ++index) {
+                titles.push_back(sourcePopupTitle(index + 1, sourceRecords[index]));
+            }
+            sources->setItems(std::move(titles));
+        }
+
+        ancestorRecords = report.ancestors;
+        if (ancestorPicker) {
+            std::vector<std::string> titles;
+            for (const AncestorRecord& ancestor : ancestorRecords) {
+                titles.push_back(ancestorPopupTitle(ancestor));
+            }
+            const std::size_t count = titles.size();
+            ancestorPicker->setItems(std::move(titles));
+            // The last item is the element itself.
+            ancestorPicker->selectIndex(count > 0 ? std::optional<std::size_t>(count - 1)
+                                                  : std::nullopt);
+        }
+
+        if (sourceInfo) {
+            sourceInfo->set_text(sourceInfoLine(matched.size(), report.blocked,
+                                                virtualCopyInfo(*this),
+                                                !report.inlineStyle.empty()));
+        }
+    }
+
+    if (report.revealVariant || (report.revealSelection && editMode)) {
+        revealVariantRule(VirtualTrigger::automatic);
+    }
+    refreshFields();
+    if (report.contextMenu) {
+        showElementMenu(report);
+    }
+}
+
+void AppDelegate::selectTyped() {
+    if (updating || !selector) {
+        return;
+    }
+    const std::string text(trimWhiteSpace(std::string(selector->get_text())));
+    if (text == currentSelector) {
+        return;
+    }
+    ++propertyEditRevision;
+    ruleContext.reset();
+    currentSelector = text;
+    refreshFields();
+    eval("window.__quarnet?.select(" + jsString(text) + ", true)");
+}
+
+} // namespace quarnet

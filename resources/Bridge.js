@@ -1,0 +1,2329 @@
+// Quarnet page bridge.
+//
+// Injected at document end into the top frame, in a script world of its own: the page's
+// scripts share the DOM and CSSOM with it but not its globals, so they can neither call it,
+// forge its messages nor break it by redefining prototypes. It answers the application's
+// short calls on window.__quarnet and posts selection reports to the "quarnet" handler.
+//
+// Every element it adds to the page carries the attribute data-quarnet-ui; reports, source
+// lists and the element picker ignore those elements.
+(() => {
+    'use strict';
+
+    if (window.__quarnet) {
+        return;
+    }
+
+    // The seven texts the bridge shows; the application fills in the user's language.
+    const messages = Object.assign({
+        marginBadge: '外',
+        paddingBadge: '内',
+        inline: 'ページ内 CSS',
+        missing: 'CSS ソースが見つかりません。ページを再選択してください。',
+        imported: '@import 子ファイルは関連ルールの参照のみです。個別の仮想編集は未対応です。親 CSS の @import 条件・layer を維持しています。',
+        unavailable: 'この stylesheet の元テキストは取得できません。追加 CSS を利用してください。',
+        failure: 'CSS の元テキストを取得できません: ',
+    }, /* quarnet localized messages */);
+
+    // ---------------------------------------------------------------------------------
+    // Small helpers
+
+    const uiAttribute = 'data-quarnet-ui';
+    const statePrefix = 'data-quarnet-state-';
+    const stateVariants = ['hover', 'focus', 'focus-visible', 'focus-within', 'active'];
+    const pseudoElementVariants = ['before', 'after'];
+    // States that hold for the ancestors of an element that has them.
+    const propagatingStates = new Set(['hover', 'active', 'focus-within']);
+
+    // The properties the inspector shows, read from the computed style of the selection.
+    const inspectedProperties = [
+        'color', 'font-size', 'line-height', 'font-family', 'font-weight', 'font-style',
+        'content', 'text-decoration', 'text-align', 'letter-spacing', 'text-shadow',
+        'background-color', 'background-image', 'background-position', 'background-repeat',
+        'background-attachment', 'box-shadow', 'opacity', 'border-top', 'border-right',
+        'border-bottom', 'border-left', 'border-radius', 'border-style', 'border-width',
+        'border-color', 'width', 'height', 'min-width', 'max-width', 'min-height', 'max-height',
+        'margin-top', 'margin-right', 'margin-bottom', 'margin-left', 'padding-top',
+        'padding-right', 'padding-bottom', 'padding-left', 'position', 'top', 'right', 'bottom',
+        'left', 'display', 'overflow', 'box-sizing',
+    ];
+
+    // Runs an entry point so that nothing it does can throw into the caller.
+    function guarded(action, fallback) {
+        return function guardedEntry(...args) {
+            try {
+                return action.apply(this, args);
+            } catch (error) {
+                reportInternalError(error);
+                return fallback;
+            }
+        };
+    }
+
+    function reportInternalError(error) {
+        try {
+            console.warn('[quarnet]', error && error.message ? error.message : String(error));
+        } catch (ignored) {
+            // Nothing left to tell.
+        }
+    }
+
+    function isOwnNode(node) {
+        return !!node && node.nodeType === Node.ELEMENT_NODE && node.hasAttribute(uiAttribute);
+    }
+
+    function rulesOf(sheet) {
+        try {
+            return sheet.cssRules;
+        } catch (error) {
+            return null;
+        }
+    }
+
+    function safeMatches(element, selector) {
+        try {
+            return element.matches(selector);
+        } catch (error) {
+            return false;
+        }
+    }
+
+    function mediaHolds(mediaText) {
+        if (!mediaText) {
+            return true;
+        }
+        try {
+            return window.matchMedia(mediaText).matches;
+        } catch (error) {
+            return true;
+        }
+    }
+
+    function supportsHolds(conditionText) {
+        if (!conditionText) {
+            return true;
+        }
+        try {
+            return CSS.supports(conditionText);
+        } catch (error) {
+            return true;
+        }
+    }
+
+    function randomIdentifier() {
+        if (window.crypto && typeof crypto.randomUUID === 'function') {
+            try {
+                return crypto.randomUUID();
+            } catch (error) {
+                // randomUUID needs a secure context; fall through.
+            }
+        }
+        const bytes = new Uint8Array(16);
+        crypto.getRandomValues(bytes);
+        return Array.from(bytes, (byte) => byte.toString(16).padStart(2, '0')).join('');
+    }
+
+    // ---------------------------------------------------------------------------------
+    // CSS text scan: the same reading of a stylesheet's text as the editor's CSS model, so
+    // that the selector, context and occurrence reported for a rule find that rule in the
+    // text the user edits.
+
+    const groupingPrefixes = ['@media', '@supports', '@layer', '@container', '@scope',
+        '@starting-style', '@document'];
+
+    // Unicode White_Space, the set the model trims and collapses.
+    function isWhiteSpaceUnit(unit) {
+        if (unit <= 0x20) {
+            return unit === 0x20 || (unit >= 0x09 && unit <= 0x0d);
+        }
+        if (unit < 0x85) {
+            return false;
+        }
+        return unit === 0x85 || unit === 0xa0 || unit === 0x1680 ||
+            (unit >= 0x2000 && unit <= 0x200a) || unit === 0x2028 || unit === 0x2029 ||
+            unit === 0x202f || unit === 0x205f || unit === 0x3000;
+    }
+
+    function trimWhiteSpace(text) {
+        let start = 0;
+        let end = text.length;
+        while (start < end && isWhiteSpaceUnit(text.charCodeAt(start))) {
+            start += 1;
+        }
+        while (end > start && isWhiteSpaceUnit(text.charCodeAt(end - 1))) {
+            end -= 1;
+        }
+        return start === 0 && end === text.length ? text : text.slice(start, end);
+    }
+
+    // Positions of the target units outside comments, quotes, escapes, parentheses and
+    // brackets. The counters are not clamped: an unmatched closer hides what follows.
+    function delimiters(text, targets) {
+        const positions = [];
+        const length = text.length;
+        let inComment = false;
+        let quote = 0;
+        let escaped = false;
+        let parentheses = 0;
+        let brackets = 0;
+        for (let index = 0; index < length; index += 1) {
+            const unit = text.charCodeAt(index);
+            if (inComment) {
+                if (unit === 0x2a && text.charCodeAt(index + 1) === 0x2f) {
+                    inComment = false;
+                    index += 1;
+                }
+                continue;
+            }
+            if (quote !== 0) {
+                if (!escaped && unit === quote) {
+                    quote = 0;
+                }
+                escaped = !escaped && unit === 0x5c;
+                continue;
+            }
+            if (unit === 0x2f && text.charCodeAt(index + 1) === 0x2a) {
+                inComment = true;
+                index += 1;
+            } else if (unit === 0x5c) {
+                index += 1;
+            } else if (unit === 0x22 || unit === 0x27) {
+                quote = unit;
+                escaped = false;
+            } else if (unit === 0x28) {
+                parentheses += 1;
+            } else if (unit === 0x29) {
+                parentheses -= 1;
+            } else if (unit === 0x5b) {
+                brackets += 1;
+            } else if (unit === 0x5d) {
+                brackets -= 1;
+            } else if (parentheses === 0 && brackets === 0 && targets.includes(text[index])) {
+                positions.push(index);
+            }
+        }
+        return positions;
+    }
+
+    function stripComments(text) {
+        return trimWhiteSpace(text.replace(/\/\*[\s\S]*?\*\//g, ''));
+    }
+
+    const canonicalPunctuation = new Set([',', ':', '(', ')', '>', '<', '=']);
+
+    // Runs of white space become one space, except next to punctuation, where they vanish.
+    function canonical(selector) {
+        const text = trimWhiteSpace(selector);
+        let result = '';
+        let pendingSpace = false;
+        for (let index = 0; index < text.length; index += 1) {
+            const character = text[index];
+            if (isWhiteSpaceUnit(text.charCodeAt(index))) {
+                pendingSpace = true;
+                continue;
+            }
+            if (pendingSpace && !canonicalPunctuation.has(character) &&
+                !canonicalPunctuation.has(result[result.length - 1])) {
+                result += ' ';
+            }
+            pendingSpace = false;
+            result += character;
+        }
+        return result;
+    }
+
+    function groupingPrefix(prelude) {
+        return groupingPrefixes.find((prefix) => prelude.startsWith(prefix)) || null;
+    }
+
+    // The style rules of a text with their at-rule context, in document order, and the
+    // top-level at-rule statements (those ended by ";").
+    function scanText(text) {
+        const rules = [];
+        const statements = [];
+        const scan = (start, end, context) => {
+            const part = text.slice(start, end);
+            let depth = 0;
+            let bodyStart = 0;
+            let segmentStart = 0;
+            for (const position of delimiters(part, '{};')) {
+                const character = part[position];
+                if (character === '{') {
+                    if (depth === 0) {
+                        bodyStart = position;
+                    }
+                    depth += 1;
+                } else if (character === '}') {
+                    depth -= 1;
+                    if (depth === 0) {
+                        const prelude = stripComments(part.slice(segmentStart, bodyStart));
+                        if (prelude.startsWith('@')) {
+                            if (groupingPrefix(prelude)) {
+                                scan(start + bodyStart + 1, start + position,
+                                    context.concat([prelude]));
+                            }
+                        } else if (prelude) {
+                            rules.push({
+                                selector: prelude,
+                                context,
+                                whole: [start + segmentStart, position + 1 - segmentStart],
+                                body: [start + bodyStart + 1, position - bodyStart - 1],
+                            });
+                        }
+                        segmentStart = position + 1;
+                        depth = 0;
+                    }
+                } else if (depth === 0) {
+                    if (context.length === 0) {
+                        const statement = stripComments(part.slice(segmentStart, position));
+                        if (statement.startsWith('@')) {
+                            statements.push(statement);
+                        }
+                    }
+                    segmentStart = position + 1;
+                }
+            }
+        };
+        scan(0, text.length, []);
+        return { rules, statements };
+    }
+
+    function occurrenceKey(selector, context) {
+        return canonical(selector) + '\u0000' + context.map(canonical).join('\u0001');
+    }
+
+    // Numbers each rule among the rules with the same canonical selector and context.
+    function numberOccurrences(rules) {
+        const counts = new Map();
+        for (const rule of rules) {
+            const key = occurrenceKey(rule.selector, rule.context);
+            const count = counts.get(key) || 0;
+            rule.occurrence = count;
+            counts.set(key, count + 1);
+        }
+        return rules;
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Selector structure: branches, compounds and pseudo-classes, read with a tokenizer that
+    // respects strings, escapes, brackets and parentheses.
+
+    function isIdentifierUnit(unit) {
+        return (unit >= 0x61 && unit <= 0x7a) || (unit >= 0x41 && unit <= 0x5a) ||
+            (unit >= 0x30 && unit <= 0x39) || unit === 0x2d || unit === 0x5f || unit >= 0x80;
+    }
+
+    function isHexUnit(unit) {
+        return (unit >= 0x30 && unit <= 0x39) || (unit >= 0x61 && unit <= 0x66) ||
+            (unit >= 0x41 && unit <= 0x46);
+    }
+
+    // Reads an escape that starts at the backslash; answers the character and the end.
+    function readEscape(text, index) {
+        let cursor = index + 1;
+        let hex = '';
+        while (hex.length < 6 && cursor < text.length && isHexUnit(text.charCodeAt(cursor))) {
+            hex += text[cursor];
+            cursor += 1;
+        }
+        if (hex) {
+            if (cursor < text.length && isWhiteSpaceUnit(text.charCodeAt(cursor))) {
+                cursor += text[cursor] === '\r' && text[cursor + 1] === '\n' ? 2 : 1;
+            }
+            const codePoint = parseInt(hex, 16);
+            const valid = codePoint > 0 && codePoint <= 0x10ffff &&
+                !(codePoint >= 0xd800 && codePoint <= 0xdfff);
+            return { value: valid ? String.fromCodePoint(codePoint) : '\ufffd', end: cursor };
+        }
+        if (cursor >= text.length) {
+            return { value: '', end: cursor };
+        }
+        return { value: text[cursor], end: cursor + 1 };
+    }
+
+    // Reads an identifier (escapes decoded) starting at index.
+    function readIdentifier(text, index) {
+        let value = '';
+        let cursor = index;
+        while (cursor < text.length) {
+            const unit = text.charCodeAt(cursor);
+            if (unit === 0x5c) {
+                const escape = readEscape(text, cursor);
+                value += escape.value;
+                cursor = escape.end;
+            } else if (isIdentifierUnit(unit)) {
+                value += text[cursor];
+                cursor += 1;
+            } else {
+                break;
+            }
+        }
+        return { value, end: cursor };
+    }
+
+    function skipString(text, index) {
+        const quote = text[index];
+        let cursor = index + 1;
+        while (cursor < text.length) {
+            const character = text[cursor];
+            if (character === '\\') {
+                cursor += 2;
+            } else if (character === quote) {
+                return cursor + 1;
+            } else {
+                cursor += 1;
+            }
+        }
+        return cursor;
+    }
+
+    // Walks a selector once, calling visit(kind, start, end, detail) for each top-level
+    // structure piece: 'comma', 'combinator' and 'pseudo' (with its depth inside functional
+    // pseudo-classes). Strings, escapes and attribute brackets are skipped whole.
+    function walkSelector(text, visit) {
+        let parentheses = 0;
+        let index = 0;
+        while (index < text.length) {
+            const character = text[index];
+            const unit = text.charCodeAt(index);
+            if (character === '"' || character === '\'') {
+                index = skipString(text, index);
+            } else if (character === '\\') {
+                index = readEscape(text, index).end;
+            } else if (character === '[') {
+                let cursor = index + 1;
+                while (cursor < text.length && text[cursor] !== ']') {
+                    const inner = text[cursor];
+                    if (inner === '"' || inner === '\'') {
+                        cursor = skipString(text, cursor);
+                    } else if (inner === '\\') {
+                        cursor = readEscape(text, cursor).end;
+                    } else {
+                        cursor += 1;
+                    }
+                }
+                index = cursor + 1;
+            } else if (character === '(') {
+                parentheses += 1;
+                index += 1;
+            } else if (character === ')') {
+                parentheses = Math.max(0, parentheses - 1);
+                index += 1;
+            } else if (character === ':') {
+                const element = text[index + 1] === ':';
+                const name = readIdentifier(text, index + (element ? 2 : 1));
+                const functional = text[name.end] === '(';
+                visit('pseudo', index, name.end, {
+                    name: name.value.toLowerCase(), element, functional, depth: parentheses,
+                });
+                index = Math.max(name.end, index + 1);
+            } else if (parentheses === 0 && character === ',') {
+                visit('comma', index, index + 1);
+                index += 1;
+            } else if (parentheses === 0 &&
+                (character === '>' || character === '+' || character === '~' ||
+                    isWhiteSpaceUnit(unit))) {
+                let cursor = index;
+                let combinator = ' ';
+                while (cursor < text.length) {
+                    const next = text[cursor];
+                    if (next === '>' || next === '+' || next === '~') {
+                        combinator = next;
+                    } else if (!isWhiteSpaceUnit(text.charCodeAt(cursor))) {
+                        break;
+                    }
+                    cursor += 1;
+                }
+                visit('combinator', index, cursor, { combinator });
+                index = cursor;
+            } else {
+                index += 1;
+            }
+        }
+    }
+
+    function selectorBranches(selector) {
+        const branches = [];
+        let start = 0;
+        walkSelector(selector, (kind, at, end) => {
+            if (kind === 'comma') {
+                branches.push(trimWhiteSpace(selector.slice(start, at)));
+                start = end;
+            }
+        });
+        branches.push(trimWhiteSpace(selector.slice(start)));
+        return branches.filter((branch) => branch !== '');
+    }
+
+    // The compounds of one branch and the combinators between them.
+    function splitCompounds(branch) {
+        const compounds = [];
+        const combinators = [];
+        let start = 0;
+        walkSelector(branch, (kind, at, end, detail) => {
+            if (kind === 'combinator') {
+                compounds.push(branch.slice(start, at));
+                combinators.push(detail.combinator);
+                start = end;
+            }
+        });
+        compounds.push(branch.slice(start));
+        return { compounds, combinators };
+    }
+
+    function joinCompounds({ compounds, combinators }) {
+        let result = compounds[0] === '' ? '*' : compounds[0];
+        combinators.forEach((combinator, index) => {
+            const compound = compounds[index + 1] === '' ? '*' : compounds[index + 1];
+            result += combinator === ' ' ? ' ' + compound : ' ' + combinator + ' ' + compound;
+        });
+        return result;
+    }
+
+    const strippedPseudoClasses = new Set(stateVariants);
+    const strippedPseudoElements = new Set(pseudoElementVariants);
+
+    function isStrippedPseudo(detail) {
+        if (detail.depth !== 0 || detail.functional) {
+            return false;
+        }
+        // ":before" and ":after" are the legacy spelling of the pseudo-elements.
+        return strippedPseudoElements.has(detail.name) ||
+            (!detail.element && strippedPseudoClasses.has(detail.name));
+    }
+
+    // The branch without its state pseudo-classes and ::before/::after, or null when it has
+    // none; a compound left empty becomes "*".
+    function stripBranch(branch, isRemoved = isStrippedPseudo) {
+        const removals = [];
+        walkSelector(branch, (kind, at, end, detail) => {
+            if (kind === 'pseudo' && isRemoved(detail)) {
+                removals.push([at, end]);
+            }
+        });
+        if (removals.length === 0) {
+            return null;
+        }
+        let result = '';
+        let copied = 0;
+        for (const [at, end] of removals) {
+            result += branch.slice(copied, at);
+            copied = end;
+        }
+        result += branch.slice(copied);
+        // Not trimmed: "a :hover" keeps its descendant combinator and becomes "a *".
+        return joinCompounds(splitCompounds(result));
+    }
+
+    // Replaces a state pseudo-class by its marker attribute wherever it occurs (inside :is()
+    // and :not() too: a marked element is one in that state).
+    function substituteState(selector, state) {
+        const replacements = [];
+        walkSelector(selector, (kind, at, end, detail) => {
+            if (kind === 'pseudo' && !detail.element && !detail.functional &&
+                detail.name === state) {
+                replacements.push([at, end]);
+            }
+        });
+        if (replacements.length === 0) {
+            return null;
+        }
+        let result = '';
+        let copied = 0;
+        for (const [at, end] of replacements) {
+            result += selector.slice(copied, at) + '[' + statePrefix + state + ']';
+            copied = end;
+        }
+        return result + selector.slice(copied);
+    }
+
+    // What an element must have for the last compound of a branch to match it: the cheap
+    // test that spares most matches() calls on large pages. Lower case throughout, so the
+    // test never refuses an element that could match.
+    function compoundRequirements(compound) {
+        const requirements = { tag: null, id: null, classes: [] };
+        let index = 0;
+        let parentheses = 0;
+        if (compound.includes('|')) {
+            requirements.namespaced = true;
+        }
+        while (index < compound.length) {
+            const character = compound[index];
+            if (character === '"' || character === '\'') {
+                index = skipString(compound, index);
+            } else if (character === '[') {
+                const close = compound.indexOf(']', index);
+                index = close < 0 ? compound.length : close + 1;
+            } else if (character === '(') {
+                parentheses += 1;
+                index += 1;
+            } else if (character === ')') {
+                parentheses -= 1;
+                index += 1;
+            } else if (parentheses > 0) {
+                index += character === '\\' ? 2 : 1;
+            } else if (character === '#' || character === '.') {
+                const name = readIdentifier(compound, index + 1);
+                if (name.value) {
+                    if (character === '#') {
+                        requirements.id = name.value.toLowerCase();
+                    } else {
+                        requirements.classes.push(name.value.toLowerCase());
+                    }
+                }
+                index = Math.max(name.end, index + 1);
+            } else if (character === ':') {
+                const colons = compound[index + 1] === ':' ? 2 : 1;
+                index = Math.max(readIdentifier(compound, index + colons).end, index + colons);
+            } else if (index === 0 && character !== '*' && character !== '&') {
+                const name = readIdentifier(compound, index);
+                if (name.value && !requirements.namespaced) {
+                    requirements.tag = name.value.toLowerCase();
+                }
+                index = Math.max(name.end, index + 1);
+            } else {
+                index += 1;
+            }
+        }
+        return requirements;
+    }
+
+    function selectorRequirements(selector) {
+        const branches = selectorBranches(selector);
+        const list = [];
+        for (const branch of branches) {
+            const { compounds } = splitCompounds(branch);
+            const requirements = compoundRequirements(compounds[compounds.length - 1]);
+            if (!requirements.tag && !requirements.id && requirements.classes.length === 0) {
+                return null;
+            }
+            list.push(requirements);
+        }
+        return list.length ? list : null;
+    }
+
+    function elementFeatures(element) {
+        const classes = new Set();
+        for (const name of element.classList) {
+            classes.add(name.toLowerCase());
+        }
+        return {
+            tag: element.localName.toLowerCase(),
+            id: element.id ? element.id.toLowerCase() : '',
+            classes,
+        };
+    }
+
+    function mayMatch(requirementsList, features) {
+        if (!requirementsList) {
+            return true;
+        }
+        return requirementsList.some((requirements) =>
+            (!requirements.tag || requirements.tag === features.tag) &&
+            (!requirements.id || requirements.id === features.id) &&
+            requirements.classes.every((name) => features.classes.has(name)));
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Stylesheet catalogue: one record per stylesheet of the document, with a key that stays
+    // the same for the same page structure across loads.
+
+    const documentBase = location.href;
+    const keyPrefix = documentBase + '|sheet:';
+
+    function ownerMedia(node, sheet) {
+        const attribute = node && node.getAttribute ? node.getAttribute('media') : null;
+        if (attribute) {
+            return attribute;
+        }
+        try {
+            return sheet.media && sheet.media.mediaText ? sheet.media.mediaText : '';
+        } catch (error) {
+            return '';
+        }
+    }
+
+    function collectSheets() {
+        const records = [];
+        const linkCounts = new Map();
+        let inlineCount = 0;
+        let otherCount = 0;
+        for (const sheet of Array.from(document.styleSheets)) {
+            const node = sheet.ownerNode;
+            if (isOwnNode(node)) {
+                continue;
+            }
+            let id;
+            let kind;
+            let name;
+            if (node && node.localName === 'style') {
+                inlineCount += 1;
+                id = 'style:' + inlineCount;
+                kind = 'style';
+                name = messages.inline + ' ' + inlineCount;
+            } else if (sheet.href) {
+                const count = linkCounts.get(sheet.href) || 0;
+                linkCounts.set(sheet.href, count + 1);
+                id = 'link:' + sheet.href + '#' + count;
+                kind = 'link';
+                name = sheet.href;
+            } else {
+                otherCount += 1;
+                id = 'sheet:' + otherCount;
+                kind = 'other';
+                name = messages.inline + ' ' + (inlineCount + otherCount);
+            }
+            const record = makeRecord({ id, kind, name, sheet, node, parent: null });
+            records.push(record);
+            collectImports(record, records);
+        }
+        return records;
+    }
+
+    function makeRecord({ id, kind, name, sheet, node, parent, importRule }) {
+        const key = keyPrefix + id;
+        const virtual = kind === 'import' ? null : activeVirtual(key);
+        const effective = virtual && state.enabled ? virtual.style.sheet : sheet;
+        const originalReadable = rulesOf(sheet) !== null;
+        const href = sheet.href || null;
+        const text = href ? textCache.get(href) : null;
+        const textFailed = !!text && text.done && text.text === null;
+        return {
+            id,
+            key,
+            kind,
+            name,
+            href,
+            node,
+            parent,
+            importRule: importRule || null,
+            originalSheet: sheet,
+            sheet: effective,
+            virtual,
+            imported: kind === 'import',
+            rulesReadable: rulesOf(effective) !== null,
+            readable: originalReadable && (kind === 'style' || !!href) && !textFailed,
+            media: ownerMedia(node, sheet),
+        };
+    }
+
+    function collectImports(parent, records) {
+        const rules = rulesOf(parent.sheet);
+        if (!rules) {
+            return;
+        }
+        const counts = new Map();
+        for (const rule of Array.from(rules)) {
+            if (rule instanceof CSSImportRule) {
+                const child = rule.styleSheet;
+                if (!child) {
+                    continue;
+                }
+                const href = child.href || rule.href;
+                const count = counts.get(href) || 0;
+                counts.set(href, count + 1);
+                const record = makeRecord({
+                    id: 'import:' + parent.id + '>' + href + '#' + count,
+                    kind: 'import',
+                    name: href,
+                    sheet: child,
+                    node: null,
+                    parent,
+                    importRule: rule,
+                });
+                records.push(record);
+                collectImports(record, records);
+            } else if (!isImportPrologueRule(rule)) {
+                // Imports come before every other rule.
+                break;
+            }
+        }
+    }
+
+    // The rules that may stand before an @import.
+    function isImportPrologueRule(rule) {
+        return (typeof CSSLayerStatementRule !== 'undefined' &&
+            rule instanceof CSSLayerStatementRule) ||
+            (typeof CSSNamespaceRule !== 'undefined' && rule instanceof CSSNamespaceRule);
+    }
+
+    // Cascade order: a stylesheet's imports come before its own rules.
+    function cascadeOrder(records) {
+        const ordered = [];
+        const childrenOf = new Map();
+        for (const record of records) {
+            if (record.parent) {
+                if (!childrenOf.has(record.parent)) {
+                    childrenOf.set(record.parent, []);
+                }
+                childrenOf.get(record.parent).push(record);
+            }
+        }
+        const visit = (record) => {
+            for (const child of childrenOf.get(record) || []) {
+                visit(child);
+            }
+            ordered.push(record);
+        };
+        records.filter((record) => !record.parent).forEach(visit);
+        return ordered;
+    }
+
+    function publicSource(record) {
+        const source = {
+            key: record.key,
+            name: record.name,
+            source: record.name,
+            readable: record.readable,
+            imported: record.imported,
+        };
+        if (record.media) {
+            source.media = record.media;
+        }
+        return source;
+    }
+
+    function findRecord(records, key) {
+        if (typeof key !== 'string') {
+            return null;
+        }
+        const exact = records.find((record) => record.key === key);
+        if (exact) {
+            return exact;
+        }
+        // A key made with the page's current address, which pushState or a fragment may have
+        // changed since the bridge started.
+        const marker = key.indexOf('|sheet:');
+        if (marker < 0 || key.slice(0, marker) !== location.href) {
+            return null;
+        }
+        const id = key.slice(marker + '|sheet:'.length);
+        return records.find((record) => record.id === id) || null;
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Source texts: inline text as written; linked and imported files fetched once per
+    // document, from the HTTP cache where it has them.
+
+    const textCache = new Map();
+
+    function loadText(href) {
+        let entry = textCache.get(href);
+        if (!entry) {
+            entry = { done: false, text: null, error: null, promise: null };
+            entry.promise = fetch(href, { cache: 'force-cache', credentials: 'same-origin' })
+                .then((response) => {
+                    if (!response.ok) {
+                        throw new Error('HTTP ' + response.status);
+                    }
+                    return response.text();
+                })
+                .then((text) => {
+                    entry.text = text;
+                }, (error) => {
+                    entry.error = error && error.message ? error.message : String(error);
+                })
+                .then(() => {
+                    entry.done = true;
+                    return entry;
+                });
+            textCache.set(href, entry);
+        }
+        return entry.promise;
+    }
+
+    // The text a record's rules were read from, when it is at hand without waiting.
+    function availableText(record) {
+        if (record.virtual && state.enabled) {
+            return record.virtual.text;
+        }
+        if (record.kind === 'style') {
+            return record.node.textContent;
+        }
+        const entry = record.href ? textCache.get(record.href) : null;
+        return entry && entry.done ? entry.text : null;
+    }
+
+    function pendingTexts(records) {
+        const pending = [];
+        for (const record of records) {
+            if (record.href && record.rulesReadable && !(record.virtual && state.enabled)) {
+                const entry = textCache.get(record.href);
+                if (!entry || !entry.done) {
+                    pending.push(loadText(record.href));
+                }
+            }
+        }
+        return pending;
+    }
+
+    function prefetchTexts() {
+        pendingTexts(collectSheets());
+    }
+
+    async function sourceText(key) {
+        const record = findRecord(collectSheets(), key);
+        if (!record) {
+            return { error: messages.missing };
+        }
+        if (record.imported) {
+            return { error: messages.imported };
+        }
+        if (rulesOf(record.originalSheet) === null) {
+            return { error: messages.unavailable };
+        }
+        if (record.kind === 'style') {
+            return { text: record.node.textContent };
+        }
+        if (!record.href) {
+            return { error: messages.unavailable };
+        }
+        const entry = await loadText(record.href);
+        if (entry.text === null) {
+            return { error: messages.failure + entry.error };
+        }
+        return { text: entry.text };
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Rule index: every style rule of a stylesheet's CSSOM, paired with the rule of its text
+    // that produced it. CSSOM writes selectors and conditions its own way and drops what the
+    // engine does not support, so the two are paired through the engine itself: each text
+    // rule is parsed alone inside its own context, and the k-th CSSOM rule with a given
+    // serialised form is the k-th text rule that serialises to it.
+
+    // Rules the bridge inserted into page stylesheets (pinned states); never reported.
+    const ownRules = new WeakSet();
+    const ownTopLevelInsertions = new WeakMap();
+    const sheetIndexes = new WeakMap();
+    const textAnalyses = new Map();
+
+    function groupingInfo(rule) {
+        if (rule instanceof CSSMediaRule) {
+            const media = rule.media.mediaText;
+            return { kind: 'media', prelude: '@media ' + media, media };
+        }
+        if (rule instanceof CSSSupportsRule) {
+            return {
+                kind: 'supports', prelude: '@supports ' + rule.conditionText,
+                supports: rule.conditionText,
+            };
+        }
+        if (typeof CSSLayerBlockRule !== 'undefined' && rule instanceof CSSLayerBlockRule) {
+            return { kind: 'layer', prelude: rule.name ? '@layer ' + rule.name : '@layer' };
+        }
+        if (typeof CSSContainerRule !== 'undefined' && rule instanceof CSSContainerRule) {
+            return { kind: 'container', prelude: '@container ' + rule.conditionText };
+        }
+        if (typeof CSSScopeRule !== 'undefined' && rule instanceof CSSScopeRule) {
+            let prelude = '@scope';
+            if (rule.start) {
+                prelude += ' (' + rule.start + ')';
+            }
+            if (rule.end) {
+                prelude += ' to (' + rule.end + ')';
+            }
+            return { kind: 'scope', prelude };
+        }
+        if (typeof CSSStartingStyleRule !== 'undefined' && rule instanceof CSSStartingStyleRule) {
+            return { kind: 'starting-style', prelude: '@starting-style' };
+        }
+        if (rule instanceof CSSGroupingRule && !(rule instanceof CSSStyleRule)) {
+            const text = rule.cssText;
+            const prelude = trimWhiteSpace(text.slice(0, Math.max(0, text.indexOf('{'))));
+            if (groupingPrefix(prelude)) {
+                return { kind: 'other', prelude };
+            }
+        }
+        return null;
+    }
+
+    // Calls visit(rule, groups) for every style rule, groups being the enclosing grouping
+    // rules' infos, outermost first. Nested style rules belong to their parent's body.
+    function walkStyleRules(list, groups, visit) {
+        for (const rule of Array.from(list)) {
+            if (ownRules.has(rule)) {
+                continue;
+            }
+            if (rule instanceof CSSStyleRule) {
+                visit(rule, groups);
+                continue;
+            }
+            const info = groupingInfo(rule);
+            if (info) {
+                info.rule = rule;
+                walkStyleRules(rule.cssRules, groups.concat([info]), visit);
+            }
+        }
+    }
+
+    function alignmentKey(selectorText, groups) {
+        return groups.map((group) => group.prelude).join('\u0001') + '\u0000' + selectorText;
+    }
+
+    // Reads a text the way the editor does and learns how the engine serialises each rule.
+    function analyseText(text) {
+        const cached = textAnalyses.get(text);
+        if (cached) {
+            return cached;
+        }
+        const scanned = scanText(text);
+        const rules = numberOccurrences(scanned.rules);
+        const namespaces = scanned.statements.filter((statement) =>
+            statement.startsWith('@namespace'));
+        // One "@media all" block per text rule keeps the blocks countable even where the
+        // engine drops a rule; the namespaces make prefixed type selectors parse.
+        const probe = namespaces.map((statement) => statement + ';').join('\n') + '\n' +
+            rules.map((rule) => '@media all{' +
+                rule.context.map((prelude) => prelude + '{').join('') + rule.selector + '{}' +
+                '}'.repeat(rule.context.length) + '}').join('\n');
+        const keys = new Map();
+        try {
+            const sheet = new CSSStyleSheet();
+            sheet.replaceSync(probe);
+            const blocks = Array.from(sheet.cssRules)
+                .filter((rule) => rule instanceof CSSMediaRule);
+            rules.forEach((rule, index) => {
+                const block = blocks[index];
+                if (!block) {
+                    return;
+                }
+                walkStyleRules(block.cssRules, [], (styleRule, groups) => {
+                    const key = alignmentKey(styleRule.selectorText, groups);
+                    if (!keys.has(key)) {
+                        keys.set(key, []);
+                    }
+                    keys.get(key).push(rule);
+                });
+            });
+        } catch (error) {
+            reportInternalError(error);
+        }
+        const analysis = { rules, keys };
+        if (textAnalyses.size > 64) {
+            textAnalyses.clear();
+        }
+        textAnalyses.set(text, analysis);
+        return analysis;
+    }
+
+    function sheetSignature(sheet) {
+        const rules = rulesOf(sheet);
+        return rules ? rules.length - (ownTopLevelInsertions.get(sheet) || 0) : -1;
+    }
+
+    // The entries of a stylesheet: each CSSOM style rule with what the editor calls it.
+    function sheetIndex(record) {
+        const sheet = record.sheet;
+        const text = availableText(record);
+        const signature = sheetSignature(sheet);
+        const cached = sheetIndexes.get(sheet);
+        if (cached && cached.text === text && cached.signature === signature) {
+            return cached;
+        }
+        const entries = [];
+        const rules = rulesOf(sheet);
+        if (rules) {
+            walkStyleRules(rules, [], (rule, groups) => {
+                entries.push({ rule, selectorText: rule.selectorText, groups });
+            });
+        }
+        const analysis = text === null ? null : analyseText(text);
+        const cursors = new Map();
+        const fallback = [];
+        for (const entry of entries) {
+            let textRule = null;
+            if (analysis) {
+                const key = alignmentKey(entry.selectorText, entry.groups);
+                const candidates = analysis.keys.get(key);
+                const cursor = cursors.get(key) || 0;
+                if (candidates && cursor < candidates.length) {
+                    textRule = candidates[cursor];
+                    cursors.set(key, cursor + 1);
+                }
+            }
+            if (textRule) {
+                entry.info = {
+                    selector: textRule.selector,
+                    context: textRule.context,
+                    occurrence: textRule.occurrence,
+                };
+            } else {
+                entry.info = {
+                    selector: entry.selectorText,
+                    context: entry.groups.map((group) => group.prelude),
+                    occurrence: 0,
+                };
+                fallback.push(entry.info);
+            }
+        }
+        // Rules the text does not explain are numbered among themselves, as CSSOM shows them.
+        numberOccurrences(fallback);
+        const index = { text, signature, entries };
+        sheetIndexes.set(sheet, index);
+        return index;
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Matching rules for an element
+
+    function entryRequirements(entry) {
+        if (entry.requirements === undefined) {
+            entry.requirements = selectorRequirements(entry.selectorText);
+        }
+        return entry.requirements;
+    }
+
+    function entryBranches(entry) {
+        if (entry.branches === undefined) {
+            entry.branches = selectorBranches(entry.selectorText).map((branch) => ({
+                text: branch,
+                stripped: stripBranch(branch),
+                pseudoElement: pseudoElementOf(branch),
+                originating: stripBranch(branch, isPseudoElementDetail),
+            }));
+        }
+        return entry.branches;
+    }
+
+    function isPseudoElementDetail(detail) {
+        return detail.depth === 0 && !detail.functional && strippedPseudoElements.has(detail.name);
+    }
+
+    // The ::before/::after the branch ends in, if any.
+    function pseudoElementOf(branch) {
+        let found = null;
+        walkSelector(branch, (kind, at, end, detail) => {
+            if (kind === 'pseudo' && detail.depth === 0 &&
+                strippedPseudoElements.has(detail.name)) {
+                found = detail.name;
+            }
+        });
+        return found;
+    }
+
+    function conditionsActive(entry, record) {
+        for (const group of entry.groups) {
+            if (group.kind === 'media' && !mediaHolds(group.media)) {
+                return false;
+            }
+            if (group.kind === 'supports' && !supportsHolds(group.supports)) {
+                return false;
+            }
+        }
+        for (let current = record; current; current = current.parent) {
+            if (current.media && !mediaHolds(current.media)) {
+                return false;
+            }
+            if (current.importRule) {
+                try {
+                    if (!mediaHolds(current.importRule.media.mediaText)) {
+                        return false;
+                    }
+                } catch (error) {
+                    // An import rule without media list holds.
+                }
+            }
+        }
+        return true;
+    }
+
+    // How an entry relates to the element in the given variant: null (not at all), or
+    // { related } where related marks a rule that concerns another state or pseudo-element.
+    function judgeEntry(element, entry, variant) {
+        if (pseudoElementVariants.includes(variant)) {
+            let forPseudo = false;
+            let other = false;
+            for (const branch of entryBranches(entry)) {
+                if (branch.pseudoElement === variant && branch.originating &&
+                    safeMatches(element, branch.originating)) {
+                    forPseudo = true;
+                } else if (!branch.pseudoElement && safeMatches(element, branch.text)) {
+                    other = true;
+                } else if (branch.stripped && safeMatches(element, branch.stripped)) {
+                    other = true;
+                }
+            }
+            return forPseudo ? { related: false } : other ? { related: true } : null;
+        }
+        if (stateVariants.includes(variant)) {
+            let byState = false;
+            let other = false;
+            for (const branch of entryBranches(entry)) {
+                const pinned = substituteState(branch.text, variant);
+                if (pinned && safeMatches(element, pinned)) {
+                    byState = true;
+                } else if (safeMatches(element, branch.text) ||
+                    (branch.stripped && safeMatches(element, branch.stripped))) {
+                    other = true;
+                }
+            }
+            return byState ? { related: false } : other ? { related: true } : null;
+        }
+        if (safeMatches(element, entry.selectorText)) {
+            return { related: false };
+        }
+        const related = entryBranches(entry).some((branch) =>
+            branch.stripped && safeMatches(element, branch.stripped));
+        return related ? { related: true } : null;
+    }
+
+    function matchingRules(element, records, variant) {
+        const features = elementFeatures(element);
+        const matches = [];
+        for (const record of cascadeOrder(records)) {
+            if (!record.rulesReadable || record.sheet.disabled) {
+                continue;
+            }
+            const index = sheetIndex(record);
+            for (const entry of index.entries) {
+                if (!mayMatch(entryRequirements(entry), features)) {
+                    continue;
+                }
+                const judgement = judgeEntry(element, entry, variant);
+                if (!judgement) {
+                    continue;
+                }
+                matches.push({
+                    selector: entry.info.selector,
+                    source: record.name,
+                    context: entry.info.context,
+                    occurrence: entry.info.occurrence,
+                    key: record.key,
+                    imported: record.imported,
+                    related: judgement.related,
+                    conditionsActive: conditionsActive(entry, record),
+                });
+            }
+        }
+        return matches;
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Describing an element
+
+    function typeSelector(element) {
+        return CSS.escape(element.localName);
+    }
+
+    function hasUniqueId(element) {
+        if (!element.id) {
+            return false;
+        }
+        try {
+            return document.querySelectorAll('#' + CSS.escape(element.id)).length === 1;
+        } catch (error) {
+            return false;
+        }
+    }
+
+    // The exact path: from the nearest ancestor with a unique id (or html), with
+    // :nth-of-type wherever a parent has several children of the same type.
+    function exactSelector(element) {
+        const parts = [];
+        for (let node = element; node && node.nodeType === Node.ELEMENT_NODE;
+            node = node.parentElement) {
+            if (hasUniqueId(node)) {
+                parts.unshift('#' + CSS.escape(node.id));
+                break;
+            }
+            let part = typeSelector(node);
+            const parent = node.parentElement;
+            if (parent) {
+                let position = 0;
+                let count = 0;
+                for (const sibling of parent.children) {
+                    if (sibling.localName === node.localName &&
+                        sibling.namespaceURI === node.namespaceURI) {
+                        count += 1;
+                        if (sibling === node) {
+                            position = count;
+                        }
+                    }
+                }
+                if (count > 1) {
+                    part += ':nth-of-type(' + position + ')';
+                }
+            }
+            parts.unshift(part);
+        }
+        return parts.join(' > ');
+    }
+
+    function copySelector(element) {
+        const classes = Array.from(element.classList);
+        if (classes.length === 0) {
+            return exactSelector(element);
+        }
+        return typeSelector(element) + classes.map((name) => '.' + CSS.escape(name)).join('');
+    }
+
+    function elementLabel(element) {
+        let label = element.localName;
+        if (element.id) {
+            label += '#' + element.id;
+        }
+        for (const name of element.classList) {
+            label += '.' + name;
+        }
+        return label;
+    }
+
+    function elementChain(element) {
+        const chain = [];
+        for (let node = element; node && node.nodeType === Node.ELEMENT_NODE;
+            node = node.parentElement) {
+            chain.unshift(node);
+        }
+        return chain;
+    }
+
+    function computedValues(element, variant) {
+        const pseudo = pseudoElementVariants.includes(variant) ? '::' + variant : null;
+        const style = getComputedStyle(element, pseudo);
+        const values = {};
+        for (const property of inspectedProperties) {
+            values[property] = style.getPropertyValue(property);
+        }
+        return values;
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Reports
+
+    const state = {
+        documentID: randomIdentifier(),
+        serial: 0,
+        selected: null,
+        selectedPath: '',
+        editing: false,
+        spacing: false,
+        variant: 'normal',
+        revealVariant: false,
+        enabled: true,
+    };
+
+    let reportQueue = Promise.resolve();
+
+    function post(report) {
+        report.page = location.href;
+        report.documentID = state.documentID;
+        state.serial += 1;
+        report.serial = state.serial;
+        window.webkit.messageHandlers.quarnet.postMessage(report);
+    }
+
+    // The selected element, found again by its path when the page replaced it.
+    function currentSelection() {
+        if (state.selected && state.selected.isConnected) {
+            return state.selected;
+        }
+        if (!state.selectedPath) {
+            return null;
+        }
+        const found = firstMatch(state.selectedPath);
+        state.selected = found;
+        return found;
+    }
+
+    function buildReport(element, options) {
+        const records = collectSheets();
+        const chain = elementChain(element);
+        const selector = exactSelector(element);
+        const variant = state.variant;
+        const report = {
+            selector,
+            variant,
+            copySelector: copySelector(element),
+            values: computedValues(element, variant),
+            matches: matchingRules(element, records, variant),
+            breadcrumbs: chain.map(elementLabel).join(' › '),
+            blocked: records.filter((record) => !record.rulesReadable).length,
+            sources: records.map(publicSource),
+            ancestors: chain.map((node) => ({
+                label: elementLabel(node),
+                selector: node === element ? selector : exactSelector(node),
+            })),
+            inlineStyle: element.getAttribute('style') || '',
+            revealSelection: options.revealSelection === true,
+            revealVariant: false,
+        };
+        if (state.revealVariant) {
+            report.revealVariant = true;
+            state.revealVariant = false;
+        }
+        if (options.contextMenu) {
+            report.contextMenu = true;
+            report.x = options.x;
+            report.y = options.y;
+        }
+        return report;
+    }
+
+    // Reports are built once the texts of the page's stylesheets are at hand (the first
+    // report of a page may wait for them) and are posted in the order they were asked for.
+    function requestReport(options = {}) {
+        const wanted = options.element || null;
+        reportQueue = reportQueue.then(async () => {
+            await Promise.all(pendingTexts(collectSheets()));
+            const element = wanted && wanted.isConnected ? wanted : currentSelection();
+            if (!element) {
+                return;
+            }
+            post(buildReport(element, options));
+        }).catch(reportInternalError);
+        return reportQueue;
+    }
+
+    function firstMatch(selector) {
+        let candidates;
+        try {
+            candidates = document.querySelectorAll(selector);
+        } catch (error) {
+            return null;
+        }
+        for (const candidate of candidates) {
+            if (!candidate.closest('[' + uiAttribute + ']')) {
+                return candidate;
+            }
+        }
+        return null;
+    }
+
+    function selectElement(element) {
+        if (state.selected !== element) {
+            unpinState();
+            state.variant = 'normal';
+        }
+        state.selected = element;
+        state.selectedPath = exactSelector(element);
+        overlay.render();
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Override CSS and virtual copies
+
+    const override = { css: '', style: null, adopted: null, importsDropped: false };
+    const virtuals = new Map();
+    let inlineStylesBlocked = false;
+    let importNoteShown = false;
+
+    function lastPageSheetOwner() {
+        const sheets = document.styleSheets;
+        for (let index = sheets.length - 1; index >= 0; index -= 1) {
+            const node = sheets[index].ownerNode;
+            if (node && !isOwnNode(node)) {
+                return node;
+            }
+        }
+        return null;
+    }
+
+    // Keeps the override <style> after every page stylesheet in document order.
+    function placeOverrideStyle(style) {
+        const last = lastPageSheetOwner();
+        const placed = style.isConnected && (!last ||
+            (last.compareDocumentPosition(style) & Node.DOCUMENT_POSITION_FOLLOWING));
+        if (placed) {
+            return;
+        }
+        const head = document.head;
+        if (head && (!last || head.contains(last))) {
+            head.appendChild(style);
+        } else {
+            document.documentElement.appendChild(style);
+        }
+    }
+
+    function removeOverride() {
+        if (override.style) {
+            override.style.remove();
+        }
+        removeAdoptedOverride();
+    }
+
+    function removeAdoptedOverride() {
+        if (override.adopted && document.adoptedStyleSheets.includes(override.adopted)) {
+            document.adoptedStyleSheets =
+                document.adoptedStyleSheets.filter((sheet) => sheet !== override.adopted);
+        }
+    }
+
+    function hasImportRules(text) {
+        return scanText(text).statements.some((statement) => /^@import\b/i.test(statement));
+    }
+
+    // Under a policy that blocks inline styles, a constructable sheet still applies, after
+    // every document sheet; it cannot hold @import rules.
+    function applyAdoptedOverride(css) {
+        if (typeof CSSStyleSheet !== 'function' || !('adoptedStyleSheets' in document)) {
+            return false;
+        }
+        if (!override.adopted) {
+            override.adopted = new CSSStyleSheet();
+        }
+        override.adopted.replaceSync(css);
+        const adopted = document.adoptedStyleSheets;
+        if (adopted[adopted.length - 1] !== override.adopted) {
+            document.adoptedStyleSheets =
+                adopted.filter((sheet) => sheet !== override.adopted).concat([override.adopted]);
+        }
+        override.importsDropped = hasImportRules(css);
+        if (override.importsDropped && !importNoteShown) {
+            importNoteShown = true;
+            console.info('[quarnet] @import rules of the added CSS are ignored on this page ' +
+                '(its content security policy blocks inline styles).');
+        }
+        return true;
+    }
+
+    function applyOverride(css, enabled) {
+        state.enabled = enabled !== false;
+        override.css = typeof css === 'string' ? css : String(css ?? '');
+        syncAllVirtuals();
+        if (!state.enabled || override.css === '') {
+            removeOverride();
+            override.importsDropped = false;
+            afterStyleChange();
+            return true;
+        }
+        let applied = false;
+        if (!inlineStylesBlocked) {
+            if (!override.style) {
+                override.style = document.createElement('style');
+                override.style.setAttribute(uiAttribute, 'override');
+            }
+            if (override.style.textContent !== override.css) {
+                override.style.textContent = override.css;
+            }
+            placeOverrideStyle(override.style);
+            if (override.style.sheet) {
+                removeAdoptedOverride();
+                override.importsDropped = false;
+                applied = true;
+            } else {
+                inlineStylesBlocked = true;
+                override.style.remove();
+            }
+        }
+        if (!applied) {
+            applied = applyAdoptedOverride(override.css);
+        }
+        afterStyleChange();
+        return applied;
+    }
+
+    function activeVirtual(key) {
+        const entry = virtuals.get(key);
+        return entry && entry.style.isConnected && entry.style.sheet ? entry : null;
+    }
+
+    // A copy shows only while the changes are on; the page's own sheet shows otherwise.
+    function syncVirtual(entry) {
+        const copy = entry.style.sheet;
+        const original = entry.originalNode.sheet;
+        if (copy) {
+            copy.disabled = !state.enabled;
+        }
+        if (original) {
+            original.disabled = state.enabled && !!copy;
+        }
+    }
+
+    function syncAllVirtuals() {
+        for (const entry of virtuals.values()) {
+            syncVirtual(entry);
+        }
+    }
+
+    function setVirtual(key, text) {
+        if (typeof text !== 'string') {
+            return false;
+        }
+        const record = findRecord(collectSheets(), key);
+        if (!record || record.imported || !record.node || !record.node.isConnected) {
+            return false;
+        }
+        if (inlineStylesBlocked) {
+            return false;
+        }
+        let entry = virtuals.get(record.key);
+        if (!entry || entry.originalNode !== record.node) {
+            if (entry) {
+                removeVirtual(entry);
+            }
+            const style = document.createElement('style');
+            style.setAttribute(uiAttribute, 'virtual');
+            entry = { key: record.key, originalNode: record.node, style, text: null };
+        }
+        const rebased = record.kind === 'link' ? rebaseURLs(text, record.href) : text;
+        if (entry.style.textContent !== rebased) {
+            entry.style.textContent = rebased;
+        }
+        const media = record.node.getAttribute('media');
+        if (media) {
+            entry.style.setAttribute('media', media);
+        } else {
+            entry.style.removeAttribute('media');
+        }
+        if (record.node.nextSibling !== entry.style) {
+            record.node.after(entry.style);
+        }
+        if (!entry.style.sheet) {
+            inlineStylesBlocked = true;
+            removeVirtual(entry);
+            return false;
+        }
+        entry.text = text;
+        virtuals.set(record.key, entry);
+        syncVirtual(entry);
+        afterStyleChange();
+        return true;
+    }
+
+    function removeVirtual(entry) {
+        entry.style.remove();
+        virtuals.delete(entry.key);
+        const original = entry.originalNode.sheet;
+        if (original) {
+            original.disabled = false;
+        }
+    }
+
+    function afterStyleChange() {
+        if (state.variant !== 'normal') {
+            pinState(state.variant);
+        }
+        overlay.render();
+    }
+
+    // Relative URLs of a copy resolve against the page, not the stylesheet it copies, so
+    // they are made absolute against the stylesheet's address. Only url(), the string of an
+    // @import and the strings inside image-set() are addresses; comments and other strings
+    // stay as written.
+    function rebaseURLs(text, base) {
+        if (!base) {
+            return text;
+        }
+        let result = '';
+        let copied = 0;
+        let importPending = false;
+        const functions = [];
+        const replace = (start, end, address, asFunction) => {
+            const absolute = absoluteURL(address, base);
+            if (absolute !== null) {
+                const replacement = asFunction ? 'url(' + absolute + ')' : absolute;
+                result += text.slice(copied, start) + replacement;
+                copied = end;
+            }
+        };
+        let index = 0;
+        while (index < text.length) {
+            const character = text[index];
+            if (character === '/' && text[index + 1] === '*') {
+                const close = text.indexOf('*/', index + 2);
+                index = close < 0 ? text.length : close + 2;
+            } else if (character === '"' || character === '\'') {
+                const end = skipString(text, index);
+                const inImageSet = /image-set$/i.test(functions[functions.length - 1] || '');
+                if (importPending || inImageSet) {
+                    const value = unescapeString(text.slice(index + 1, end - 1));
+                    replace(index, end, value);
+                    importPending = false;
+                }
+                index = end;
+            } else if (character === '\\') {
+                index = readEscape(text, index).end;
+            } else if (character === '@') {
+                const name = readIdentifier(text, index + 1);
+                importPending = name.value.toLowerCase() === 'import';
+                index = Math.max(name.end, index + 1);
+            } else if (isIdentifierUnit(text.charCodeAt(index))) {
+                const name = readIdentifier(text, index);
+                if (text[name.end] === '(') {
+                    if (name.value.toLowerCase() === 'url') {
+                        const token = readURLToken(text, name.end + 1);
+                        if (token) {
+                            replace(index, token.end, token.value, true);
+                            importPending = false;
+                            index = token.end;
+                            continue;
+                        }
+                    }
+                    functions.push(name.value);
+                    index = name.end + 1;
+                } else {
+                    index = Math.max(name.end, index + 1);
+                }
+            } else {
+                if (character === '(') {
+                    functions.push('');
+                } else if (character === ')') {
+                    functions.pop();
+                } else if (character === ';' || character === '{' || character === '}') {
+                    importPending = false;
+                    functions.length = 0;
+                }
+                index += 1;
+            }
+        }
+        return copied === 0 ? text : result + text.slice(copied);
+    }
+
+    // The contents of url( ... ) starting after the parenthesis: its address and its end.
+    function readURLToken(text, start) {
+        let index = start;
+        while (index < text.length && isWhiteSpaceUnit(text.charCodeAt(index))) {
+            index += 1;
+        }
+        let value = '';
+        if (text[index] === '"' || text[index] === '\'') {
+            const end = skipString(text, index);
+            value = unescapeString(text.slice(index + 1, end - 1));
+            index = end;
+            while (index < text.length && isWhiteSpaceUnit(text.charCodeAt(index))) {
+                index += 1;
+            }
+            return text[index] === ')' ? { value, end: index + 1 } : null;
+        }
+        while (index < text.length) {
+            const character = text[index];
+            if (character === ')') {
+                return { value: trimWhiteSpace(value), end: index + 1 };
+            }
+            if (character === '\\') {
+                const escape = readEscape(text, index);
+                value += escape.value;
+                index = escape.end;
+            } else if (character === '"' || character === '\'' || character === '(') {
+                return null;
+            } else {
+                value += character;
+                index += 1;
+            }
+        }
+        return null;
+    }
+
+    function unescapeString(body) {
+        let value = '';
+        let index = 0;
+        while (index < body.length) {
+            if (body[index] === '\\') {
+                const next = body[index + 1];
+                if (next === '\n' || next === '\f') {
+                    index += 2;
+                } else if (next === '\r') {
+                    index += body[index + 2] === '\n' ? 3 : 2;
+                } else {
+                    const escape = readEscape(body, index);
+                    value += escape.value;
+                    index = escape.end;
+                }
+            } else {
+                value += body[index];
+                index += 1;
+            }
+        }
+        return value;
+    }
+
+    // The address as a quoted CSS string, or null when it needs no rewriting (empty,
+    // absolute, or a reference into the document itself).
+    function absoluteURL(address, base) {
+        const trimmed = trimWhiteSpace(address);
+        if (trimmed === '' || trimmed.startsWith('#') || /^[a-z][a-z0-9+.-]*:/i.test(trimmed)) {
+            return null;
+        }
+        let absolute;
+        try {
+            absolute = new URL(trimmed, base).href;
+        } catch (error) {
+            return null;
+        }
+        return '"' + absolute.replace(/[\\"]/g, '\\$&').replace(/\n/g, '\\a ') + '"';
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Pinned states: a copy of each rule that uses the state's pseudo-class, with a marker
+    // attribute in its place, inserted right after the original (same sheet, layer,
+    // conditions and cascade position), while the selected element and the ancestors the
+    // state spreads to carry the marker.
+
+    const pinned = { rules: [], elements: [], state: null };
+
+    function pinnedElements(element, variant) {
+        if (!propagatingStates.has(variant)) {
+            return [element];
+        }
+        const elements = [];
+        for (let node = element; node; node = node.parentElement) {
+            elements.push(node);
+        }
+        return elements;
+    }
+
+    function overrideSheets() {
+        const sheets = [];
+        if (override.style && override.style.isConnected && override.style.sheet) {
+            sheets.push(override.style.sheet);
+        }
+        if (override.adopted && document.adoptedStyleSheets.includes(override.adopted)) {
+            sheets.push(override.adopted);
+        }
+        return sheets;
+    }
+
+    function collectPinCopies(list, variant, marked, copies) {
+        for (const rule of Array.from(list)) {
+            if (ownRules.has(rule)) {
+                continue;
+            }
+            if (rule instanceof CSSStyleRule) {
+                const substituted = substituteState(rule.selectorText, variant);
+                if (substituted && marked.some((node) => safeMatches(node, substituted))) {
+                    copies.push({ rule, selector: substituted });
+                }
+            } else if (groupingInfo(rule)) {
+                collectPinCopies(rule.cssRules, variant, marked, copies);
+            }
+        }
+    }
+
+    function pinState(variant) {
+        unpinState();
+        const element = currentSelection();
+        if (!element || !stateVariants.includes(variant)) {
+            return;
+        }
+        const marked = pinnedElements(element, variant);
+        for (const node of marked) {
+            node.setAttribute(statePrefix + variant, '');
+        }
+        pinned.elements = marked;
+        pinned.state = variant;
+        const sheets = cascadeOrder(collectSheets())
+            .filter((record) => record.rulesReadable)
+            .map((record) => record.sheet)
+            .concat(overrideSheets());
+        for (const sheet of sheets) {
+            const copies = [];
+            collectPinCopies(rulesOf(sheet) || [], variant, marked, copies);
+            // From the last so that earlier positions stay valid.
+            for (const { rule, selector } of copies.reverse()) {
+                insertPinCopy(sheet, rule, selector);
+            }
+        }
+    }
+
+    function insertPinCopy(sheet, rule, selector) {
+        const parent = rule.parentRule || sheet;
+        const position = Array.prototype.indexOf.call(parent.cssRules, rule);
+        if (position < 0) {
+            return;
+        }
+        try {
+            parent.insertRule(selector + ' { ' + rule.style.cssText + ' }', position + 1);
+        } catch (error) {
+            return;
+        }
+        const copy = parent.cssRules[position + 1];
+        ownRules.add(copy);
+        if (parent === sheet) {
+            ownTopLevelInsertions.set(sheet, (ownTopLevelInsertions.get(sheet) || 0) + 1);
+        }
+        pinned.rules.push({ copy, parent, sheet });
+    }
+
+    function unpinState() {
+        for (const { copy, parent, sheet } of pinned.rules.reverse()) {
+            try {
+                const position = Array.prototype.indexOf.call(parent.cssRules, copy);
+                if (position >= 0) {
+                    parent.deleteRule(position);
+                    if (parent === sheet) {
+                        ownTopLevelInsertions.set(sheet, ownTopLevelInsertions.get(sheet) - 1);
+                    }
+                }
+            } catch (error) {
+                // The sheet went away with its element.
+            }
+        }
+        pinned.rules = [];
+        pinned.elements = [];
+        pinned.state = null;
+        const markers = stateVariants.map((variant) => '[' + statePrefix + variant + ']');
+        for (const node of document.querySelectorAll(markers.join(','))) {
+            for (const variant of stateVariants) {
+                node.removeAttribute(statePrefix + variant);
+            }
+        }
+    }
+
+    function setVariant(variant, reveal) {
+        const known = variant === 'normal' || stateVariants.includes(variant) ||
+            pseudoElementVariants.includes(variant);
+        if (!known) {
+            return;
+        }
+        const element = currentSelection();
+        state.variant = element ? variant : 'normal';
+        pinState(state.variant);
+        overlay.render();
+        if (!element || reveal === false) {
+            state.revealVariant = false;
+            return;
+        }
+        state.revealVariant = variant !== 'normal';
+        requestReport({ element });
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Overlay: the outline of the selection and, with the spacing switch, its margins and
+    // paddings. One fixed host element at the top of the stacking order, its content in a
+    // closed shadow root so page styles neither reach it nor are reached by it.
+
+    const overlay = (() => {
+        let host = null;
+        let root = null;
+        let frame = 0;
+        let listening = false;
+        let lastLayout = null;
+
+        const sides = ['top', 'right', 'bottom', 'left'];
+        const arrows = { top: '↑', right: '→', bottom: '↓', left: '←' };
+
+        function ensureHost() {
+            if (!host) {
+                host = document.createElement('quarnet-overlay');
+                host.setAttribute(uiAttribute, 'overlay');
+                host.style.cssText = [
+                    'all: initial', 'display: block', 'position: fixed', 'left: 0', 'top: 0',
+                    'width: 0', 'height: 0', 'overflow: visible', 'pointer-events: none',
+                    'z-index: 2147483647', 'contain: style',
+                ].map((declaration) => declaration + ' !important').join('; ');
+                root = host.attachShadow({ mode: 'closed' });
+                const style = document.createElement('style');
+                style.textContent = overlayStyle;
+                root.appendChild(style);
+            }
+            if (!host.isConnected) {
+                document.documentElement.appendChild(host);
+            }
+            return root;
+        }
+
+        function clearContent() {
+            if (root) {
+                for (const child of Array.from(root.children)) {
+                    if (child.localName !== 'style') {
+                        child.remove();
+                    }
+                }
+            }
+        }
+
+        function box(className, left, top, width, height) {
+            const element = document.createElement('div');
+            element.className = className;
+            element.style.left = left + 'px';
+            element.style.top = top + 'px';
+            element.style.width = Math.max(0, width) + 'px';
+            element.style.height = Math.max(0, height) + 'px';
+            return element;
+        }
+
+        function listen(on) {
+            if (on === listening) {
+                return;
+            }
+            listening = on;
+            const method = on ? 'addEventListener' : 'removeEventListener';
+            document[method]('scroll', schedule, { capture: true, passive: true });
+            window[method]('resize', schedule, { passive: true });
+        }
+
+        function schedule() {
+            if (!frame) {
+                frame = requestAnimationFrame(() => {
+                    frame = 0;
+                    render();
+                });
+            }
+        }
+
+        function hide() {
+            listen(false);
+            if (frame) {
+                cancelAnimationFrame(frame);
+                frame = 0;
+            }
+            clearContent();
+            if (host) {
+                host.remove();
+            }
+            lastLayout = null;
+        }
+
+        function render() {
+            const element = state.editing ? currentSelection() : null;
+            if (!element) {
+                hide();
+                return;
+            }
+            const shadow = ensureHost();
+            clearContent();
+            listen(true);
+            const rect = element.getBoundingClientRect();
+            const layout = { outline: rect, bands: [], labels: [] };
+            shadow.appendChild(box('outline', rect.left, rect.top, rect.width, rect.height));
+            if (state.spacing) {
+                drawSpacing(shadow, element, rect, layout);
+            }
+            lastLayout = layout;
+        }
+
+        function pixels(style, property) {
+            const value = parseFloat(style.getPropertyValue(property));
+            return Number.isFinite(value) ? value : 0;
+        }
+
+        function isRotated(element) {
+            for (let node = element; node; node = node.parentElement) {
+                const transform = getComputedStyle(node).transform;
+                if (transform && transform !== 'none') {
+                    try {
+                        const matrix = new DOMMatrixReadOnly(transform);
+                        if (Math.abs(matrix.b) > 1e-6 || Math.abs(matrix.c) > 1e-6 ||
+                            !matrix.is2D) {
+                            return true;
+                        }
+                    } catch (error) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        }
+
+        function drawSpacing(shadow, element, rect, layout) {
+            const style = getComputedStyle(element);
+            const margin = {};
+            const padding = {};
+            const border = {};
+            for (const side of sides) {
+                margin[side] = pixels(style, 'margin-' + side);
+                padding[side] = pixels(style, 'padding-' + side);
+                border[side] = pixels(style, 'border-' + side + '-width');
+            }
+            if (sides.every((side) => margin[side] === 0 && padding[side] === 0)) {
+                return;
+            }
+            const paintBands = !isRotated(element) && sides.every((side) => margin[side] >= 0);
+            if (paintBands) {
+                drawBands(shadow, rect, margin, padding, border, layout);
+            }
+            drawLabels(shadow, rect, margin, padding, border, layout);
+        }
+
+        function drawBands(shadow, rect, margin, padding, border, layout) {
+            const outer = {
+                left: rect.left - margin.left, top: rect.top - margin.top,
+                right: rect.right + margin.right, bottom: rect.bottom + margin.bottom,
+            };
+            const inner = {
+                left: rect.left + border.left, top: rect.top + border.top,
+                right: rect.right - border.right, bottom: rect.bottom - border.bottom,
+            };
+            const bands = [
+                ['margin', 'top', outer.left, outer.top, outer.right - outer.left, margin.top],
+                ['margin', 'bottom', outer.left, rect.bottom, outer.right - outer.left,
+                    margin.bottom],
+                ['margin', 'left', outer.left, rect.top, margin.left, rect.height],
+                ['margin', 'right', rect.right, rect.top, margin.right, rect.height],
+                ['padding', 'top', inner.left, inner.top, inner.right - inner.left, padding.top],
+                ['padding', 'bottom', inner.left, inner.bottom - padding.bottom,
+                    inner.right - inner.left, padding.bottom],
+                ['padding', 'left', inner.left, inner.top + padding.top, padding.left,
+                    inner.bottom - inner.top - padding.top - padding.bottom],
+                ['padding', 'right', inner.right - padding.right, inner.top + padding.top,
+                    padding.right, inner.bottom - inner.top - padding.top - padding.bottom],
+            ];
+            for (const [kind, side, left, top, width, height] of bands) {
+                if (width > 0 && height > 0) {
+                    shadow.appendChild(box('band ' + kind, left, top, width, height));
+                    layout.bands.push({ kind, side, left, top, width, height });
+                }
+            }
+        }
+
+        function formatPixels(value) {
+            return String(Math.round(value * 1000) / 1000) + 'px';
+        }
+
+        // Eight labels around the box: margins outside its edges, paddings inside; each is
+        // moved along its side until it overlaps none placed before it.
+        function drawLabels(shadow, rect, margin, padding, border, layout) {
+            const placed = [];
+            const specs = [];
+            for (const side of sides) {
+                specs.push({ kind: 'margin', side, value: margin[side] });
+            }
+            for (const side of sides) {
+                specs.push({ kind: 'padding', side, value: padding[side] });
+            }
+            for (const spec of specs) {
+                const badge = spec.kind === 'margin' ? messages.marginBadge : messages.paddingBadge;
+                const label = document.createElement('div');
+                label.className = 'label ' + spec.kind;
+                label.textContent = badge + arrows[spec.side] + ' ' + formatPixels(spec.value);
+                shadow.appendChild(label);
+                const width = label.offsetWidth;
+                const height = label.offsetHeight;
+                const anchor = labelAnchor(spec, rect, margin, border, width, height);
+                const position = avoidOverlap(anchor, spec.side, width, height, placed);
+                label.style.left = position.left + 'px';
+                label.style.top = position.top + 'px';
+                const placedBox = { left: position.left, top: position.top, width, height };
+                placed.push(placedBox);
+                layout.labels.push(Object.assign({
+                    kind: spec.kind, side: spec.side, text: label.textContent,
+                }, placedBox));
+            }
+        }
+
+        // Margin labels sit in their band when it is large enough and just outside the box
+        // otherwise; padding labels sit inside the border.
+        function labelAnchor(spec, rect, margin, border, width, height) {
+            const centerX = rect.left + rect.width / 2 - width / 2;
+            const centerY = rect.top + rect.height / 2 - height / 2;
+            const outside = (band, size) => (band >= size + 2 ? band / 2 + size / 2 : size + 2);
+            if (spec.kind === 'margin') {
+                switch (spec.side) {
+                case 'top':
+                    return { left: centerX, top: rect.top - outside(margin.top, height) };
+                case 'bottom':
+                    return { left: centerX,
+                        top: rect.bottom + outside(margin.bottom, height) - height };
+                case 'left':
+                    return { left: rect.left - outside(margin.left, width), top: centerY };
+                default:
+                    return {
+                        left: rect.right + outside(margin.right, width) - width, top: centerY,
+                    };
+                }
+            }
+            switch (spec.side) {
+            case 'top':
+                return { left: centerX, top: rect.top + border.top + 1 };
+            case 'bottom':
+                return { left: centerX, top: rect.bottom - border.bottom - height - 1 };
+            case 'left':
+                return { left: rect.left + border.left + 1, top: centerY };
+            default:
+                return { left: rect.right - border.right - width - 1, top: centerY };
+            }
+        }
+
+        function overlaps(a, b) {
+            return a.left < b.left + b.width && b.left < a.left + a.width &&
+                a.top < b.top + b.height && b.top < a.top + a.height;
+        }
+
+        function avoidOverlap(anchor, side, width, height, placed) {
+            const horizontal = side === 'top' || side === 'bottom';
+            const step = horizontal ? width / 2 + 2 : height + 2;
+            for (let attempt = 0; attempt < 24; attempt += 1) {
+                // 0, +1, -1, +2, -2 ... steps along the side.
+                const shift = (attempt % 2 === 0 ? 1 : -1) * Math.ceil(attempt / 2) * step;
+                const candidate = horizontal
+                    ? { left: anchor.left + shift, top: anchor.top, width, height }
+                    : { left: anchor.left, top: anchor.top + shift, width, height };
+                if (!placed.some((other) => overlaps(candidate, other))) {
+                    return candidate;
+                }
+            }
+            // Crowded: stack below everything placed so far.
+            const bottom = Math.max(...placed.map((other) => other.top + other.height));
+            return { left: anchor.left, top: bottom + 2 };
+        }
+
+        function describe() {
+            if (!lastLayout || !host || !host.isConnected) {
+                return { visible: false, labels: [], bands: [] };
+            }
+            const rect = lastLayout.outline;
+            return {
+                visible: true,
+                host: host.localName,
+                outline: { left: rect.left, top: rect.top, width: rect.width, height: rect.height },
+                labels: lastLayout.labels,
+                bands: lastLayout.bands,
+            };
+        }
+
+        return { render, hide, schedule, describe };
+    })();
+
+    const overlayStyle = `
+        :host { all: initial; }
+        div { position: absolute; box-sizing: border-box; pointer-events: none; }
+        .outline { border: 2px solid #2563eb; border-radius: 2px;
+            box-shadow: 0 0 0 1px rgba(255, 255, 255, 0.8); }
+        .band.margin { background: rgba(249, 115, 22, 0.28); }
+        .band.padding { background: rgba(34, 197, 94, 0.28); }
+        .label { white-space: nowrap; font: 600 11px/1.3 system-ui, sans-serif;
+            padding: 1px 5px; border-radius: 4px; color: #fff; }
+        .label.margin { background: #c2410c; }
+        .label.padding { background: #15803d; }
+    `;
+
+    // ---------------------------------------------------------------------------------
+    // Picking: in edit mode a click selects the element under the pointer instead of
+    // reaching the page, and a right click also asks for the element menu.
+
+    const swallowedEvents = ['pointerdown', 'pointerup', 'mousedown', 'mouseup', 'auxclick',
+        'dblclick'];
+    let picking = false;
+
+    function pickTarget(event) {
+        let target = event.target;
+        if (target && target.nodeType !== Node.ELEMENT_NODE) {
+            target = target.parentElement;
+        }
+        if (!target || target.closest('[' + uiAttribute + ']')) {
+            return null;
+        }
+        return target;
+    }
+
+    function swallow(event) {
+        event.stopImmediatePropagation();
+        event.stopPropagation();
+        if (event.type !== 'pointerdown' && event.type !== 'pointerup') {
+            event.preventDefault();
+        }
+    }
+
+    const onClick = guarded((event) => {
+        swallow(event);
+        const target = pickTarget(event);
+        if (target) {
+            selectElement(target);
+            requestReport({ element: target, revealSelection: true });
+        }
+    });
+
+    const onContextMenu = guarded((event) => {
+        swallow(event);
+        const target = pickTarget(event);
+        if (target) {
+            selectElement(target);
+            requestReport({
+                element: target, contextMenu: true, x: event.clientX, y: event.clientY,
+            });
+        }
+    });
+
+    const onSwallowed = guarded(swallow);
+
+    function setPicking(on) {
+        if (on === picking) {
+            return;
+        }
+        picking = on;
+        const method = on ? 'addEventListener' : 'removeEventListener';
+        window[method]('click', onClick, true);
+        window[method]('contextmenu', onContextMenu, true);
+        for (const type of swallowedEvents) {
+            window[method](type, onSwallowed, true);
+        }
+    }
+
+    function pick(edit, spacing) {
+        state.editing = edit === true;
+        state.spacing = spacing === true;
+        setPicking(state.editing);
+        if (!state.editing) {
+            unpinState();
+            state.variant = 'normal';
+        }
+        overlay.render();
+    }
+
+    function clear() {
+        unpinState();
+        state.variant = 'normal';
+        state.selected = null;
+        state.selectedPath = '';
+        overlay.hide();
+    }
+
+    function validate(selector, property, value) {
+        if (typeof selector !== 'string' || typeof property !== 'string' ||
+            typeof value !== 'string') {
+            return false;
+        }
+        try {
+            document.querySelector(selector);
+        } catch (error) {
+            return false;
+        }
+        return CSS.supports(property, value.replace(/\s*!important\s*$/i, ''));
+    }
+
+    function select(selector, userAsked) {
+        if (typeof selector !== 'string') {
+            return;
+        }
+        const element = firstMatch(selector);
+        if (!element) {
+            return;
+        }
+        selectElement(element);
+        requestReport({ element, revealSelection: userAsked === true });
+    }
+
+    function refresh() {
+        overlay.render();
+        if (currentSelection()) {
+            requestReport({});
+        }
+    }
+
+    // ---------------------------------------------------------------------------------
+    // The calls the application makes, each unable to throw into the page.
+
+    const api = Object.freeze({
+        documentID: state.documentID,
+        apply: guarded(applyOverride, false),
+        setVirtual: guarded(setVirtual, false),
+        pick: guarded(pick),
+        refresh: guarded(refresh),
+        validate: guarded(validate, false),
+        setVariant: guarded(setVariant),
+        select: guarded(select),
+        clear: guarded(clear),
+        sources: guarded(() => collectSheets().map(publicSource), []),
+        source: (key) => sourceText(key).catch((error) => ({
+            error: messages.failure + (error && error.message ? error.message : String(error)),
+        })),
+        // For diagnostics and tests: the editor's reading of a CSS text.
+        textRules: guarded((text) => numberOccurrences(scanText(String(text)).rules)
+            .map(({ selector, context, occurrence }) => ({ selector, context, occurrence })), []),
+        inspectOverlay: guarded(() => overlay.describe(), null),
+        get overrideImportsDropped() {
+            return override.importsDropped;
+        },
+    });
+
+    Object.defineProperty(window, '__quarnet', {
+        value: api, writable: false, enumerable: false, configurable: false,
+    });
+
+    // Stylesheet texts are fetched ahead so that the first selection reports at once.
+    guarded(prefetchTexts)();
+    window.addEventListener('load', guarded(prefetchTexts), { once: true });
+
+    guarded(() => post({ ready: true }))();
+})();

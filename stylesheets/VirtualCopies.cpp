@@ -1,0 +1,209 @@
+// Editing one of the page's own stylesheets as a virtual copy: folding the editor text back
+// into its store, fetching the page's text, choosing between it and the draft, switching the
+// editor, and locating the selected rule in the copy. A fetch answers late; it is applied
+// only while everything it was asked for still holds.
+
+#include "app/App.hpp"
+#include "app/CSSEditorView.hpp"
+#include "app/ProgramChanges.hpp"
+#include "css/CSSDocument.hpp"
+#include "css/Utf16.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "platform/ScriptEvaluation.hpp"
+#include "platform/WeakRef.hpp"
+#include "preview/TrackedCallback.hpp"
+#include "tabs/PreviewTab.hpp"
+
+#include <algorithm>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <webkit/webkit.h>
+
+namespace quarnet {
+
+namespace {
+
+std::optional<std::string> pageURL(WebKitWebView* view) {
+    const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+    return uri ? std::optional<std::string>(uri) : std::nullopt;
+}
+
+void showSelector(Gtk::Entry* field, const std::string& text) {
+    if (field && field->get_text().raw() != text) {
+        setTextSilently(*field, text);
+    }
+}
+
+// Everything an answer to one fetch depends on, taken when the fetch starts.
+struct VirtualFetch {
+    WeakRef<WebKitWebView> view;
+    PreviewTab* tab = nullptr;
+    std::optional<std::string> url;
+    std::int64_t generation = 0;
+    std::string token;
+    VirtualLoad load = VirtualLoad::cacheFirst;
+    VirtualTrigger trigger = VirtualTrigger::user;
+    VirtualRecord record;
+};
+
+// The text of the page's answer, or the message to show instead; none when the answer is to
+// be dropped without a word.
+struct FetchedText {
+    std::optional<std::string> text;
+    std::optional<std::string> message;
+};
+
+FetchedText readAnswer(const ScriptResult& result) {
+    if (result.error) {
+        return {std::nullopt, L("CSS を取得できません: %@", *result.error)};
+    }
+    if (!result.value || !result.value->is_object()) {
+        return {};
+    }
+    const nlohmann::json& answer = *result.value;
+    if (const auto error = answer.find("error"); error != answer.end() && error->is_string()) {
+        return {std::nullopt, error->get<std::string>()};
+    }
+    if (const auto text = answer.find("text"); text != answer.end() && text->is_string()) {
+        return {text->get<std::string>(), std::nullopt};
+    }
+    return {};
+}
+
+} // namespace
+
+void AppDelegate::cacheDocument() {
+    (activeSource ? virtualCache[*activeSource] : overrideCSS) = editorText();
+}
+
+void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
+                              VirtualTrigger trigger) {
+    // A pending inspector edit was meant for the text the editor shows now.
+    ++propertyEditRevision;
+    inspectorPending.cancel();
+
+    renewVirtualRequest();
+    const std::string name = virtualCopyName(record);
+
+    if (activeSource == record.key && load == VirtualLoad::cacheFirst) {
+        // The copy is already in the editor: its undo history and any typing not yet
+        // applied stay; only the rule and the source line follow the record.
+        if (trigger == VirtualTrigger::user) {
+            showEditor();
+            if (code) {
+                code->grabFocus();
+            }
+        }
+        finishVirtualSelection(record, name);
+        return;
+    }
+
+    if (!web) {
+        return;
+    }
+    setStatus(L("CSS の仮想コピーを準備中…"));
+    VirtualFetch fetch{WeakRef<WebKitWebView>(web),
+                       activeTab,
+                       pageURL(web),
+                       navigationGeneration,
+                       virtualRequest,
+                       load,
+                       trigger,
+                       record};
+
+    TrackedCallback<void(const ScriptResult&)> completion(
+        *this, [this, fetch = std::move(fetch)](const ScriptResult& result) {
+            const GObjectPtr<WebKitWebView> view = fetch.view.lock();
+            const bool tabAlive =
+                std::any_of(tabs.begin(), tabs.end(), [&](const std::unique_ptr<PreviewTab>& tab) {
+                    return tab.get() == fetch.tab && tab->view.get() == view.get();
+                });
+            if (!view || !tabAlive || web != view.get() || activeTab != fetch.tab ||
+                pageURL(view.get()) != fetch.url || navigationGeneration != fetch.generation ||
+                virtualRequest != fetch.token) {
+                return;
+            }
+
+            const FetchedText fetched = readAnswer(result);
+            if (fetched.message) {
+                setStatus(*fetched.message);
+            }
+            if (!fetched.text) {
+                return;
+            }
+
+            // Whatever the editor holds now is kept under the copy or override it belongs to.
+            cacheDocument();
+            std::string text = *fetched.text;
+            if (fetch.load == VirtualLoad::cacheFirst) {
+                // A returning copy shows its draft, not the page's text of the moment.
+                if (const auto draft = virtualCache.find(fetch.record.key);
+                    draft != virtualCache.end()) {
+                    text = draft->second;
+                }
+            }
+            if (fetch.trigger == VirtualTrigger::automatic &&
+                !virtualRule(toUtf16(text), fetch.record)) {
+                setStatus(L("元の CSS で該当箇所を特定できません。編集中の内容は保持しています。"));
+                return;
+            }
+
+            activeSource = fetch.record.key;
+            cssFile.reset();
+            ruleContext.reset();
+            if (editorTitle) {
+                editorTitle->set_text(L("仮想 CSS"));
+            }
+            replaceCode(text, Undo::discardHistory);
+
+            const std::string name = virtualCopyName(fetch.record);
+            setWindowTitle(virtualWindowTitle(name));
+            if (fetch.trigger == VirtualTrigger::user && fetch.record.selector) {
+                showEditor();
+                if (code) {
+                    code->grabFocus();
+                }
+            }
+            finishVirtualSelection(fetch.record, name);
+        });
+
+    // The bridge's private world: the page cannot stand in for window.__quarnet there.
+    callAsyncFunction(web, bridgeWorldName(), "return await window.__quarnet.source(key)",
+                      {{"key", record.key}},
+                      [completion = std::move(completion)](ScriptResult result) {
+                          completion(result);
+                      });
+}
+
+void AppDelegate::finishVirtualSelection(const VirtualRecord& record, const std::string& source) {
+    if (record.selector) {
+        currentSelector = *record.selector;
+        showSelector(selector, currentSelector);
+        ruleContext = record.context;
+        ruleOccurrence = record.occurrence;
+        std::string line;
+        if (const auto rule = targetRule()) {
+            selectRuleInEditor(*rule, Reveal::yes);
+            refreshNavigator();
+            const auto number = CSSDocument(toUtf16(editorText())).selectorLine(*rule);
+            line = L("仮想コピー: %@ • %@ 行付近 • 元ファイルは変更しません", source, number);
+        } else {
+            line = L("仮想コピーを開きました。元テキストとの正確な規則対応を確認できないため、"
+                     "自動選択しません。");
+        }
+        if (sourceInfo) {
+            sourceInfo->set_text(line);
+        }
+    } else if (sourceInfo) {
+        sourceInfo->set_text(L("仮想コピー: %@ • 元ファイルは変更しません", source));
+    }
+    refreshFields();
+    persistDraft();
+}
+
+} // namespace quarnet

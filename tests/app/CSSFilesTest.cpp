@@ -1,0 +1,313 @@
+// The CSS file commands on the real controller: exact bytes to and from files, the clipboard,
+// the replace confirmation, the error alerts and the remembered tab of a file chooser.
+
+#include "app/CSSEditorView.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "tabs/PreviewTab.hpp"
+#include "tests/support/AppFixture.hpp"
+#include "tests/support/MainLoop.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <gtkmm/applicationwindow.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/messagedialog.h>
+#include <string>
+
+namespace quarnet {
+namespace {
+
+using testing::fileBytes;
+using testing::runUntil;
+
+void writeFile(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class CSSFilesTest : public testing::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        launch();
+    }
+
+    [[nodiscard]] std::string status() const { return controller().status->get_text(); }
+
+    // Binds the editor to a file holding `text`, with nothing unsaved.
+    std::filesystem::path startFromFile(const std::string& name, std::string_view text) {
+        const std::filesystem::path file = temporaryFolder() / name;
+        writeFile(file, text);
+        controller().readCSS(file);
+        return file;
+    }
+
+    bool waitForNoDialog() {
+        return runUntil([] { return openDialog() == nullptr; });
+    }
+};
+
+struct RoundTripCase {
+    const char* name;
+    std::string text;
+};
+
+class CSSRoundTripTest : public CSSFilesTest,
+                         public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(CSSRoundTripTest, SavingAndReadingBackKeepsEveryByte) {
+    const std::filesystem::path file = temporaryFolder() / "round-trip.css";
+    controller().replaceCode(GetParam().text, Undo::discardHistory);
+    controller().writeCSS(file);
+    EXPECT_EQ(fileBytes(file), GetParam().text);
+    EXPECT_FALSE(controller().dirty);
+
+    controller().replaceCode("other {}", Undo::discardHistory);
+    controller().readCSS(file);
+    EXPECT_EQ(controller().editorText(), GetParam().text);
+    EXPECT_EQ(controller().cssFile, file);
+    EXPECT_FALSE(controller().dirty);
+    EXPECT_FALSE(controller().code->canUndo());
+    EXPECT_EQ(controller().windowTitle(), "Quarnet — round-trip.css");
+    EXPECT_EQ(status(), L("CSS を読み込みました"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CSSFilesTexts, CSSRoundTripTest,
+    ::testing::Values(RoundTripCase{"JapaneseWithoutFinalLineFeed",
+                                    "/* 見出しの色 */\n.見出し { content: \"こんにちは\" }"},
+                      RoundTripCase{"IncompleteRule", "a { color: red; /* not closed"},
+                      RoundTripCase{"UnknownSyntax", "@future-rule x { ??? } a { b: c }\n"},
+                      RoundTripCase{"CarriageReturns", "a {}\r\nb {}\r"},
+                      RoundTripCase{"AstralCharacter", "a::after { content: \"😀\" }"},
+                      RoundTripCase{"LeadingByteOrderMark", "\xEF\xBB\xBF"
+                                                            "a {}"},
+                      RoundTripCase{"Empty", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnreadableCase {
+    const char* name;
+    // None: the file does not exist.
+    std::optional<std::string> bytes;
+};
+
+class UnreadableCSSTest : public CSSFilesTest,
+                          public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableCSSTest, ShowsAnErrorAndChangesNothing) {
+    const std::filesystem::path bound = startFromFile("bound.css", "a {}");
+    typeText("b");
+    const std::string text = controller().editorText();
+    const std::string title = controller().windowTitle();
+
+    const std::filesystem::path file = temporaryFolder() / "unreadable.css";
+    if (GetParam().bytes) {
+        writeFile(file, *GetParam().bytes);
+    }
+    controller().readCSS(file);
+
+    Gtk::MessageDialog* alert = openDialog();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->get_transient_for(), controller().window.get());
+    EXPECT_EQ(std::string(alert->property_text().get_value()),
+              L("CSS ファイル「%@」を読み込めませんでした", "unreadable.css"));
+    EXPECT_TRUE(controller().isShowingDialog());
+    EXPECT_EQ(controller().editorText(), text);
+    EXPECT_EQ(controller().cssFile, bound);
+    EXPECT_EQ(controller().windowTitle(), title);
+    EXPECT_TRUE(controller().dirty);
+
+    EXPECT_TRUE(respondToDialog(Gtk::ResponseType::OK));
+    EXPECT_TRUE(waitForNoDialog());
+    EXPECT_FALSE(controller().isShowingDialog());
+    EXPECT_EQ(controller().editorText(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(CSSFilesUnreadable, UnreadableCSSTest,
+                         ::testing::Values(UnreadableCase{"InvalidUtf8",
+                                                          "a { content: \"\xC3\x28\" }"},
+                                           UnreadableCase{"NulCharacter", std::string("a {\0}", 5)},
+                                           UnreadableCase{"Missing", std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CSSFilesTest, ReplacingUnsavedTextAsksFirstAndReturnCancels) {
+    typeText("x");
+    ASSERT_TRUE(controller().dirty);
+    const std::string text = controller().editorText();
+
+    controller().openCSS();
+    Gtk::MessageDialog* alert = openDialog();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(std::string(alert->property_text().get_value()),
+              L("編集中の CSS を置き換えますか？"));
+    EXPECT_EQ(std::string(alert->property_secondary_text().get_value()),
+              L("保存していない変更は置き換えられます。必要なら先に CSS を保存してください。"));
+    auto* cancel =
+        dynamic_cast<Gtk::Button*>(alert->get_widget_for_response(Gtk::ResponseType::CANCEL));
+    auto* replace =
+        dynamic_cast<Gtk::Button*>(alert->get_widget_for_response(Gtk::ResponseType::ACCEPT));
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_NE(replace, nullptr);
+    EXPECT_EQ(std::string(cancel->get_label()), L("キャンセル"));
+    EXPECT_EQ(std::string(replace->get_label()), L("置き換える"));
+    EXPECT_EQ(cancel->get_next_sibling(), replace);
+
+    EXPECT_TRUE(pressReturnInDialog());
+    EXPECT_TRUE(waitForNoDialog());
+    EXPECT_FALSE(fileChooserRequest());
+    EXPECT_EQ(controller().editorText(), text);
+    EXPECT_TRUE(controller().dirty);
+
+    // Escape and the close button answer nothing either.
+    controller().openCSS();
+    ASSERT_NE(openDialog(), nullptr);
+    openDialog()->close();
+    EXPECT_TRUE(waitForNoDialog());
+    EXPECT_FALSE(fileChooserRequest());
+    EXPECT_FALSE(controller().isShowingDialog());
+
+    controller().openCSS();
+    EXPECT_TRUE(respondToDialog(Gtk::ResponseType::ACCEPT));
+    ASSERT_TRUE(fileChooserRequest());
+    EXPECT_EQ(fileChooserRequest()->action, FileChooserAction::open);
+    EXPECT_EQ(fileChooserRequest()->filter.patterns, std::vector<std::string>{"*.css"});
+    const std::filesystem::path file = temporaryFolder() / "chosen.css";
+    writeFile(file, "chosen {}");
+    EXPECT_TRUE(answerFileChooser(file));
+    EXPECT_EQ(controller().editorText(), "chosen {}");
+    EXPECT_EQ(controller().cssFile, file);
+    EXPECT_FALSE(controller().dirty);
+}
+
+TEST_F(CSSFilesTest, OpeningWithNothingUnsavedGoesStraightToTheChooser) {
+    startFromFile("saved.css", "saved {}");
+    controller().openCSS();
+    EXPECT_EQ(openDialog(), nullptr);
+    ASSERT_TRUE(fileChooserRequest());
+    EXPECT_TRUE(controller().isShowingDialog());
+    EXPECT_TRUE(answerFileChooser(std::nullopt));
+    EXPECT_FALSE(controller().isShowingDialog());
+    EXPECT_EQ(controller().editorText(), "saved {}");
+}
+
+TEST_F(CSSFilesTest, SaveAsProposesOverrideCSSThenTheFileItSavedTo) {
+    controller().saveAs();
+    ASSERT_TRUE(fileChooserRequest());
+    EXPECT_EQ(fileChooserRequest()->action, FileChooserAction::save);
+    EXPECT_EQ(fileChooserRequest()->proposedName, "override.css");
+    const std::filesystem::path file = temporaryFolder() / "chosen.css";
+    EXPECT_TRUE(answerFileChooser(file));
+    EXPECT_EQ(fileBytes(file), controller().editorText());
+    EXPECT_EQ(controller().windowTitle(), "Quarnet — chosen.css");
+    EXPECT_EQ(status(), L("CSS を保存しました: %@", "chosen.css"));
+
+    controller().saveAs();
+    ASSERT_TRUE(fileChooserRequest());
+    EXPECT_EQ(fileChooserRequest()->proposedName, "chosen.css");
+    EXPECT_EQ(fileChooserRequest()->folder, temporaryFolder());
+    EXPECT_TRUE(answerFileChooser(std::nullopt));
+
+    // With a file bound, saving writes there without asking.
+    typeText("b {}");
+    controller().saveCSS();
+    EXPECT_FALSE(fileChooserRequest());
+    EXPECT_EQ(fileBytes(file), controller().editorText());
+    EXPECT_FALSE(controller().dirty);
+}
+
+TEST_F(CSSFilesTest, SavingKeepsTheReplacedFilesModeAndLinkAndReportsFailures) {
+    const std::filesystem::path target = temporaryFolder() / "shared.css";
+    writeFile(target, "old {}");
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_read);
+    const std::filesystem::path link = temporaryFolder() / "link.css";
+    std::filesystem::create_symlink(target, link);
+    controller().replaceCode("new {}", Undo::discardHistory);
+
+    controller().writeCSS(link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(fileBytes(target), "new {}");
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    EXPECT_EQ(controller().cssFile, link);
+
+    typeText("x");
+    const std::string title = controller().windowTitle();
+    controller().writeCSS(temporaryFolder() / "missing" / "never.css");
+    Gtk::MessageDialog* alert = openDialog();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(std::string(alert->property_text().get_value()),
+              L("CSS ファイル「%@」を保存できませんでした", "never.css"));
+    EXPECT_EQ(controller().cssFile, link);
+    EXPECT_EQ(controller().windowTitle(), title);
+    EXPECT_TRUE(controller().dirty);
+    EXPECT_TRUE(respondToDialog(Gtk::ResponseType::OK));
+    EXPECT_TRUE(waitForNoDialog());
+}
+
+TEST_F(CSSFilesTest, CopyPutsExactlyTheEditorTextOnTheClipboard) {
+    const std::string text = "a { color: red; /* 未完了 \r\n@unknown ??";
+    controller().replaceCode(text, Undo::discardHistory);
+    controller().copyCSS();
+    EXPECT_EQ(status(), L("CSS をコピーしました"));
+
+    const auto clipboard = controller().window->get_clipboard();
+    std::optional<std::string> copied;
+    clipboard->read_text_async([&](Glib::RefPtr<Gio::AsyncResult>& result) {
+        copied = std::string(clipboard->read_text_finish(result));
+    });
+    ASSERT_TRUE(runUntil([&] { return copied.has_value(); }));
+    EXPECT_EQ(*copied, text);
+}
+
+TEST_F(CSSFilesTest, ReloadWithoutFileOrVirtualCopyOnlyAsksForAFile) {
+    const std::string text = controller().editorText();
+    controller().reloadCSS();
+    EXPECT_EQ(status(), L("先に CSS ファイルを読み込むか保存してください"));
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_EQ(controller().editorText(), text);
+}
+
+TEST_F(CSSFilesTest, ReloadReadsTheFileAgainAfterConfirming) {
+    const std::filesystem::path file = startFromFile("reloaded.css", "first {}");
+    typeText("x");
+    writeFile(file, "second {}");
+
+    controller().reloadCSS();
+    EXPECT_TRUE(respondToDialog(Gtk::ResponseType::ACCEPT));
+    EXPECT_EQ(controller().editorText(), "second {}");
+    EXPECT_FALSE(controller().dirty);
+    EXPECT_EQ(controller().cssFile, file);
+}
+
+TEST_F(CSSFilesTest, AChooserAnswerForAnotherTabReadsAndWritesNothing) {
+    const std::filesystem::path bound = startFromFile("bound.css", "bound {}");
+    const std::filesystem::path other = temporaryFolder() / "other.css";
+    writeFile(other, "other {}");
+    PreviewTab* asked = controller().activeTab;
+    PreviewTab meanwhile(PreviewTabState(), GObjectPtr<WebKitWebView>(), nullptr);
+
+    controller().openCSS();
+    ASSERT_TRUE(fileChooserRequest());
+    controller().activeTab = &meanwhile;
+    EXPECT_TRUE(answerFileChooser(other));
+    controller().activeTab = asked;
+    EXPECT_EQ(controller().editorText(), "bound {}");
+    EXPECT_EQ(controller().cssFile, bound);
+
+    const std::filesystem::path never = temporaryFolder() / "never.css";
+    controller().saveAs();
+    ASSERT_TRUE(fileChooserRequest());
+    controller().activeTab = &meanwhile;
+    EXPECT_TRUE(answerFileChooser(never));
+    controller().activeTab = asked;
+    EXPECT_FALSE(std::filesystem::exists(never));
+    EXPECT_EQ(controller().cssFile, bound);
+}
+
+} // namespace
+} // namespace quarnet

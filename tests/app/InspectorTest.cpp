@@ -1,0 +1,300 @@
+// The inspector on the real windows against a real page: live input and its pause, the
+// page's validation and the snapshot it is checked against, the one-declaration rewrite as
+// one undo step, units moving between field and menu, and the quick colours.
+
+#include "app/model/ControlItems.hpp"
+#include "app/widgets/ItemPicker.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "tests/app/InspectorTestSupport.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm/colorbutton.h>
+#include <gtkmm/dropdown.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <string>
+#include <vector>
+
+namespace quarnet {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::runFor;
+using testing::runUntil;
+
+std::size_t unitItem(const std::string& unit) {
+    return unitMenuPosition(unit).value();
+}
+
+std::size_t colorItem(const std::string& name) {
+    const auto& items = quickColorMenuItems();
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        if (items[index].value == name) {
+            return index;
+        }
+    }
+    ADD_FAILURE() << name;
+    return 0;
+}
+
+// Longer than the inspector's typing pause and the editor's.
+constexpr auto pastThePause = 400ms;
+
+class InspectorTest : public testing::InspectorFixture {
+protected:
+    void SetUp() override {
+        InspectorFixture::SetUp();
+        ASSERT_TRUE(openPage("/inspector.html"));
+        ASSERT_TRUE(selectInPage("#pair"));
+        changes = editor().signalTextChanged().connect([this] {
+            if (texts.empty() || texts.back() != code()) {
+                texts.push_back(code());
+            }
+        });
+    }
+
+    void TearDown() override {
+        changes.disconnect();
+        InspectorFixture::TearDown();
+    }
+
+    // The code as it stood after each change from here on.
+    std::vector<std::string> texts;
+    sigc::connection changes;
+};
+
+const std::string marginRule = ".pair {\n    margin-top: 4px;\n}\n";
+
+std::string withMarginTop(const std::string& value) {
+    return ".pair {\n    margin-top: " + value + ";\n}\n";
+}
+
+TEST_F(InspectorTest, QuickTypingAppliesOnceAfterThePauseWithTheMenusUnit) {
+    load(marginRule);
+    putCaretAt("4px");
+    ASSERT_EQ(field("margin-top").get_text().raw(), "4");
+    ASSERT_EQ(controller().unitPickers.at("margin-top")->get_selected(), unitItem("px"));
+    texts.clear();
+
+    typeInto("margin-top", "1");
+    typeInto("margin-top", "18");
+    // A refresh while the user types leaves the field alone.
+    controller().refreshFields();
+    EXPECT_EQ(field("margin-top").get_text().raw(), "18");
+
+    ASSERT_TRUE(waitForCode(withMarginTop("18px")));
+    runFor(pastThePause);
+    EXPECT_EQ(texts, std::vector<std::string>{withMarginTop("18px")});
+    EXPECT_EQ(field("margin-top").get_text().raw(), "18");
+    EXPECT_TRUE(waitForComputed("#pair", "margin-top", "18px"));
+}
+
+TEST_F(InspectorTest, SlowTypingAppliesEachPauseAndTheFieldNeverShowsTheUnit) {
+    load(marginRule);
+    putCaretAt("4px");
+    texts.clear();
+
+    typeInto("margin-top", "1");
+    ASSERT_TRUE(waitForCode(withMarginTop("1px")));
+    EXPECT_EQ(field("margin-top").get_text().raw(), "1");
+
+    typeInto("margin-top", "18");
+    ASSERT_TRUE(waitForCode(withMarginTop("18px")));
+    EXPECT_EQ(field("margin-top").get_text().raw(), "18");
+    EXPECT_EQ(texts, (std::vector<std::string>{withMarginTop("1px"), withMarginTop("18px")}));
+}
+
+TEST_F(InspectorTest, ATypedUnitMovesIntoTheUnitMenu) {
+    load(withMarginTop("4em"));
+    putCaretAt("4em");
+    ASSERT_EQ(controller().unitPickers.at("margin-top")->get_selected(), unitItem("em"));
+
+    typeInto("margin-top", "18px");
+    ASSERT_TRUE(waitForCode(withMarginTop("18px")));
+    EXPECT_TRUE(runUntil([&] { return field("margin-top").get_text().raw() == "18"; }));
+    EXPECT_EQ(controller().unitPickers.at("margin-top")->get_selected(), unitItem("px"));
+}
+
+TEST_F(InspectorTest, NothingIsScheduledWhileAnInputMethodComposes) {
+    load(marginRule);
+    putCaretAt("4px");
+    Gtk::Entry& entry = field("margin-top");
+    entry.grab_focus();
+    GtkWidget* text = GTK_WIDGET(gtk_editable_get_delegate(GTK_EDITABLE(entry.gobj())));
+    ASSERT_NE(text, nullptr);
+
+    g_signal_emit_by_name(text, "preedit-changed", "２");
+    typeInto("margin-top", "2");
+    runFor(pastThePause);
+    EXPECT_EQ(code(), marginRule);
+    // Return while composing belongs to the input method.
+    controller().editProperty("margin-top");
+    roundTrip();
+    EXPECT_EQ(code(), marginRule);
+
+    // The committed composition is applied after the pause.
+    g_signal_emit_by_name(text, "preedit-changed", "");
+    EXPECT_TRUE(waitForCode(withMarginTop("2px")));
+}
+
+TEST_F(InspectorTest, AnAnswerArrivingAfterACodeChangeIsDroppedAndTheNewerCodeSurvives) {
+    load(marginRule);
+    putCaretAt("4px");
+    field("margin-top").set_text("11px");
+    controller().editProperty("margin-top");
+    // Before the page answers, the user appends a comment.
+    editor().select(TextRange{static_cast<std::int64_t>(marginRule.size()), 0});
+    typeText("/* later */");
+    const std::string typed = marginRule + "/* later */";
+    ASSERT_EQ(code(), typed);
+
+    roundTrip();
+    runFor(pastThePause);
+    EXPECT_EQ(code(), typed);
+    EXPECT_EQ(computedStyle("#pair", "margin-top"), "4px");
+}
+
+TEST_F(InspectorTest, IncompleteCSSDisablesEveryControlAndWritesNothing) {
+    const std::string incomplete = marginRule + "\n.unfinished {color:";
+    load(incomplete);
+    // The navigator still lists the complete rule; choosing it targets that rule.
+    controller().navigator->selectIndex(1);
+    controller().pickRule();
+    ASSERT_EQ(controller().currentSelector, ".pair");
+
+    for (const auto& [property, entry] : controller().fields) {
+        EXPECT_FALSE(entry->get_sensitive()) << property;
+    }
+    for (const auto& [property, menu] : controller().unitPickers) {
+        EXPECT_FALSE(menu->get_sensitive()) << property;
+    }
+    for (const auto& [property, well] : controller().wells) {
+        EXPECT_FALSE(well->get_sensitive()) << property;
+    }
+    EXPECT_EQ(controller().inspectorHint->get_text().raw(),
+              L("CSS 入力途中のため視覚編集を停止中 • コードは保持"));
+
+    field("margin-top").set_text("99px");
+    controller().editProperty("margin-top");
+    roundTrip();
+    runFor(pastThePause);
+    EXPECT_EQ(code(), incomplete);
+}
+
+TEST_F(InspectorTest, AQuickColourKeepsThePriorityAndTheFallbackAndUndoRestoresEverything) {
+    const std::string original = ".pair {\n    color: red !important; color: blue;\n}\n";
+    load(original);
+    putCaretAt("red");
+    ASSERT_TRUE(waitForComputed("#pair", "color", "rgb(255, 0, 0)"));
+    EXPECT_EQ(controller().inspectorHint->get_text().raw(),
+              L("選択規則の値を編集 • 薄字はページの計算値 • 他規則／短縮指定の優先順位に注意"));
+
+    Gtk::DropDown& colors = *controller().colorPickers.at("color");
+    colors.set_selected(static_cast<guint>(colorItem("teal")));
+    const std::string teal = ".pair {\n    color: teal !important; color: blue;\n}\n";
+    ASSERT_TRUE(waitForCode(teal));
+    EXPECT_TRUE(waitForComputed("#pair", "color", "rgb(0, 128, 128)"));
+    EXPECT_EQ(colors.get_selected(), 0u) << "the menu goes back to its title";
+    // The well shows the page's colour once the page has reported it.
+    EXPECT_TRUE(runUntil([&] {
+        const Gdk::RGBA shown = controller().wells.at("color")->get_rgba();
+        return shown.get_red() == 0 && std::abs(shown.get_green() - 128.0 / 255) < 1e-6;
+    }));
+
+    // One undo step restores the whole previous text, and the page follows.
+    editor().undo();
+    EXPECT_EQ(code(), original);
+    EXPECT_TRUE(waitForComputed("#pair", "color", "rgb(255, 0, 0)"));
+    EXPECT_FALSE(editor().canUndo());
+}
+
+TEST_F(InspectorTest, AUnitMenuChangesTheUnitOfANumberButLeavesFunctionsAlone) {
+    load(".pair {\n    font-size: 20px;\n}\n");
+    putCaretAt("20px");
+    ASSERT_EQ(field("font-size").get_text().raw(), "20");
+    Gtk::DropDown& units = *controller().unitPickers.at("font-size");
+
+    units.set_selected(static_cast<guint>(unitItem("rem")));
+    ASSERT_TRUE(waitForCode(".pair {\n    font-size: 20rem;\n}\n"));
+    EXPECT_TRUE(waitForComputed("#pair", "font-size", "320px"));
+    EXPECT_EQ(field("font-size").get_text().raw(), "20");
+
+    const std::string clamped = ".pair {\n    font-size: clamp(16px, 2vw, 32px);\n}\n";
+    load(clamped);
+    putCaretAt("clamp");
+    ASSERT_EQ(field("font-size").get_text().raw(), "clamp(16px, 2vw, 32px)");
+    ASSERT_EQ(units.get_selected(), 0u);
+    units.set_selected(static_cast<guint>(unitItem("em")));
+    EXPECT_EQ(status(), L("関数・キーワード・複数値は単位を一括変更せず、そのまま保持します。"));
+    EXPECT_EQ(units.get_selected(), 0u);
+    roundTrip();
+    EXPECT_EQ(code(), clamped);
+}
+
+TEST_F(InspectorTest, AUnitChosenBeforeTypingWaitsForTheNumber) {
+    load(".pair {\n    color: red;\n}\n");
+    putCaretAt("red");
+    Gtk::DropDown& units = *controller().unitPickers.at("margin-top");
+    units.set_selected(static_cast<guint>(unitItem("em")));
+    EXPECT_EQ(status(), L("単位を選択しました。数値を入力してください。"));
+    EXPECT_EQ(units.get_selected(), unitItem("em"));
+
+    typeInto("margin-top", "3");
+    EXPECT_TRUE(waitForCode(".pair {\n    color: red;\n    margin-top: 3em;\n}\n"));
+}
+
+TEST_F(InspectorTest, OnlyTheSecondOfTwoDuplicateRulesInAMediaBlockChanges) {
+    const std::string duplicates = ".pair { margin-top: 1px; }\n"
+                                   "@media (min-width: 1px) {\n"
+                                   "  .pair { margin-top: 2px; }\n"
+                                   "  .pair { margin-top: 3px; }\n"
+                                   "}\n";
+    load(duplicates);
+    putCaretAt("3px");
+    ASSERT_EQ(field("margin-top").get_text().raw(), "3");
+
+    field("margin-top").set_text("7");
+    controller().editProperty("margin-top");
+    std::string expected = duplicates;
+    expected.replace(expected.find("3px"), 3, "7px");
+    ASSERT_TRUE(waitForCode(expected));
+    EXPECT_TRUE(waitForComputed("#pair", "margin-top", "7px"));
+}
+
+TEST_F(InspectorTest, AValueThePageCannotReadIsRefusedWithTheProperty) {
+    load(marginRule);
+    putCaretAt("4px");
+    field("margin-top").set_text("wide");
+    controller().editProperty("margin-top");
+    EXPECT_TRUE(waitForStatus(
+        L("WebKit が解釈できない値です。コード欄ではそのまま保持できます: %@", "margin-top")));
+    EXPECT_EQ(code(), marginRule);
+    EXPECT_EQ(field("margin-top").get_text().raw(), "wide");
+}
+
+TEST_F(InspectorTest, ARuleWithADuplicateSelectorIsNotCreatedTwice) {
+    // Two top-level rules and no located rule: the edit cannot tell them apart.
+    load(".pair { color: red; }\n.pair { color: blue; }\n");
+    controller().selector->set_text(".pair");
+    controller().selectTyped();
+    ASSERT_EQ(controller().currentSelector, ".pair");
+    EXPECT_FALSE(field("color").get_sensitive());
+    EXPECT_EQ(controller().inspectorHint->get_text().raw(),
+              L("対象規則をコード／一覧で選択してください（不完全・入れ子はコードで編集）"));
+}
+
+TEST_F(InspectorTest, TheFirstEditOfASelectorWithoutARuleAppendsOne) {
+    load("");
+    ASSERT_EQ(controller().currentSelector, "#pair");
+    ASSERT_TRUE(field("color").get_sensitive());
+    controller().wells.at("color")->set_rgba(Gdk::RGBA(0.999, 0.5, 0.0));
+    controller().pickColor("color");
+    EXPECT_TRUE(waitForCode("#pair {\n    color: #fe7f00;\n}\n"));
+    EXPECT_TRUE(waitForComputed("#pair", "color", "rgb(254, 127, 0)"));
+}
+
+} // namespace
+} // namespace quarnet

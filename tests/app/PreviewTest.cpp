@@ -1,0 +1,309 @@
+// The preview web view and navigation, and live CSS application, on the real controller
+// against real pages.
+
+#include "app/CSSEditorView.hpp"
+#include "app/widgets/SegmentedControl.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "platform/GUniquePtr.hpp"
+#include "platform/LocalPages.hpp"
+#include "platform/SignalConnection.hpp"
+#include "preview/PageAddress.hpp"
+#include "tests/app/PreviewTestSupport.hpp"
+
+#include <filesystem>
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <gtkmm/applicationwindow.h>
+#include <gtkmm/entry.h>
+#include <string>
+#include <vector>
+
+namespace quarnet {
+namespace {
+
+using testing::runUntil;
+
+const std::string failurePrefix = L("読み込み失敗: %@", "");
+
+std::string fixtureFile(const std::string& name) {
+    return std::string(QUARNET_FIXTURES) + "/preview/" + name;
+}
+
+std::string fileURI(const std::filesystem::path& path) {
+    GUniquePtr<char> uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+    return uri.get();
+}
+
+class PreviewTest : public testing::PreviewFixture {
+protected:
+    // Puts CSS into the editor as the program does and applies it at once.
+    void applyText(const std::string& css) {
+        const bool wasUpdating = std::exchange(controller().updating, true);
+        controller().code->setText(css);
+        controller().updating = wasUpdating;
+        controller().applyCSS();
+    }
+};
+
+struct RefusedAddress {
+    const char* name;
+    const char* typed;
+};
+
+class RefusedAddressTest : public PreviewTest,
+                           public ::testing::WithParamInterface<RefusedAddress> {};
+
+TEST_P(RefusedAddressTest, IsRefusedAndNothingLoads) {
+    launch();
+    settle();
+    const std::string shown = pageURL();
+    const auto navigation = controller().activeTab->navigation;
+
+    controller().address->set_text(GetParam().typed);
+    controller().navigate();
+
+    EXPECT_EQ(status(),
+              L("有効な http / https URL を入力してください（認証情報は入力できません）"));
+    EXPECT_EQ(controller().activeTab->navigation, navigation);
+    EXPECT_FALSE(webkit_web_view_is_loading(controller().web));
+    EXPECT_EQ(pageURL(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, RefusedAddressTest,
+                         ::testing::Values(RefusedAddress{"Script", "javascript:alert(1)"},
+                                           RefusedAddress{"Ftp", "ftp://example.com/file.txt"},
+                                           RefusedAddress{"Credentials",
+                                                          "https://user:secret@example.com/"},
+                                           RefusedAddress{"InnerSpace", "https://exa mple.com/"},
+                                           RefusedAddress{"Blank", "  \n "}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreviewTest, ABareHostIsRequestedOverHttps) {
+    launch();
+    settle();
+    controller().address->set_text("  quarnet-preview.invalid  ");
+    controller().navigate();
+    EXPECT_EQ(pageURL(), "https://quarnet-preview.invalid/");
+}
+
+// A server that takes connections and never answers: a load from it stays under way.
+class SilentServer {
+public:
+    SilentServer() : service(GObjectPtr<GSocketService>::adopt(g_socket_service_new())) {
+        GUniquePtr<GError> error;
+        port = g_socket_listener_add_any_inet_port(G_SOCKET_LISTENER(service.get()), nullptr,
+                                                   outPointer(error));
+        incoming = connectSignal(service.get(), "incoming",
+                                 [this](GSocketService*, GSocketConnection* connection, GObject*) {
+                                     held.push_back(GObjectPtr<GSocketConnection>::ref(connection));
+                                     return true;
+                                 });
+        g_socket_service_start(service.get());
+    }
+    ~SilentServer() { g_socket_service_stop(service.get()); }
+
+    [[nodiscard]] std::string url() const {
+        return "http://127.0.0.1:" + std::to_string(port) + "/";
+    }
+
+private:
+    GObjectPtr<GSocketService> service;
+    SignalConnection incoming;
+    std::vector<GObjectPtr<GSocketConnection>> held;
+    guint16 port = 0;
+};
+
+TEST_F(PreviewTest, StoppingALoadSaysNothing) {
+    const SilentServer silent;
+    launch();
+    settle();
+    controller().address->set_text(silent.url());
+    controller().navigate();
+    ASSERT_TRUE(waitForStatus(L("ページを読み込み中…"))) << status();
+
+    webkit_web_view_stop_loading(controller().web);
+    ASSERT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(controller().web); }));
+    roundTrip();
+    EXPECT_EQ(status(), L("ページを読み込み中…"));
+}
+
+TEST_F(PreviewTest, AnUnreachableAddressShowsTheLoadFailure) {
+    std::string unreachable;
+    {
+        const testing::TestHTTPServer closed(std::string(QUARNET_FIXTURES) + "/preview");
+        unreachable = closed.url("/page.html");
+    }
+    ASSERT_TRUE(openPage("/page.html"));
+
+    controller().address->set_text(unreachable);
+    controller().navigate();
+
+    ASSERT_TRUE(runUntil([&] { return status().rfind(failurePrefix, 0) == 0; })) << status();
+    EXPECT_GT(status().size(), failurePrefix.size()) << "the error text is shown";
+    // WebKit's own error page is never loaded, so the failed load never finishes or commits.
+    ASSERT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(controller().web); }));
+    EXPECT_FALSE(controller().activeTab->finished);
+    EXPECT_FALSE(controller().documentCommitted);
+}
+
+TEST_F(PreviewTest, TypedCSSRestylesThePageAfterTheDebounce) {
+    ASSERT_TRUE(openPage("/page.html"));
+    ASSERT_EQ(computedStyle("h1", "color"), "rgb(10, 20, 30)");
+    applyText("h1 {  }");
+    controller().code->select(TextRange{5, 0});
+
+    typeText("color: rgb(1, 2, 3);");
+    EXPECT_TRUE(controller().pending.isPending()) << "typing waits for the debounce";
+    EXPECT_EQ(computedStyle("h1", "color"), "rgb(10, 20, 30)");
+
+    EXPECT_TRUE(runUntil([&] { return computedStyle("h1", "color") == "rgb(1, 2, 3)"; }));
+    EXPECT_EQ(controller().overrideCSS, "h1 { color: rgb(1, 2, 3); }");
+    EXPECT_EQ(status(), L("ローカル反映中 • 元サイトには保存しません"));
+}
+
+struct ValidationCase {
+    const char* name;
+    const char* css;
+    // The status line once the page has judged the declarations.
+    std::string status;
+};
+
+class ValidationTest : public PreviewTest, public ::testing::WithParamInterface<ValidationCase> {};
+
+TEST_P(ValidationTest, OnlyDeclarationsTheEngineRejectsAreCounted) {
+    ASSERT_TRUE(openPage("/page.html"));
+    applyText(GetParam().css);
+    roundTrip();
+    EXPECT_TRUE(waitForStatus(GetParam().status)) << status();
+    EXPECT_EQ(controller().code->text(), GetParam().css) << "the text is kept as typed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declarations, ValidationTest,
+    ::testing::Values(
+        ValidationCase{"UnknownProperty", "h1 { unknown-future: foo(1;2); color: red !important; }",
+                       L("WebKit 未対応または無効な宣言 %@ 件 • コードは保持しています", 1)},
+        ValidationCase{"Important", "h1 { color: red !important; }",
+                       L("ローカル反映中 • 元サイトには保存しません")},
+        ValidationCase{"InsideMedia", "@media (min-width: 1px) { h1 { bogus-property: 1; } }",
+                       L("ローカル反映中 • 元サイトには保存しません")},
+        ValidationCase{"OpenBrace", "h1 { bogus-property: 1;",
+                       L("CSS の { } を確認してください（一部は反映されない場合があります）")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreviewTest, ReloadingReappliesTheOverrideCSS) {
+    ASSERT_TRUE(openPage("/page.html"));
+    applyText("h1 { color: rgb(1, 2, 3); }");
+    ASSERT_TRUE(runUntil([&] { return computedStyle("h1", "color") == "rgb(1, 2, 3)"; }));
+    const auto before = documentID();
+
+    controller().reloadPage();
+
+    ASSERT_TRUE(runUntil([&] {
+        return pageSettled(server->url("/page.html")) && documentID() && documentID() != before;
+    }));
+    EXPECT_TRUE(runUntil([&] { return computedStyle("h1", "color") == "rgb(1, 2, 3)"; }));
+}
+
+TEST_F(PreviewTest, AFrameNavigatingToDataIsStopped) {
+    ASSERT_TRUE(openPage("/page.html"));
+    inPage("document.getElementById('frame').src = 'data:text/html,<p>inside</p>'; 0");
+    EXPECT_TRUE(waitForStatus(L("この種類の URL は開けません"))) << status();
+    roundTrip();
+    EXPECT_EQ(inPage("document.getElementById('frame').contentDocument?.URL ?? null"),
+              nlohmann::json("about:blank"));
+    EXPECT_EQ(pageURL(), server->url("/page.html"));
+}
+
+TEST_F(PreviewTest, InBrowseModeALinkAskingForANewWindowOpensItsAddress) {
+    ASSERT_TRUE(openPage("/page.html"));
+    controller().mode->selectSegment(0);
+    controller().applyCSS();
+    roundTrip();
+
+    inPage("document.getElementById('popup').click(); 0");
+    ASSERT_TRUE(runUntil([&] { return pageSettled(server->url("/other.html")); }));
+
+    if (controller().tabs.size() > 1) {
+        // The page that asked for the window stays in its own tab.
+        const char* opener = webkit_web_view_get_uri(controller().tabs.front()->view.get());
+        EXPECT_EQ(opener, server->url("/page.html"));
+    }
+}
+
+TEST_F(PreviewTest, ANewAddressClearsThePageStateAndSelectionWorksOnTheNewPage) {
+    ASSERT_TRUE(openPage("/page.html"));
+    inBridge("window.__quarnet.select('#hero')");
+    ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#hero"; }));
+    ASSERT_FALSE(controller().sourceRecords.empty());
+    const auto generation = controller().navigationGeneration;
+
+    ASSERT_TRUE(navigateTo(server->url("/other.html")));
+    EXPECT_GT(controller().navigationGeneration, generation);
+    EXPECT_TRUE(controller().sourceRecords.empty());
+    EXPECT_EQ(controller().selectedElement, "");
+
+    inBridge("window.__quarnet.select('#other')");
+    EXPECT_TRUE(runUntil([&] { return controller().selectedElement == "#other"; }));
+}
+
+TEST_F(PreviewTest, AnAddressChangedByThePageItselfIsShown) {
+    ASSERT_TRUE(openPage("/page.html"));
+    inPage("history.pushState(null, '', 'moved.html'); 0");
+    EXPECT_TRUE(runUntil([&] {
+        return std::string(controller().address->get_text()) == server->url("/moved.html");
+    })) << std::string(controller().address->get_text());
+    EXPECT_EQ(controller().activeTab->state.location->url, server->url("/moved.html"));
+}
+
+TEST_F(PreviewTest, AnHTMLFileOpensWithItsFolderReadable) {
+    launch();
+    settle();
+    controller().openHTML();
+    ASSERT_TRUE(fileChooserRequest());
+    EXPECT_EQ(fileChooserRequest()->action, FileChooserAction::open);
+    EXPECT_EQ(fileChooserRequest()->filter.mimeTypes.front(), "text/html");
+
+    ASSERT_TRUE(answerFileChooser(std::filesystem::path(fixtureFile("page.html"))));
+    ASSERT_TRUE(runUntil([&] {
+        return pageURL().rfind(std::string(localScheme) + "://", 0) == 0 &&
+               controller().activeTab->finished && documentID();
+    }));
+    EXPECT_EQ(pageAddress(pageURL()), fileURI(fixtureFile("page.html")));
+    EXPECT_EQ(computedStyle("h1", "color"), "rgb(10, 20, 30)");
+
+    // The page reads its own stylesheets' rules, as it would from its server.
+    inBridge("window.__quarnet.select('#hero')");
+    ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#hero"; }));
+    EXPECT_FALSE(controller().matched.empty());
+    const std::string line = controller().sourceInfo->get_text();
+    EXPECT_NE(line.find(L(" • ファイル全体の仮想コピーで編集できます。")), std::string::npos)
+        << line;
+}
+
+TEST_F(PreviewTest, LocalPagesAreShownByTheirFiles) {
+    const std::filesystem::path folder = std::string(QUARNET_FIXTURES) + "/preview";
+    const auto local = localPageURL(folder / "page.html", folder);
+    ASSERT_TRUE(local);
+    EXPECT_EQ(pageAddress(*local + "#top"), fileURI(folder / "page.html") + "#top");
+    EXPECT_EQ(displayAddress(*local), fileURI(folder / "page.html"));
+    EXPECT_EQ(displayAddress("https://example.com/"), "https://example.com/");
+
+    if (const auto demo = CSSLocalization::demoURL()) {
+        GUniquePtr<char> demoPath(g_filename_from_uri(demo->c_str(), nullptr, nullptr));
+        const std::filesystem::path demoFile(demoPath.get());
+        const auto demoLocal = localPageURL(demoFile, demoFile.parent_path());
+        ASSERT_TRUE(demoLocal);
+        EXPECT_EQ(pageAddress(*demoLocal), *demo);
+        EXPECT_EQ(displayAddress(*demoLocal), L("サンプルページ"));
+    }
+}
+
+TEST_F(PreviewTest, ClearingThePreviewCacheSaysSo) {
+    launch();
+    controller().clearPreviewCache();
+    EXPECT_TRUE(waitForStatus(L("プレビューのキャッシュを消去しました"))) << status();
+}
+
+} // namespace
+} // namespace quarnet

@@ -1,0 +1,360 @@
+// Selection reports: which messages of the page are taken, and how a taken report fills the
+// styles pane. Real pages in the real controller, plus reports handed to the controller the
+// way the bridge's handler hands them.
+
+#include "app/CSSEditorView.hpp"
+#include "app/model/ControlItems.hpp"
+#include "app/widgets/ItemPicker.hpp"
+#include "app/widgets/MatchTable.hpp"
+#include "app/widgets/SegmentedControl.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "platform/SignalConnection.hpp"
+#include "preview/model/MatchTitles.hpp"
+#include "tests/app/PreviewTestSupport.hpp"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm/columnview.h>
+#include <gtkmm/dropdown.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <string>
+#include <vector>
+
+namespace quarnet {
+namespace {
+
+using nlohmann::json;
+using testing::runUntil;
+
+constexpr const char* matchesPrompt = "一致 CSS を選択 → ローカルで編集";
+
+guint matchTableRows(const AppDelegate& controller) {
+    auto* view = dynamic_cast<Gtk::ColumnView*>(controller.matchTable->get_child());
+    return view ? g_list_model_get_n_items(G_LIST_MODEL(view->get_model()->gobj())) : 0;
+}
+
+std::vector<std::string> pickerTitles(const ItemPicker& picker) {
+    std::vector<std::string> titles;
+    for (std::size_t index = 0; index < picker.size(); ++index) {
+        titles.push_back(picker.itemTitle(index));
+    }
+    return titles;
+}
+
+class SelectionReportTest : public testing::PreviewFixture {
+protected:
+    // Opens the fixture page and selects #hero through the page, as a click would.
+    void openAndSelectHero() {
+        ASSERT_TRUE(openPage("/page.html"));
+        inBridge("window.__quarnet.select('#hero')");
+        ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#hero"; }));
+        documentIdentifier = documentID().value_or("");
+        ASSERT_FALSE(documentIdentifier.empty());
+    }
+
+    // A report the current document could have posted, one serial past the last taken one.
+    json currentReport(const std::string& selector) {
+        return json{{"page", pageURL()},
+                    {"documentID", documentIdentifier},
+                    {"serial", controller().lastPageReport + 1},
+                    {"selector", selector}};
+    }
+
+    // Gives a delivered report every chance to be taken: its identifier check is one round
+    // trip to the page.
+    void letReportArrive() {
+        roundTrip();
+        roundTrip();
+    }
+
+    std::string documentIdentifier;
+};
+
+TEST_F(SelectionReportTest, ATypedSelectorSelectsInThePageAndFillsTheStylesPane) {
+    ASSERT_TRUE(openPage("/page.html"));
+    controller().selector->set_text("  #hero \n");
+    controller().selectTyped();
+    EXPECT_EQ(controller().currentSelector, "#hero");
+
+    ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#hero"; }));
+    const AppDelegate& app = controller();
+    ASSERT_GE(app.matched.size(), 3u) << "h1, #hero, .title and the inline .card .title";
+    EXPECT_EQ(matchTableRows(app), app.matched.size());
+
+    const auto matchItems = pickerTitles(*app.matches);
+    ASSERT_EQ(matchItems.size(), app.matched.size() + 1);
+    EXPECT_EQ(matchItems.front(), L(matchesPrompt));
+    EXPECT_EQ(matchItems[1], matchPopupTitle(1, app.matched.front()));
+
+    const auto sourceItems = pickerTitles(*app.sources);
+    ASSERT_EQ(sourceItems.size(), app.sourceRecords.size() + 1);
+    EXPECT_EQ(sourceItems.front(), L("CSS ファイルを仮想編集…"));
+    EXPECT_GE(app.sourceRecords.size(), 2u) << "style.css and the inline style element";
+
+    EXPECT_EQ(std::string(app.sourceInfo->get_text()),
+              L("一致ルール %@ 件", app.matched.size()) +
+                  L(" • ファイル全体の仮想コピーで編集できます。"));
+    EXPECT_FALSE(app.breadcrumb->get_text().empty());
+    ASSERT_GT(app.ancestorPicker->size(), 1u);
+    EXPECT_EQ(app.ancestorPicker->selectedIndex(), app.ancestorPicker->size() - 1);
+
+    // The selector already current is not asked for again.
+    const auto revision = app.propertyEditRevision;
+    controller().selector->set_text("#hero");
+    controller().selectTyped();
+    EXPECT_EQ(controller().propertyEditRevision, revision);
+}
+
+TEST_F(SelectionReportTest, ThePageSelectionOfAnElementWithAStyleAttributeWarnsAboutIt) {
+    ASSERT_TRUE(openPage("/page.html"));
+    inBridge("window.__quarnet.select('#note')");
+    ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#note"; }));
+    const std::string line = std::string(controller().sourceInfo->get_text());
+    const std::string note = L(" • style 属性の直接指定あり（優先度に注意）");
+    ASSERT_GE(line.size(), note.size());
+    EXPECT_EQ(line.substr(line.size() - note.size()), note);
+}
+
+struct DroppedReport {
+    const char* name;
+    // Changes a report the current document could have posted.
+    void (*spoil)(json& report);
+};
+
+class DroppedReportTest : public SelectionReportTest,
+                          public ::testing::WithParamInterface<DroppedReport> {};
+
+TEST_P(DroppedReportTest, IsIgnoredWhileTheSameReportUnspoiledIsTaken) {
+    openAndSelectHero();
+    json report = currentReport("#forged");
+    GetParam().spoil(report);
+    deliver(report);
+    letReportArrive();
+    EXPECT_EQ(controller().selectedElement, "#hero");
+
+    deliver(currentReport("#forged"));
+    EXPECT_TRUE(runUntil([&] { return controller().selectedElement == "#forged"; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, DroppedReportTest,
+    ::testing::Values(
+        DroppedReport{"OldDocument", [](json& report) { report["documentID"] = "old-document"; }},
+        DroppedReport{
+            "RepeatedSerial",
+            [](json& report) { report["serial"] = report["serial"].get<std::int64_t>() - 1; }},
+        DroppedReport{"OtherPage",
+                      [](json& report) { report["page"] = "https://elsewhere.invalid/page.html"; }},
+        DroppedReport{"NoPage", [](json& report) { report.erase("page"); }},
+        DroppedReport{"NoDocumentID", [](json& report) { report.erase("documentID"); }},
+        DroppedReport{"NumericDocumentID", [](json& report) { report["documentID"] = 7; }},
+        DroppedReport{"NoObject", [](json& report) { report = json::array({report}); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SelectionReportTest, ReportsOfABackgroundViewAreIgnored) {
+    openAndSelectHero();
+    const GObjectPtr<WebKitWebView> background = controller().makePreviewView();
+    deliver(webkit_web_view_get_user_content_manager(background.get()), currentReport("#forged"));
+    letReportArrive();
+    EXPECT_EQ(controller().selectedElement, "#hero");
+}
+
+TEST_F(SelectionReportTest, ReportsBetweenANavigationStartAndItsCommitAreIgnored) {
+    openAndSelectHero();
+    bool delivered = false;
+    // Runs after the controller's own handler, so the navigation has started for it.
+    const SignalConnection started = connectSignal(
+        controller().web, "load-changed", [&](WebKitWebView* view, WebKitLoadEvent event) {
+            if (event != WEBKIT_LOAD_STARTED || delivered) {
+                return;
+            }
+            delivered = true;
+            json report = currentReport("#forged");
+            report["page"] = webkit_web_view_get_uri(view);
+            deliver(report);
+        });
+    ASSERT_TRUE(navigateTo(server->url("/other.html")));
+    ASSERT_TRUE(delivered);
+    letReportArrive();
+    EXPECT_NE(controller().selectedElement, "#forged");
+
+    // Once the new document has committed, its own reports are taken again.
+    inBridge("window.__quarnet.select('#other')");
+    EXPECT_TRUE(runUntil([&] { return controller().selectedElement == "#other"; }));
+}
+
+TEST_F(SelectionReportTest, PageScriptsCanNeitherReachTheBridgeNorPostReports) {
+    openAndSelectHero();
+    EXPECT_EQ(inPage("typeof window.__quarnet"), json("undefined"));
+    EXPECT_EQ(inPage("typeof window.webkit?.messageHandlers?.quarnet"), json("undefined"));
+    inPage("try { window.webkit.messageHandlers.quarnet.postMessage(" +
+           currentReport("#forged").dump() + ") } catch (error) {} 0");
+    letReportArrive();
+    EXPECT_EQ(controller().selectedElement, "#hero");
+}
+
+TEST_F(SelectionReportTest, TheFirstReportOfANewDocumentIsTakenWhateverTheLastSerial) {
+    openAndSelectHero();
+    controller().lastPageReport = 1000;
+    const std::string before = documentIdentifier;
+    controller().reloadPage();
+    ASSERT_TRUE(runUntil([&] {
+        return pageSettled(server->url("/page.html")) && documentID() && documentID() != before;
+    }));
+    inBridge("window.__quarnet.select('#note')");
+    ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#note"; }));
+    EXPECT_EQ(controller().lastPageReportDocument, documentID());
+    EXPECT_LT(controller().lastPageReport, 1000);
+}
+
+// ---- What a taken report does ------------------------------------------------------------
+
+SelectionReport reportFor(const std::string& selector) {
+    SelectionReport report;
+    report.page = "https://example.com/";
+    report.documentID = "document";
+    report.selector = selector;
+    return report;
+}
+
+MatchRecord matchFor(const std::string& selector) {
+    MatchRecord record;
+    record.selector = selector;
+    record.source = "https://example.com/site.css";
+    record.occurrence = 0;
+    return record;
+}
+
+SourceRecord sourceFor(const std::string& name, bool readable, bool imported) {
+    SourceRecord record;
+    record.key = "https://example.com/|sheet:" + name;
+    record.name = name;
+    record.readable = readable;
+    record.imported = imported;
+    return record;
+}
+
+class TakenReportTest : public testing::PreviewFixture {
+protected:
+    void SetUp() override {
+        PreviewFixture::SetUp();
+        launch();
+    }
+};
+
+TEST_F(TakenReportTest, ANewElementVoidsTheLocatedRuleAndPendingEditsTheSameElementKeepsThem) {
+    AppDelegate& app = controller();
+    app.ruleContext = std::vector<std::string>{};
+    const auto revision = app.propertyEditRevision;
+    const std::string request = app.virtualRequest;
+
+    app.receivePageMessage(reportFor("#a"));
+    EXPECT_EQ(app.currentSelector, "#a");
+    EXPECT_EQ(std::string(app.selector->get_text()), "#a");
+    EXPECT_FALSE(app.ruleContext.has_value());
+    EXPECT_EQ(app.propertyEditRevision, revision + 1);
+    EXPECT_NE(app.virtualRequest, request);
+
+    app.ruleContext = std::vector<std::string>{"@media print"};
+    const std::string sameRequest = app.virtualRequest;
+    app.receivePageMessage(reportFor("#a"));
+    EXPECT_EQ(app.ruleContext, std::vector<std::string>{"@media print"});
+    EXPECT_EQ(app.propertyEditRevision, revision + 1);
+    EXPECT_EQ(app.virtualRequest, sameRequest);
+}
+
+TEST_F(TakenReportTest, InEditModeALateReportOfTheOldStateIsIgnoredInBrowseModeItIsTaken) {
+    AppDelegate& app = controller();
+    app.mode->selectSegment(1);
+    app.receivePageMessage(reportFor("#a"));
+    EXPECT_TRUE(app.variantPicker->get_sensitive());
+
+    app.previewVariant = "hover"; // the user has just pinned :hover
+    SelectionReport late = reportFor("#a");
+    late.breadcrumbs = "late";
+    app.receivePageMessage(late);
+    EXPECT_EQ(app.previewVariant, "hover");
+    EXPECT_NE(std::string(app.breadcrumb->get_text()), "late");
+
+    app.mode->selectSegment(0);
+    app.receivePageMessage(late);
+    EXPECT_EQ(app.previewVariant, "normal");
+    EXPECT_EQ(std::string(app.breadcrumb->get_text()), "late");
+    EXPECT_FALSE(app.variantPicker->get_sensitive());
+    ASSERT_LT(app.variantPicker->get_selected(), previewVariantItems().size());
+    EXPECT_EQ(previewVariantItems()[app.variantPicker->get_selected()].value, "normal");
+}
+
+TEST_F(TakenReportTest, ThePopupsListEveryRecord) {
+    AppDelegate& app = controller();
+    SelectionReport report = reportFor("#a");
+    for (int index = 0; index < 8; ++index) {
+        report.matches.push_back(matchFor(".rule-" + std::to_string(index)));
+    }
+    report.sources = {sourceFor("imported.css", true, true), sourceFor("site.css", true, false),
+                      sourceFor("cdn.css", false, false)};
+    report.ancestors = {AncestorRecord{"html", "html"}, AncestorRecord{"body", "body"},
+                        AncestorRecord{"div#a", "#a"}};
+    app.receivePageMessage(report);
+
+    const auto matchItems = pickerTitles(*app.matches);
+    ASSERT_EQ(matchItems.size(), 9u);
+    EXPECT_EQ(matchItems.front(), L(matchesPrompt));
+    EXPECT_EQ(matchItems.back(), matchPopupTitle(8, report.matches.back()));
+    EXPECT_EQ(matchTableRows(app), 8u);
+
+    const auto sourceItems = pickerTitles(*app.sources);
+    ASSERT_EQ(sourceItems.size(), 4u);
+    EXPECT_NE(sourceItems[1].find(L("@import 参照のみ")), std::string::npos) << sourceItems[1];
+    EXPECT_NE(sourceItems[2].find(L("取得可能")), std::string::npos) << sourceItems[2];
+    EXPECT_NE(sourceItems[3].find(L("取得不可")), std::string::npos) << sourceItems[3];
+    EXPECT_EQ(app.sourceRecords, report.sources);
+
+    EXPECT_EQ(pickerTitles(*app.ancestorPicker),
+              (std::vector<std::string>{"html", "body", "div#a"}));
+    EXPECT_EQ(app.ancestorPicker->selectedIndex(), 2u);
+    EXPECT_EQ(std::string(app.breadcrumb->get_text()), "#a")
+        << "the selector stands in for breadcrumbs";
+}
+
+TEST_F(TakenReportTest, TheSourceLineCountsRestrictedStylesheetsAlsoForAVirtualCopy) {
+    AppDelegate& app = controller();
+    SelectionReport report = reportFor("#a");
+    report.matches = {matchFor("#a")};
+    report.sources = {sourceFor("site.css", true, false)};
+    report.blocked = 3;
+    app.receivePageMessage(report);
+    EXPECT_EQ(std::string(app.sourceInfo->get_text()),
+              L("一致ルール %@ 件", 1) +
+                  L(" • 外部 CSS %@ 件はアクセス制限でルールを取得できません。計算済み値と追加 CSS "
+                    "は利用できます。",
+                    3));
+
+    app.activeSource = report.sources.front().key;
+    report.inlineStyle = "color: red";
+    app.receivePageMessage(report);
+    const std::string line = std::string(app.sourceInfo->get_text());
+    EXPECT_EQ(line.rfind(L("仮想コピー: %@", "site.css"), 0), 0u) << line;
+    const std::string ending = L(" • 元ファイルは変更しません") + L(" • 取得不可 %@ 件", 3) +
+                               L(" • style 属性の直接指定あり（優先度に注意）");
+    ASSERT_GE(line.size(), ending.size());
+    EXPECT_EQ(line.substr(line.size() - ending.size()), ending);
+}
+
+TEST_F(TakenReportTest, AReadinessReportAppliesTheCSSAndKeepsTheSelection) {
+    AppDelegate& app = controller();
+    app.receivePageMessage(reportFor("#a"));
+    app.setStatus("");
+    SelectionReport ready;
+    ready.page = "https://example.com/";
+    ready.documentID = "document";
+    ready.ready = true;
+    ready.selector = "#ignored";
+    app.receivePageMessage(ready);
+    EXPECT_EQ(std::string(app.status->get_text()), L("ローカル反映中 • 元サイトには保存しません"));
+    EXPECT_EQ(app.selectedElement, "#a");
+}
+
+} // namespace
+} // namespace quarnet

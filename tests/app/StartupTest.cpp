@@ -1,0 +1,148 @@
+// Start-up from the data folder's files, hiding instead of closing, reopening, and quitting.
+
+#include "app/CSSEditorView.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "tabs/PreviewTab.hpp"
+#include "tests/support/AppFixture.hpp"
+#include "tests/support/MainLoop.hpp"
+
+#include <gtest/gtest.h>
+#include <gtkmm/application.h>
+#include <gtkmm/applicationwindow.h>
+#include <map>
+#include <string>
+
+namespace quarnet {
+namespace {
+
+using testing::runUntil;
+
+std::string defaultDraft() {
+    return L("/* Quarnet — この CSS はプレビュー内だけに適用されます。 */\n");
+}
+
+class StartupTest : public testing::AppFixture {};
+
+TEST_F(StartupTest, WithoutFilesTheEditorShowsTheDefaultDraft) {
+    launch();
+    ASSERT_NE(controller().code, nullptr);
+    EXPECT_EQ(controller().code->text(), defaultDraft());
+    EXPECT_EQ(controller().overrideCSS, defaultDraft());
+    EXPECT_TRUE(controller().virtualCache.empty());
+    ASSERT_NE(controller().activeTab, nullptr);
+    EXPECT_EQ(controller().activeTab->state.overrideCSS, defaultDraft());
+}
+
+struct DraftCase {
+    const char* name;
+    std::string bytes;
+    // None: the default draft is shown instead.
+    std::optional<std::string> shown;
+};
+
+class DraftFileTest : public testing::AppFixture,
+                      public ::testing::WithParamInterface<DraftCase> {};
+
+TEST_P(DraftFileTest, TheEditorStartsFromTheDraftWhenItIsText) {
+    writeDataFile("draft.css", GetParam().bytes);
+    launch();
+    const std::string expected = GetParam().shown.value_or(defaultDraft());
+    EXPECT_EQ(controller().code->text(), expected);
+    EXPECT_EQ(controller().overrideCSS, expected);
+    if (expected.empty()) {
+        EXPECT_FALSE(controller().dirty);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartupDrafts, DraftFileTest,
+    ::testing::Values(DraftCase{"Empty", "", ""},
+                      DraftCase{"Japanese", "/* 見出し */\r\nh1 { color: red",
+                                "/* 見出し */\r\nh1 { color: red"},
+                      DraftCase{"InvalidUtf8", "h1 { color: \xff; }", std::nullopt},
+                      DraftCase{"NulCharacter", std::string("h1 {\0}", 6), std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct VirtualDraftsCase {
+    const char* name;
+    std::string bytes;
+    std::map<std::string, std::string> cache;
+};
+
+class VirtualDraftsTest : public testing::AppFixture,
+                          public ::testing::WithParamInterface<VirtualDraftsCase> {};
+
+TEST_P(VirtualDraftsTest, OnlyAnObjectOfTextsFillsTheVirtualCache) {
+    writeDataFile("virtual-drafts.json", GetParam().bytes);
+    launch();
+    EXPECT_EQ(controller().virtualCache, GetParam().cache);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartupVirtualDrafts, VirtualDraftsTest,
+    ::testing::Values(VirtualDraftsCase{"ObjectOfTexts",
+                                        R"({"https://a.test/site.css":"body{}","b":""})",
+                                        {{"https://a.test/site.css", "body{}"}, {"b", ""}}},
+                      VirtualDraftsCase{"Array", R"(["body{}"])", {}},
+                      VirtualDraftsCase{"NumberValue", R"({"a":"body{}","b":1})", {}},
+                      VirtualDraftsCase{"NotJson", "{\"a\":", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, ClosingTheEditorWindowOnlyHidesIt) {
+    launch();
+    Gtk::ApplicationWindow* editorWindow = controller().window.get();
+    CSSEditorView* editor = controller().code;
+    typeText("a");
+    ASSERT_TRUE(runUntil([&] { return editor->canUndo(); }));
+    const std::string typed = editor->text();
+
+    editorWindow->close();
+    ASSERT_TRUE(runUntil([&] { return !editorWindow->get_visible(); }));
+    // Still one of the application's windows: its menu bar and shortcuts keep working.
+    EXPECT_EQ(editorWindow->get_application().get(), &application());
+
+    controller().showEditor();
+    ASSERT_TRUE(runUntil([&] { return editorWindow->get_visible(); }));
+    EXPECT_EQ(controller().window.get(), editorWindow);
+    EXPECT_EQ(controller().code, editor);
+    EXPECT_EQ(editor->text(), typed);
+    ASSERT_TRUE(editor->canUndo());
+    editor->undo();
+    EXPECT_EQ(editor->text(), defaultDraft());
+}
+
+TEST_F(StartupTest, ReopeningShowsBothWindowsOfTheSameController) {
+    EXPECT_FALSE(controller().applicationShouldHandleReopen());
+    launch();
+    Gtk::ApplicationWindow* editorWindow = controller().window.get();
+    Gtk::ApplicationWindow* previewWindow = controller().previewWindow.get();
+    WebKitWebView* web = controller().web;
+    editorWindow->close();
+    previewWindow->close();
+    ASSERT_TRUE(
+        runUntil([&] { return !editorWindow->get_visible() && !previewWindow->get_visible(); }));
+
+    EXPECT_TRUE(controller().applicationShouldHandleReopen());
+    ASSERT_TRUE(
+        runUntil([&] { return editorWindow->get_visible() && previewWindow->get_visible(); }));
+    EXPECT_EQ(controller().window.get(), editorWindow);
+    EXPECT_EQ(controller().previewWindow.get(), previewWindow);
+    EXPECT_EQ(controller().web, web);
+    EXPECT_EQ(controller().tabs.size(), 1u);
+    EXPECT_EQ(application().get_windows().size(), 2u);
+}
+
+TEST_F(StartupTest, QuittingCancelsTheDeferredWork) {
+    launch();
+    typeText("a");
+    ASSERT_TRUE(controller().pending.isPending());
+    controller().inspectorPending.schedule(std::chrono::seconds(1), [] {});
+
+    // Without a turn of the main loop in between, nothing can have run: both are cancelled.
+    controller().applicationWillTerminate();
+    EXPECT_FALSE(controller().pending.isPending());
+    EXPECT_FALSE(controller().inspectorPending.isPending());
+}
+
+} // namespace
+} // namespace quarnet

@@ -1,0 +1,542 @@
+// Both windows as built at start-up: every control with its text and state, the menu bar,
+// the editor's wide and compact layouts, the styles pane and the preview width presets.
+
+#include "app/CSSEditorView.hpp"
+#include "app/InspectorRows.hpp"
+#include "app/ProgramChanges.hpp"
+#include "app/WindowSizes.hpp"
+#include "app/model/ControlItems.hpp"
+#include "app/widgets/ItemPicker.hpp"
+#include "app/widgets/MatchTable.hpp"
+#include "app/widgets/PreviewHolder.hpp"
+#include "app/widgets/SegmentedControl.hpp"
+#include "css/Utf16.hpp"
+#include "css/VisualValues.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "tests/support/AppFixture.hpp"
+#include "tests/support/MainLoop.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm/application.h>
+#include <gtkmm/applicationwindow.h>
+#include <gtkmm/button.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/colorbutton.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/dropdown.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <gtkmm/notebook.h>
+#include <gtkmm/paned.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/stringlist.h>
+#include <gtkmm/textview.h>
+#include <string>
+#include <vector>
+
+namespace quarnet {
+namespace {
+
+using testing::runUntil;
+
+void collect(Gtk::Widget& root, const std::function<void(Gtk::Widget&)>& visit) {
+    visit(root);
+    for (Gtk::Widget* child = root.get_first_child(); child; child = child->get_next_sibling()) {
+        collect(*child, visit);
+    }
+}
+
+std::vector<std::string> buttonTitles(Gtk::Widget& root) {
+    std::vector<std::string> titles;
+    collect(root, [&](Gtk::Widget& widget) {
+        if (auto* button = dynamic_cast<Gtk::Button*>(&widget);
+            button && !button->get_label().empty()) {
+            titles.push_back(button->get_label());
+        }
+    });
+    return titles;
+}
+
+Gtk::Button* findButton(Gtk::Widget& root, const std::string& title) {
+    Gtk::Button* found = nullptr;
+    collect(root, [&](Gtk::Widget& widget) {
+        if (auto* button = dynamic_cast<Gtk::Button*>(&widget);
+            button && button->get_label() == Glib::ustring(title)) {
+            found = button;
+        }
+    });
+    return found;
+}
+
+bool containsInOrder(const std::vector<std::string>& all, const std::vector<std::string>& wanted) {
+    auto position = all.begin();
+    for (const std::string& title : wanted) {
+        position = std::find(position, all.end(), title);
+        if (position == all.end()) {
+            return false;
+        }
+        ++position;
+    }
+    return true;
+}
+
+// Empty when the widget's accessible name is `name`, else what it is.
+std::string accessibleNameProblem(Gtk::Widget& widget, const std::string& name) {
+    char* problem = gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()),
+                                                       GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str());
+    std::string text = problem ? problem : "";
+    g_free(problem);
+    return text;
+}
+
+std::vector<std::string> popupTitles(Gtk::DropDown& popup) {
+    std::vector<std::string> titles;
+    auto model = std::dynamic_pointer_cast<Gtk::StringList>(popup.get_model());
+    for (guint index = 0; model && index < model->get_n_items(); ++index) {
+        titles.push_back(model->get_string(index));
+    }
+    return titles;
+}
+
+std::vector<std::string> pickerTitles(const ItemPicker& picker) {
+    std::vector<std::string> titles;
+    for (std::size_t index = 0; index < picker.size(); ++index) {
+        titles.push_back(picker.itemTitle(index));
+    }
+    return titles;
+}
+
+std::string menuAttribute(GMenuModel* menu, int index, const char* name) {
+    GVariant* value =
+        g_menu_model_get_item_attribute_value(menu, index, name, G_VARIANT_TYPE_STRING);
+    std::string text = value ? g_variant_get_string(value, nullptr) : "";
+    if (value) {
+        g_variant_unref(value);
+    }
+    return text;
+}
+
+class WindowsTest : public testing::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        // Sizes remembered by earlier tests would replace the first placement.
+        std::filesystem::remove(windowSizesFile());
+        launch();
+        ASSERT_NE(controller().window, nullptr);
+        ASSERT_NE(controller().previewWindow, nullptr);
+    }
+
+    Gtk::ApplicationWindow& editor() { return *controller().window; }
+    Gtk::ApplicationWindow& preview() { return *controller().previewWindow; }
+
+    // What the window manager does when the user drags the editor's edge.
+    void resizeEditor(int width) {
+        editor().set_default_size(width, 800);
+        ASSERT_TRUE(runUntil([&] { return editor().get_width() == width; }))
+            << editor().get_width();
+    }
+};
+
+TEST_F(WindowsTest, WindowsHaveTheirTitlesAndMinimumSizes) {
+    EXPECT_EQ(std::string(editor().get_title()), L("Quarnet — CSS エディタ"));
+    EXPECT_EQ(controller().windowTitle(), L("Quarnet — CSS エディタ"));
+    EXPECT_EQ(std::string(preview().get_title()), L("Quarnet — プレビュー"));
+    int width = 0;
+    int height = 0;
+    editor().get_size_request(width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 700);
+    preview().get_size_request(width, height);
+    EXPECT_EQ(width, 600);
+    EXPECT_EQ(height, 500);
+    EXPECT_TRUE(editor().get_visible());
+    EXPECT_TRUE(preview().get_visible());
+}
+
+TEST_F(WindowsTest, ButtonsStandInTheirRowsInOrder) {
+    EXPECT_TRUE(containsInOrder(buttonTitles(preview()),
+                                {L("サンプル"), "HTML…", L("移動"), "↻", L("ブラウズ"), L("編集"),
+                                 "CSS", L("CSS エディタ")}))
+        << ::testing::PrintToString(buttonTitles(preview()));
+    EXPECT_TRUE(containsInOrder(buttonTitles(editor()),
+                                {L("CSS ファイル…"), L("追加 CSS"), L("読込…"), L("再読込"),
+                                 L("スタイル ▾"), L("コピー"), L("保存"), L("プレビュー")}))
+        << ::testing::PrintToString(buttonTitles(editor()));
+    for (const char* title : {"HTML…", "↻", "CSS"}) {
+        Gtk::Button* button = findButton(preview(), title);
+        ASSERT_NE(button, nullptr) << title;
+        EXPECT_EQ(accessibleNameProblem(*button, title), "") << title;
+    }
+}
+
+TEST_F(WindowsTest, PreviewControlsStartAsBuilt) {
+    AppDelegate& app = controller();
+    EXPECT_EQ(std::string(app.address->get_placeholder_text()), "https://example.com");
+    EXPECT_TRUE(app.address->get_hexpand());
+    EXPECT_EQ(app.mode->selectedSegment(), 1);
+    EXPECT_EQ(popupTitles(*app.widthPicker),
+              (std::vector<std::string>{L("幅：自動"), "390 px", "768 px", "1024 px"}));
+    EXPECT_EQ(app.widthPicker->get_selected(), 0U);
+    EXPECT_EQ(std::string(app.compare->get_label()), L("変更を反映"));
+    EXPECT_TRUE(app.compare->get_active());
+    EXPECT_EQ(std::string(app.spacing->get_label()), L("余白"));
+    EXPECT_TRUE(app.spacing->get_active());
+    EXPECT_EQ(std::string(app.spacing->get_tooltip_text()),
+              L("選択要素の外側（マージン）と内側（パディング）の CSS 寸法を表示"));
+    EXPECT_EQ(pickerTitles(*app.ancestorPicker),
+              (std::vector<std::string>{L("編集モードで要素を選択")}));
+    EXPECT_EQ(app.ancestorPicker->selectedIndex(), std::optional<std::size_t>(0));
+    EXPECT_EQ(std::string(app.breadcrumb->get_text()), L("編集モードでページの要素をクリック"));
+    EXPECT_EQ(app.breadcrumb->get_ellipsize(), Pango::EllipsizeMode::START);
+    ASSERT_NE(app.split, nullptr);
+    EXPECT_EQ(app.split->get_end_child(), nullptr);
+    ASSERT_NE(app.web, nullptr);
+    EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(app.web)), app.previewHolder->gobj());
+}
+
+TEST_F(WindowsTest, EditorControlsStartAsBuilt) {
+    AppDelegate& app = controller();
+    EXPECT_EQ(std::string(app.editorTitle->get_text()), L("ローカル追加 CSS"));
+    EXPECT_EQ(std::string(app.status->get_text()),
+              L("プレビュー内だけに反映 • 公開・同期は行いません"));
+    EXPECT_FALSE(app.braceWarning->get_visible());
+    EXPECT_EQ(app.editorScroll->get_min_content_height(), 220);
+    ASSERT_NE(app.code, nullptr);
+    EXPECT_TRUE(app.editorScroll->is_ancestor(app.code->widget()) ||
+                app.code->widget().is_ancestor(*app.editorScroll));
+    EXPECT_EQ(std::string(app.selector->get_placeholder_text()), L("選択した要素のセレクタ"));
+    EXPECT_FALSE(app.variantPicker->get_sensitive());
+    EXPECT_EQ(std::string(app.variantPicker->get_tooltip_text()),
+              L("選択要素の状態をプレビューに固定します。元サイトは変更しません。"));
+    EXPECT_EQ(accessibleNameProblem(*app.variantPicker, L("プレビューする状態")), "");
+    EXPECT_EQ(popupTitles(*app.variantPicker),
+              (std::vector<std::string>{L("通常"), L("ホバー"), L("フォーカス"),
+                                        L("キーボードフォーカス"), L("内側にフォーカス"),
+                                        L("押している間"), "::before", "::after"}));
+    std::vector<std::string> values;
+    for (std::size_t position = 0; position < 8; ++position) {
+        values.push_back(previewVariantValue(position).value_or("?"));
+    }
+    EXPECT_EQ(values, (std::vector<std::string>{"normal", "hover", "focus", "focus-visible",
+                                                "focus-within", "active", "before", "after"}));
+    EXPECT_EQ(pickerTitles(*app.matches), (std::vector<std::string>{L("一致ルール")}));
+    ASSERT_NE(app.sources, nullptr);
+    EXPECT_EQ(pickerTitles(*app.sources),
+              (std::vector<std::string>{L("CSS ソース — 要素を選択してください")}));
+    EXPECT_EQ(app.sources->get_parent(), nullptr);
+    EXPECT_EQ(std::string(app.sourceInfo->get_text()),
+              L("ページの要素を選ぶと、一致する CSS を表示します。"));
+    EXPECT_EQ(app.sourceInfo->get_lines(), 2);
+    EXPECT_EQ(app.sourceInfo->get_ellipsize(), Pango::EllipsizeMode::MIDDLE);
+    EXPECT_EQ(app.inspectorHint->get_ellipsize(), Pango::EllipsizeMode::END);
+    ASSERT_NE(app.propertyTabs, nullptr);
+    ASSERT_EQ(app.propertyTabs->get_n_pages(), 3);
+    std::vector<std::string> tabLabels;
+    for (int page = 0; page < 3; ++page) {
+        tabLabels.push_back(
+            app.propertyTabs->get_tab_label_text(*app.propertyTabs->get_nth_page(page)));
+    }
+    EXPECT_EQ(tabLabels, (std::vector<std::string>{"Text", "Decoration", "Layout"}));
+}
+
+TEST_F(WindowsTest, EveryInspectorRowHasItsControls) {
+    AppDelegate& app = controller();
+    std::size_t rows = 0;
+    for (const InspectorTab& tab : inspectorTabs()) {
+        for (const std::string& property : tab.properties) {
+            SCOPED_TRACE(property);
+            ++rows;
+            ASSERT_TRUE(app.fields.contains(property));
+            Gtk::Entry& field = *app.fields.at(property);
+            EXPECT_EQ(std::string(field.get_placeholder_text()), L("未選択"));
+            EXPECT_EQ(
+                std::string(field.get_tooltip_text()),
+                L("%@ — 値を入力し Return で適用。空欄は追加指定を解除。単位例: 16px / 1.5 / auto",
+                  property));
+            EXPECT_FALSE(field.get_sensitive());
+            EXPECT_EQ(accessibleNameProblem(field, property), "");
+
+            const std::vector<std::string>& keywords = keywordItems(property);
+            EXPECT_EQ(app.keywordFields.contains(property), !keywords.empty());
+            if (!keywords.empty()) {
+                Gtk::ComboBoxText& combo = *app.keywordFields.at(property);
+                EXPECT_EQ(combo.get_entry(), &field);
+                EXPECT_FALSE(combo.get_sensitive());
+                ASSERT_NE(field.get_completion(), nullptr);
+                EXPECT_TRUE(field.get_completion()->get_inline_completion());
+            }
+
+            const bool colored =
+                property == "color" || property == "background-color" || property == "border-color";
+            EXPECT_EQ(app.wells.contains(property), colored);
+            EXPECT_EQ(app.colorPickers.contains(property), colored);
+            if (colored) {
+                EXPECT_FALSE(app.wells.at(property)->get_sensitive());
+                EXPECT_EQ(accessibleNameProblem(*app.wells.at(property), property + " color well"),
+                          "");
+                Gtk::DropDown& colors = *app.colorPickers.at(property);
+                std::vector<std::string> expected{"Colors"};
+                for (const std::u16string& name : VisualValues::colors()) {
+                    expected.push_back(toUtf8(name));
+                }
+                EXPECT_EQ(popupTitles(colors), expected);
+                EXPECT_EQ(accessibleNameProblem(colors, property + " quick color"), "");
+            }
+
+            const bool dimension = VisualValues::dimensionProperties().contains(toUtf16(property));
+            EXPECT_EQ(app.unitPickers.contains(property), dimension);
+            if (dimension) {
+                Gtk::DropDown& units = *app.unitPickers.at(property);
+                const std::vector<std::string> titles = popupTitles(units);
+                ASSERT_EQ(titles.size(), 30U);
+                EXPECT_EQ(titles.front(), "Unit");
+                EXPECT_EQ(titles[1], "px");
+                EXPECT_EQ(titles.back(), "unitless");
+                EXPECT_EQ(std::string(units.get_tooltip_text()),
+                          L("数値を保持して単位を変更します（物理量の換算はしません）。関数や複数値"
+                            "は直接入力してください。"));
+                EXPECT_EQ(accessibleNameProblem(units, property + " unit"), "");
+            }
+        }
+    }
+    EXPECT_EQ(rows, 48U);
+    EXPECT_EQ(app.fields.size(), rows);
+}
+
+TEST_F(WindowsTest, ProgramChangesOfTheInspectorControlsRunNoAction) {
+    AppDelegate& app = controller();
+    Gtk::DropDown& units = *app.unitPickers.at("font-size");
+    const std::int64_t revision = app.propertyEditRevision;
+    selectSilently(units, 1);
+    setTextSilently(*app.fields.at("font-size"), "12");
+    setCurrentColorSwatch(*app.colorPickers.at("color"), Gdk::RGBA(1.0F, 0.0F, 0.0F, 1.0F));
+    EXPECT_EQ(units.get_selected(), 1U);
+    EXPECT_EQ(app.colorPickers.at("color")->get_selected(), 0U);
+    EXPECT_FALSE(app.inspectorPending.isPending());
+    EXPECT_EQ(app.propertyEditRevision, revision);
+    // A keystroke, by contrast, schedules a live apply.
+    app.fields.at("font-size")->set_text("14");
+    EXPECT_TRUE(app.inspectorPending.isPending() || app.propertyEditRevision != revision);
+}
+
+TEST_F(WindowsTest, TheMenuBarHasItsMenusKeysAndActions) {
+    auto menubarModel = application().get_menubar();
+    ASSERT_TRUE(menubarModel);
+    GMenuModel* menubar = menubarModel->gobj();
+    std::vector<std::string> menus;
+    for (int index = 0; index < g_menu_model_get_n_items(menubar); ++index) {
+        menus.push_back(menuAttribute(menubar, index, "label"));
+    }
+    EXPECT_EQ(menus,
+              (std::vector<std::string>{"Quarnet", L("ファイル"), L("ウインドウ"), L("編集")}));
+
+    struct Key {
+        const char* action;
+        std::vector<Glib::ustring> accels;
+    };
+    const Key keys[] = {
+        {"app.open-html", {"<Control>o"}},
+        {"app.save-css", {"<Control>s"}},
+        {"app.new-preview-tab", {"<Control>t"}},
+        {"app.close-preview-tab", {"<Control>w"}},
+        {"app.show-preview", {"<Control>1"}},
+        {"app.show-editor", {"<Control>2"}},
+        {"app.hide", {"<Control>h"}},
+        {"app.quit", {"<Control>q"}},
+        {"app.open-css", {}},
+        {"app.about", {}},
+        // Edit keys stay with the focused widget.
+        {"app.undo", {}},
+        {"app.select-all", {}},
+    };
+    for (const Key& key : keys) {
+        EXPECT_EQ(application().get_accels_for_action(key.action), key.accels) << key.action;
+        EXPECT_TRUE(application().has_action(std::string(key.action).substr(4))) << key.action;
+    }
+
+    GMenuModel* editMenu = g_menu_model_get_item_link(menubar, 3, G_MENU_LINK_SUBMENU);
+    ASSERT_NE(editMenu, nullptr);
+    EXPECT_EQ(g_menu_model_get_n_items(editMenu), 6);
+    EXPECT_EQ(menuAttribute(editMenu, 0, "accel"), "<Control>z");
+    EXPECT_EQ(menuAttribute(editMenu, 1, "accel"), "<Shift><Control>z");
+    EXPECT_EQ(menuAttribute(editMenu, 0, "label"), L("取り消す"));
+    g_object_unref(editMenu);
+    GMenuModel* fileMenu = g_menu_model_get_item_link(menubar, 1, G_MENU_LINK_SUBMENU);
+    ASSERT_NE(fileMenu, nullptr);
+    EXPECT_EQ(g_menu_model_get_n_items(fileMenu), 8);
+    EXPECT_EQ(menuAttribute(fileMenu, 0, "action"), "app.open-html");
+    g_object_unref(fileMenu);
+}
+
+TEST_F(WindowsTest, BothWindowsShowTheMenuBar) {
+    for (Gtk::ApplicationWindow* window : {&editor(), &preview()}) {
+        bool shown = false;
+        collect(*window, [&](Gtk::Widget& widget) {
+            shown = shown || (GTK_IS_POPOVER_MENU_BAR(widget.gobj()) && widget.get_visible());
+        });
+        EXPECT_TRUE(shown) << window->get_title();
+    }
+}
+
+TEST_F(WindowsTest, HidingHidesBothWindowsAndTheyComeBack) {
+    application().activate_action("hide");
+    EXPECT_FALSE(editor().get_visible());
+    EXPECT_FALSE(preview().get_visible());
+    application().activate_action("show-editor");
+    application().activate_action("show-preview");
+    EXPECT_TRUE(editor().get_visible());
+    EXPECT_TRUE(preview().get_visible());
+    // Hidden twice, the windows still belong to the application (menu bar and keys).
+    application().activate_action("hide");
+    application().activate_action("show-editor");
+    const auto windows = application().get_windows();
+    EXPECT_NE(std::find(windows.begin(), windows.end(), &editor()), windows.end());
+    EXPECT_NE(std::find(windows.begin(), windows.end(), &preview()), windows.end());
+}
+
+TEST_F(WindowsTest, EditItemsActOnTheFocusedField) {
+    Gtk::Entry& field = *controller().selector;
+    field.set_text("#menu > li");
+    field.grab_focus();
+    ASSERT_TRUE(
+        runUntil([&] { return editor().get_focus() && editor().get_focus()->is_ancestor(field); }));
+    application().activate_action("select-all");
+    int start = 0;
+    int end = 0;
+    EXPECT_TRUE(field.get_selection_bounds(start, end));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 10);
+}
+
+TEST_F(WindowsTest, TheEditedMarkPrefixesTheTitleOnly) {
+    controller().setWindowTitle("Quarnet — a.css");
+    controller().setDocumentEdited(true);
+    EXPECT_EQ(std::string(editor().get_title()), "• Quarnet — a.css");
+    EXPECT_EQ(controller().windowTitle(), "Quarnet — a.css");
+    controller().setWindowTitle("Quarnet — b.css");
+    EXPECT_EQ(std::string(editor().get_title()), "• Quarnet — b.css");
+    controller().setDocumentEdited(false);
+    EXPECT_EQ(std::string(editor().get_title()), "Quarnet — b.css");
+}
+
+TEST_F(WindowsTest, TheCompactLayoutSwitchesOnceEachTimeTheWidthCrosses1100) {
+    AppDelegate& app = controller();
+    resizeEditor(1200);
+    EXPECT_FALSE(app.compactEditor);
+    int switches = 0;
+    app.editorSplit->property_orientation().signal_changed().connect([&] { ++switches; });
+
+    const struct {
+        int width;
+        bool compact;
+        int switches;
+    } steps[] = {
+        {1000, true, 1}, {900, true, 1}, {1100, false, 2}, {1300, false, 2}, {1099, true, 3}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.width);
+        resizeEditor(step.width);
+        EXPECT_EQ(app.compactEditor, step.compact);
+        EXPECT_EQ(switches, step.switches);
+        EXPECT_EQ(app.editorSplit->get_orientation(),
+                  step.compact ? Gtk::Orientation::VERTICAL : Gtk::Orientation::HORIZONTAL);
+        EXPECT_EQ(app.stylesBody->get_orientation(),
+                  step.compact ? Gtk::Orientation::HORIZONTAL : Gtk::Orientation::VERTICAL);
+    }
+}
+
+TEST_F(WindowsTest, TheStylesPaneHasItsSizeInBothLayouts) {
+    AppDelegate& app = controller();
+    resizeEditor(1300);
+    EXPECT_TRUE(runUntil([&] { return app.stylesPane->get_width() == 440; }))
+        << app.stylesPane->get_width();
+    resizeEditor(1000);
+    EXPECT_TRUE(runUntil([&] { return app.stylesPane->get_height() == 320; }))
+        << app.stylesPane->get_height();
+    // Header and tabs side by side, the header taking 0.38 of the body less 4.
+    Gtk::Widget* header = app.stylesBody->get_first_child();
+    ASSERT_NE(header, nullptr);
+    const int expected = static_cast<int>(0.38 * app.stylesBody->get_width() + 0.5) - 4;
+    EXPECT_TRUE(runUntil([&] { return std::abs(header->get_width() - expected) <= 2; }))
+        << header->get_width() << " vs " << expected;
+}
+
+TEST_F(WindowsTest, HidingTheStylesPaneAndShowingItRestoresTheCompactArrangement) {
+    AppDelegate& app = controller();
+    resizeEditor(1000);
+    ASSERT_TRUE(app.compactEditor);
+    app.toggleStyles();
+    EXPECT_FALSE(app.stylesVisible);
+    EXPECT_EQ(app.editorSplit->get_end_child(), nullptr);
+    EXPECT_EQ(std::string(app.stylesButton->get_label()), L("スタイル ▸"));
+    EXPECT_TRUE(runUntil([&] { return app.editorSplit->get_start_child()->get_height() > 500; }));
+
+    app.toggleStyles();
+    EXPECT_TRUE(app.stylesVisible);
+    EXPECT_EQ(app.editorSplit->get_end_child(), app.stylesPane);
+    EXPECT_EQ(std::string(app.stylesButton->get_label()), L("スタイル ▾"));
+    EXPECT_TRUE(app.compactEditor);
+    EXPECT_EQ(app.editorSplit->get_orientation(), Gtk::Orientation::VERTICAL);
+    EXPECT_TRUE(runUntil([&] { return app.stylesPane->get_height() == 320; }))
+        << app.stylesPane->get_height();
+}
+
+TEST_F(WindowsTest, WidthPresetsReplaceTheOneWidthConstraint) {
+    AppDelegate& app = controller();
+    auto& holder = dynamic_cast<PreviewHolder&>(*app.previewHolder);
+    ASSERT_EQ(holder.view(), GTK_WIDGET(app.web));
+    preview().set_default_size(900, 700);
+    ASSERT_TRUE(runUntil([&] { return preview().get_width() == 900; }));
+    Gtk::Widget& view = *Glib::wrap(GTK_WIDGET(app.web));
+
+    for (const std::size_t position : {1U, 2U, 0U, 3U, 1U}) {
+        SCOPED_TRACE(position);
+        app.webWidth = holder.setWidth(previewWidthPreset(position));
+        EXPECT_EQ(holder.constraintCount(), 5U);
+        if (const std::optional<int> width = previewWidthPreset(position)) {
+            EXPECT_TRUE(runUntil([&] { return view.get_width() == *width; })) << view.get_width();
+        } else {
+            EXPECT_TRUE(runUntil([&] {
+                return view.get_width() == holder.get_width() && holder.get_width() > 800;
+            })) << view.get_width()
+                << " in " << holder.get_width();
+        }
+        // Centred in the holder, which is at least as wide as the view.
+        EXPECT_GE(holder.get_width(), view.get_width());
+        double x = 0;
+        double y = 0;
+        ASSERT_TRUE(view.translate_coordinates(holder, 0, 0, x, y));
+        EXPECT_NEAR(x, (holder.get_width() - view.get_width()) / 2.0, 1.0);
+        EXPECT_EQ(view.get_height(), holder.get_height());
+    }
+    // 1024 px is wider than the visible area: the pane scrolls.
+    app.webWidth = holder.setWidth(1024);
+    EXPECT_TRUE(runUntil([&] { return holder.get_width() == 1024; })) << holder.get_width();
+}
+
+TEST_F(WindowsTest, WindowSizesAreRememberedUnderTheirAutosaveNames) {
+    editor().set_default_size(1234, 876);
+    preview().set_default_size(987, 654);
+    controller().saveWindowSizes();
+    EXPECT_EQ(rememberedWindowSize("Quarnet.editor.v04"), (RememberedSize{1234, 876, false}));
+    EXPECT_EQ(rememberedWindowSize("Quarnet.preview"), (RememberedSize{987, 654, false}));
+    EXPECT_EQ(rememberedWindowSize("Quarnet.other"), std::nullopt);
+
+    // A controller started now takes the remembered sizes instead of the first placement.
+    AppDelegate second(application());
+    second.setupWindow();
+    int width = 0;
+    int height = 0;
+    second.window->get_default_size(width, height);
+    EXPECT_EQ(width, 1234);
+    EXPECT_EQ(height, 876);
+    second.previewWindow->get_default_size(width, height);
+    EXPECT_EQ(width, 987);
+    EXPECT_EQ(height, 654);
+    std::filesystem::remove(windowSizesFile());
+}
+
+} // namespace
+} // namespace quarnet

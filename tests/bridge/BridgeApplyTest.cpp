@@ -1,0 +1,88 @@
+// The override CSS: applied after every page stylesheet, updated in place, removed while the
+// changes are off, and answered honestly on a page whose policy blocks inline styles.
+
+#include "tests/support/BridgePage.hpp"
+#include "tests/support/TestHTTPServer.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quarnet::testing {
+namespace {
+
+using nlohmann::json;
+
+std::optional<json> applyCall(BridgePage& page, const std::string& css, bool enabled) {
+    return page.call("window.__quarnet.apply(" + BridgePage::quoted(css) + ", " +
+                     (enabled ? "true" : "false") + ")");
+}
+
+TEST(BridgeApplyTest, OverrideWinsOverEveryPageSheetAndIsUpdatedInPlace) {
+    TestHTTPServer server(fixturePath("bridge"));
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/pages/apply.html")));
+    ASSERT_EQ(page.computedStyle("#box", "background-color"), "rgb(2, 2, 2)");
+
+    const std::string css = "#box { color: rgb(200, 0, 0); background-color: rgb(0, 200, 0); }";
+    EXPECT_EQ(applyCall(page, css, true), json(true));
+    EXPECT_EQ(page.computedStyle("#box", "color"), "rgb(200, 0, 0)");
+    EXPECT_EQ(page.computedStyle("#box", "background-color"), "rgb(0, 200, 0)")
+        << "a stylesheet linked in the body still comes before the override";
+
+    EXPECT_EQ(applyCall(page, "#box { color: rgb(0, 0, 200); }", true), json(true));
+    EXPECT_EQ(page.computedStyle("#box", "color"), "rgb(0, 0, 200)");
+    EXPECT_EQ(page.computedStyle("#box", "background-color"), "rgb(2, 2, 2)");
+    EXPECT_EQ(page.callInPage("document.querySelectorAll('style[data-quarnet-ui]').length"),
+              json(1));
+
+    // A stylesheet the page adds later is overtaken again on the next apply.
+    page.callInPage("const late = document.createElement('style'); late.textContent = "
+                    "'#box { color: rgb(9, 9, 9) }'; document.body.append(late); 0");
+    EXPECT_EQ(applyCall(page, "#box { color: rgb(0, 0, 201); }", true), json(true));
+    EXPECT_EQ(page.computedStyle("#box", "color"), "rgb(0, 0, 201)");
+
+    EXPECT_EQ(applyCall(page, "#box { color: rgb(0, 0, 201); }", false), json(true));
+    EXPECT_EQ(page.computedStyle("#box", "color"), "rgb(9, 9, 9)");
+    EXPECT_EQ(page.callInPage("document.querySelectorAll('[data-quarnet-ui]').length"), json(0));
+    EXPECT_EQ(applyCall(page, "#box { color: rgb(0, 0, 201); }", true), json(true));
+    EXPECT_EQ(page.computedStyle("#box", "color"), "rgb(0, 0, 201)");
+
+    // Unbalanced text still applies what it can.
+    EXPECT_EQ(applyCall(page, "#box { color: rgb(7, 7, 7); } #box { background-color: ", true),
+              json(true));
+    EXPECT_EQ(page.computedStyle("#box", "color"), "rgb(7, 7, 7)");
+}
+
+TEST(BridgeApplyTest, StrictStylePolicyUsesAnAdoptedSheetAndRefusesCopies) {
+    TestHTTPServer server(fixturePath("bridge"));
+    server.setHeader("/pages/csp.html", "Content-Security-Policy", "style-src 'self'");
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/pages/csp.html")));
+    ASSERT_EQ(page.computedStyle("#policy", "color"), "rgb(10, 20, 30)");
+
+    EXPECT_EQ(applyCall(page, "#policy { color: rgb(0, 128, 0); }", true), json(true));
+    EXPECT_EQ(page.computedStyle("#policy", "color"), "rgb(0, 128, 0)");
+    EXPECT_EQ(page.call("window.__quarnet.overrideImportsDropped"), json(false));
+    EXPECT_EQ(page.callInPage("document.adoptedStyleSheets.length"), json(1));
+
+    EXPECT_EQ(applyCall(page, "@import url(csp.css);\n#policy { color: rgb(0, 0, 128); }", true),
+              json(true));
+    EXPECT_EQ(page.computedStyle("#policy", "color"), "rgb(0, 0, 128)");
+    EXPECT_EQ(page.call("window.__quarnet.overrideImportsDropped"), json(true));
+
+    EXPECT_EQ(applyCall(page, "#policy { color: rgb(0, 0, 128); }", false), json(true));
+    EXPECT_EQ(page.computedStyle("#policy", "color"), "rgb(10, 20, 30)");
+    EXPECT_EQ(page.callInPage("document.adoptedStyleSheets.length"), json(0));
+
+    const auto sources = page.call("window.__quarnet.sources()");
+    ASSERT_TRUE(sources && sources->size() == 1);
+    const std::string key = (*sources)[0].value("key", "");
+    EXPECT_EQ(page.call("window.__quarnet.setVirtual(" + BridgePage::quoted(key) +
+                        ", '#policy { color: rgb(255, 0, 0) }')"),
+              json(false));
+    EXPECT_EQ(page.computedStyle("#policy", "color"), "rgb(10, 20, 30)");
+    EXPECT_EQ(page.callInPage("document.styleSheets[0].disabled"), json(false));
+    EXPECT_EQ(page.callInPage("document.querySelectorAll('[data-quarnet-ui]').length"), json(0));
+}
+
+} // namespace
+} // namespace quarnet::testing

@@ -1,0 +1,136 @@
+// source(key): the exact text of a page stylesheet, fetched without touching the page, or a
+// localized message saying why there is none.
+
+#include "localization/CSSLocalization.hpp"
+#include "localization/ResourcePaths.hpp"
+#include "platform/LocalPages.hpp"
+#include "tests/support/BridgePage.hpp"
+#include "tests/support/TestHTTPServer.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace quarnet::testing {
+namespace {
+
+using nlohmann::json;
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+json sourceOf(BridgePage& page, const std::string& key) {
+    return page.callAsync("return await window.__quarnet.source(key)", {{"key", key}})
+        .value_or(json());
+}
+
+std::string keyNamed(BridgePage& page, const std::string& name) {
+    for (const json& source : page.call("window.__quarnet.sources()").value_or(json::array())) {
+        if (source.value("name", "") == name) {
+            return source.value("key", "");
+        }
+    }
+    ADD_FAILURE() << "no source " << name;
+    return {};
+}
+
+class BridgeSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.setHeader("/source/gone.css", "Cache-Control", "no-store");
+        // The page's own request succeeds, every later fetch of the file fails.
+        server.setStatus("/source/gone.css", 404, 1);
+        ASSERT_TRUE(page.load(server.url("/source/page.html")));
+    }
+
+    TestHTTPServer server{fixturePath("bridge")};
+    BridgePage page;
+};
+
+TEST_F(BridgeSourceTest, LinkedAndInlineTextsExactlyAsWritten) {
+    const int pageRequests = server.requestCount("/source/crlf.css");
+    const json linked = sourceOf(page, keyNamed(page, server.url("/source/crlf.css")));
+    EXPECT_EQ(linked, (json{{"text", readFile(fixturePath("bridge/source/crlf.css"))}}));
+    const json inlineText = sourceOf(page, keyNamed(page, "ページ内 CSS 1"));
+    EXPECT_EQ(inlineText,
+              (json{{"text", "\n  /* inline text as written */\n  .inline   { color : red }\n"}}));
+    // Answered from the cache the page filled, without reloading anything.
+    EXPECT_LE(server.requestCount("/source/crlf.css"), pageRequests + 1);
+    EXPECT_EQ(server.requestCount("/source/page.html"), 1);
+    EXPECT_EQ(page.callInPage("document.querySelectorAll('[data-quarnet-ui]').length"), json(0));
+}
+
+TEST_F(BridgeSourceTest, ErrorsAreTheLocalizedMessages) {
+    EXPECT_EQ(sourceOf(page, server.url("/source/page.html") + "|sheet:link:nowhere#0"),
+              (json{{"error", L("CSS ソースが見つかりません。ページを再選択してください。")}}));
+    EXPECT_EQ(sourceOf(page, "garbage"),
+              (json{{"error", L("CSS ソースが見つかりません。ページを再選択してください。")}}));
+    EXPECT_EQ(sourceOf(page, keyNamed(page, server.url("/source/child.css"))),
+              (json{{"error", L("@import 子ファイルは関連ルールの参照のみです。個別の仮想編集は未対応です。"
+                                "親 CSS の @import 条件・layer を維持しています。")}}));
+    EXPECT_EQ(sourceOf(page, keyNamed(page, server.url("/source/gone.css"))),
+              (json{{"error", L("CSS の元テキストを取得できません: ") + "HTTP 404"}}));
+    // Once the text is known to be unobtainable, the source is listed as not readable.
+    const auto sources = page.call("window.__quarnet.sources()");
+    ASSERT_TRUE(sources);
+    for (const json& source : *sources) {
+        if (source.value("name", "") == server.url("/source/gone.css")) {
+            EXPECT_EQ(source.value("readable", true), false);
+        }
+    }
+}
+
+TEST(BridgeSourceOriginTest, SecondOriginSheetIsUnavailable) {
+    TestHTTPServer server(fixturePath("bridge"));
+    TestHTTPServer other(fixturePath("bridge"));
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/matches/page.html?other=" + other.origin())));
+    EXPECT_EQ(sourceOf(page, keyNamed(page, other.url("/matches/blocked.css"))),
+              (json{{"error",
+                     L("この stylesheet の元テキストは取得できません。追加 CSS を利用してください。")}}));
+}
+
+TEST(BridgeSourceLocalPageTest, LocalSchemePagesReadTheirOwnStylesheets) {
+    const std::string root = fixturePath("bridge");
+    const auto url = localPageURL(root + "/matches/page.html", root);
+    ASSERT_TRUE(url);
+    BridgePage page;
+    ASSERT_TRUE(page.load(*url));
+    const auto report = page.select("#target");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->value("blocked", -1), 0);
+    const json sources = report->value("sources", json::array());
+    ASSERT_FALSE(sources.empty());
+    EXPECT_EQ(sources[0].value("readable", false), true);
+    EXPECT_EQ(sources[0].value("key", "").rfind(*url + "|sheet:", 0), 0u);
+    const json text = sourceOf(page, sources[0].value("key", ""));
+    EXPECT_EQ(text, (json{{"text", readFile(root + "/matches/main.css")}}));
+    bool fromMain = false;
+    for (const json& match : report->value("matches", json::array())) {
+        fromMain = fromMain || (match.value("selector", "") == "#target" &&
+                                match.value("key", "") == sources[0].value("key", ""));
+    }
+    EXPECT_TRUE(fromMain);
+}
+
+// Without the application's texts the script still runs, in Japanese.
+TEST(BridgeSourceMessagesTest, DefaultMessagesWhenTheMarkerIsLeftInPlace) {
+    const std::string raw = readFile(resourceDirectory() / "Bridge.js");
+    ASSERT_NE(raw.find("/* quarnet localized messages */"), std::string::npos);
+    TestHTTPServer server(fixturePath("bridge"));
+    BridgePage page(raw);
+    ASSERT_TRUE(page.load(server.url("/source/page.html")));
+    EXPECT_EQ(sourceOf(page, "garbage"),
+              (json{{"error", "CSS ソースが見つかりません。ページを再選択してください。"}}));
+    const auto sources = page.call("window.__quarnet.sources()");
+    ASSERT_TRUE(sources);
+    EXPECT_EQ(sources->back().value("name", ""), "ページ内 CSS 1");
+}
+
+} // namespace
+} // namespace quarnet::testing

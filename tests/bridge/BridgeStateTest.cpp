@@ -1,0 +1,171 @@
+// Pinned states: the selected element is shown in a state without pointer or keyboard, under
+// the page's own conditions, and the report names the rules of that state.
+
+#include "tests/support/BridgePage.hpp"
+#include "tests/support/TestHTTPServer.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quarnet::testing {
+namespace {
+
+using nlohmann::json;
+
+class BridgeStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(page.load(server.url("/pages/states.html")));
+        page.call("window.__quarnet.pick(true, false)");
+        ASSERT_TRUE(page.select("#child"));
+        hoverDevice = page.callInPage("matchMedia('(hover: hover)').matches") == json(true);
+        pageRules = sheetText();
+    }
+
+    json sheetText() {
+        return page.callInPage("[...document.styleSheets[0].cssRules].map(r => r.cssText)")
+            .value_or(json());
+    }
+
+    json pin(const std::string& variant) {
+        const std::size_t before = page.messages().size();
+        page.call("window.__quarnet.setVariant(" + BridgePage::quoted(variant) + ")");
+        return page.waitForSelection(before).value_or(json());
+    }
+
+    static json matchNamed(const json& report, const std::string& selector) {
+        for (const json& match : report.value("matches", json::array())) {
+            if (match.value("selector", "") == selector) {
+                return match;
+            }
+        }
+        return json();
+    }
+
+    json markers() {
+        return page
+            .callInPage("[...document.querySelectorAll('*')].filter(e => [...e.attributes]"
+                        ".some(a => a.name.startsWith('data-quarnet-state-'))).map(e => e.localName)")
+            .value_or(json());
+    }
+
+    TestHTTPServer server{fixturePath("bridge")};
+    BridgePage page;
+    bool hoverDevice = false;
+    json pageRules;
+};
+
+TEST_F(BridgeStateTest, HoverIsPinnedUnderThePagesOwnConditions) {
+    const json report = pin("hover");
+    EXPECT_EQ(report.value("variant", ""), "hover");
+    EXPECT_EQ(report.value("revealVariant", false), true);
+    EXPECT_EQ(markers(), json::array({"html", "body", "nav", "a"}));
+    EXPECT_EQ(page.computedStyle("#child", "color"),
+              hoverDevice ? "rgb(0, 0, 255)" : "rgb(1, 1, 1)");
+    EXPECT_EQ(page.computedStyle("#child", "letter-spacing"), hoverDevice ? "normal" : "3px");
+
+    const json menuRule = matchNamed(report, "#menu:hover > #child");
+    EXPECT_EQ(menuRule.value("related", true), false);
+    EXPECT_EQ(menuRule.value("conditionsActive", !hoverDevice), hoverDevice);
+    EXPECT_EQ(menuRule.value("context", json()), json::array({"@media (hover: hover)"}));
+    const json noneRule = matchNamed(report, "#child:hover");
+    EXPECT_EQ(noneRule.value("related", true), false);
+    EXPECT_EQ(noneRule.value("conditionsActive", hoverDevice), !hoverDevice);
+    // Matched through another branch or a quoted ":hover": not the hover rule.
+    EXPECT_EQ(matchNamed(report, ".irrelevant:hover, #child").value("related", false), true);
+    EXPECT_EQ(matchNamed(report, "[title=\":hover\"]").value("related", false), true);
+    EXPECT_EQ(matchNamed(report, "#child:focus").value("related", false), true);
+    EXPECT_EQ(report.value("values", json::object()).value("color", ""),
+              page.computedStyle("#child", "color"));
+
+    // Only the first report after choosing the state asks to reveal it.
+    const std::size_t before = page.messages().size();
+    page.call("window.__quarnet.refresh()");
+    const auto again = page.waitForSelection(before);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->value("variant", ""), "hover");
+    EXPECT_EQ(again->value("revealVariant", true), false);
+
+    const json normal = pin("normal");
+    EXPECT_EQ(normal.value("variant", ""), "normal");
+    EXPECT_EQ(normal.value("revealVariant", true), false);
+    EXPECT_EQ(markers(), json::array());
+    EXPECT_EQ(page.computedStyle("#child", "color"), "rgb(1, 1, 1)");
+    EXPECT_EQ(matchNamed(normal, "#menu:hover > #child").value("related", false), true);
+}
+
+TEST_F(BridgeStateTest, FocusActiveAndTheirPropagation) {
+    pin("focus-visible");
+    EXPECT_EQ(page.computedStyle("#child", "outline-color"), "rgb(0, 128, 0)");
+    EXPECT_EQ(markers(), json::array({"a"}));
+    pin("focus");
+    EXPECT_EQ(page.computedStyle("#child", "text-decoration-color"), "rgb(0, 0, 128)");
+    EXPECT_NE(page.computedStyle("#child", "outline-color"), "rgb(0, 128, 0)");
+    const json within = pin("focus-within");
+    EXPECT_EQ(page.computedStyle("#menu", "background-color"), "rgb(0, 0, 100)");
+    EXPECT_EQ(matchNamed(within, "#menu:focus-within"), json()) << "the ancestor's rule";
+    pin("active");
+    EXPECT_EQ(page.computedStyle("#child", "color"), "rgb(128, 0, 0)");
+    EXPECT_EQ(page.computedStyle("#menu", "background-color"), "rgba(0, 0, 0, 0)");
+}
+
+TEST_F(BridgeStateTest, PseudoElementsReportTheirOwnStyleAndRules) {
+    const json before = pin("before");
+    EXPECT_EQ(before.value("variant", ""), "before");
+    EXPECT_EQ(before.value("values", json::object()).value("content", ""), "\"前\"");
+    EXPECT_EQ(before.value("values", json::object()).value("color", ""), "rgb(9, 9, 9)");
+    EXPECT_EQ(matchNamed(before, "#child::before").value("related", true), false);
+    EXPECT_EQ(matchNamed(before, "#child").value("related", false), true);
+    EXPECT_EQ(matchNamed(before, "#child::after").value("related", false), true);
+    EXPECT_EQ(markers(), json::array());
+
+    // Live CSS reaches the pseudo-element.
+    page.call("window.__quarnet.apply('#child::before { content: \"新\" }', true)");
+    ASSERT_TRUE(page.select("#child"));
+    EXPECT_EQ(page.computedStyle("#child", "content", "::before"), "\"新\"");
+
+    const json after = pin("after");
+    EXPECT_EQ(after.value("values", json::object()).value("content", ""), "\"後\"");
+    EXPECT_EQ(matchNamed(after, "#child::after").value("related", true), false);
+}
+
+TEST_F(BridgeStateTest, OverrideRulesArePinnedTooAndSurviveEdits) {
+    pin("hover");
+    const std::string css = "@media (hover: hover) { #child:hover { font-weight: 900 } }\n"
+                            "#child:hover { text-transform: uppercase }";
+    page.call("window.__quarnet.apply(" + BridgePage::quoted(css) + ", true)");
+    EXPECT_EQ(page.computedStyle("#child", "text-transform"), "uppercase");
+    if (hoverDevice) {
+        EXPECT_EQ(page.computedStyle("#child", "font-weight"), "900");
+    }
+    page.call("window.__quarnet.apply(" + BridgePage::quoted(css) + ", false)");
+    EXPECT_EQ(page.computedStyle("#child", "text-transform"), "none");
+    EXPECT_EQ(page.computedStyle("#child", "color"),
+              hoverDevice ? "rgb(0, 0, 255)" : "rgb(1, 1, 1)");
+}
+
+TEST_F(BridgeStateTest, BrowseModeAndQuietResetRemoveEveryMarker) {
+    pin("hover");
+    page.call("window.__quarnet.pick(false, false)");
+    EXPECT_EQ(markers(), json::array());
+    EXPECT_EQ(page.computedStyle("#child", "color"), "rgb(1, 1, 1)");
+    const std::size_t before = page.messages().size();
+    page.call("window.__quarnet.refresh()");
+    const auto report = page.waitForSelection(before);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->value("variant", ""), "normal");
+
+    page.call("window.__quarnet.pick(true, false)");
+    pin("active");
+    const std::size_t quiet = page.messages().size();
+    page.call("window.__quarnet.setVariant('normal', false)");
+    EXPECT_EQ(markers(), json::array());
+    EXPECT_EQ(page.computedStyle("#child", "color"), "rgb(1, 1, 1)");
+    // No report for the quiet reset: the next one is the next selection's.
+    ASSERT_TRUE(page.select("#menu"));
+    EXPECT_EQ(page.messages().size(), quiet + 1);
+    // The page's stylesheet is as it was: no inserted copies left.
+    EXPECT_EQ(sheetText(), pageRules);
+}
+
+} // namespace
+} // namespace quarnet::testing

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+#include <string_view>
+
+namespace quarnet::tool {
+
+// One JSON object a line for every rule of allRules, in document order.
+void printRules(std::u16string_view text, std::ostream& out);
+
+// The brace warning as the editor words it; false when the braces are sound.
+[[nodiscard]] bool printBraceProblem(std::u16string_view text, std::ostream& out);
+
+} // namespace quarnet::tool
