@@ -17,6 +17,7 @@
 #include <gtkmm/notebook.h>
 #include <gtkmm/paned.h>
 #include <gtkmm/scrolledwindow.h>
+#include <sigc++/adaptors/track_obj.h>
 
 namespace quarnet {
 
@@ -183,8 +184,17 @@ Gtk::Widget& AppDelegate::buildStylesHeader() {
     auto& header = makeStack(Gtk::Orientation::VERTICAL,
                              {&makeLabel(L("スタイル · Styles"), LabelWeight::bold), &field,
                               &states, &matchPopup, &table, &information, &hint});
-    stylesHeader = &header;
-    return header;
+    // Beside the tabs the header takes a fixed share of the width whatever its texts would
+    // like; a scrolled window that never scrolls and asks for no more than its content's
+    // minimum gives it exactly the width the layout sets.
+    auto& frame = *Gtk::make_managed<Gtk::ScrolledWindow>();
+    frame.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::NEVER);
+    frame.set_propagate_natural_width(false);
+    frame.set_propagate_natural_height(true);
+    frame.set_has_frame(false);
+    frame.set_child(header);
+    stylesHeader = &frame;
+    return frame;
 }
 
 } // namespace quarnet

@@ -26,6 +26,7 @@
 #include <gtkmm/stringlist.h>
 #include <gtkmm/stringobject.h>
 #include <map>
+#include <sigc++/adaptors/track_obj.h>
 
 namespace quarnet {
 

@@ -18,6 +18,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/paned.h>
+#include <sigc++/adaptors/track_obj.h>
 
 namespace quarnet {
 

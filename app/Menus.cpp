@@ -8,6 +8,7 @@
 #include <giomm/simpleaction.h>
 #include <gtkmm/application.h>
 #include <gtkmm/window.h>
+#include <sigc++/adaptors/track_obj.h>
 #include <webkit/webkit.h>
 
 namespace quarnet {
@@ -87,8 +88,9 @@ void AppDelegate::setupMenu() {
         }
     }
     for (const EditCommand& command : editCommands) {
-        application.add_action(command.name,
-                               [this, &command] { performEdit(application, command); });
+        application.add_action(
+            command.name,
+            sigc::track_obj([this, &command] { performEdit(application, command); }, *this));
     }
 
     // Separators of a GMenu are the boundaries of its sections.

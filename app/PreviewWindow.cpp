@@ -18,6 +18,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/paned.h>
 #include <gtkmm/scrolledwindow.h>
+#include <sigc++/adaptors/track_obj.h>
 #include <webkit/webkit.h>
 
 namespace quarnet {

@@ -13,6 +13,7 @@
 #include <giomm/listmodel.h>
 #include <gtkmm/application.h>
 #include <gtkmm/applicationwindow.h>
+#include <sigc++/adaptors/track_obj.h>
 
 namespace quarnet {
 

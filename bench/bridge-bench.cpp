@@ -88,31 +88,33 @@ std::string generatedSheet(int sheet) {
     const int first = sheet * ruleCount / sheetCount;
     const int last = (sheet + 1) * ruleCount / sheetCount;
     for (int rule = first; rule < last; ++rule) {
+        // The kind of rule and the names it uses vary independently.
+        const int n = rule / 6;
         const bool inMedia = rule % 9 == 0;
         if (inMedia) {
             css << "@media (min-width: " << 100 + rule % 5 << "px) {\n  ";
         }
         switch (rule % 6) {
         case 0:
-            css << ".c-" << rule % 200 << " { color: rgb(" << rule % 255 << ", 10, 20); }";
+            css << ".c-" << n % 200 << " { color: rgb(" << rule % 255 << ", 10, 20); }";
             break;
         case 1:
-            css << "section.s-" << rule % 20 << " > .k-" << rule % 50
-                << " { margin-left: " << rule % 9 << "px; }";
+            css << "section.s-" << n % 20 << " > .k-" << n % 50 << " { margin-left: " << rule % 9
+                << "px; }";
             break;
         case 2:
-            css << "#e-" << rule % elementCount << " { padding: " << rule % 5 << "px; }";
+            css << "#e-" << n * 7 % elementCount << " { padding: " << rule % 5 << "px; }";
             break;
         case 3:
-            css << ".c-" << rule % 200 << ":hover .t-" << rule % 100
+            css << ".c-" << n % 200 << ":hover .t-" << n % 100
                 << " { text-decoration: underline; }";
             break;
         case 4:
-            css << "div.k-" << rule % 50 << " .t-" << rule % 100 << " { letter-spacing: 0."
-                << rule % 9 << "px; }";
+            css << "div.k-" << n % 50 << " .t-" << n % 100 << " { letter-spacing: 0." << rule % 9
+                << "px; }";
             break;
         default:
-            css << "[id=\"e-" << rule % elementCount << "\"] .t-" << rule % 100
+            css << "[id=\"e-" << n * 11 % elementCount << "\"] .t-" << n % 100
                 << " { font-weight: " << 100 * (1 + rule % 9) << "; }";
             break;
         }
@@ -122,7 +124,7 @@ std::string generatedSheet(int sheet) {
 }
 
 // Rules over the page's classes until the text reaches the size; `shade` changes every colour,
-// so two texts of the same shape differ in every rule.
+// so each iteration applies a text the engine has not parsed (and cached) before, as typing does.
 std::string overrideCSS(int shade) {
     std::ostringstream css;
     for (int rule = 0; css.tellp() < static_cast<std::streamoff>(overrideBytes); ++rule) {
@@ -223,7 +225,6 @@ private:
 };
 
 BenchPage* page = nullptr;
-std::string overrideTexts[2];
 
 // An element in the middle of the page: deep enough for a real ancestor chain, and matched by
 // rules of every kind in all three sheets.
@@ -287,15 +288,14 @@ void applyOverrideInPage(benchmark::State& state) {
                             "document.body.offsetHeight;"
                             "getComputedStyle(document.querySelector('#e-1999 span')).color;"
                             "return performance.now() - start;",
-                            {{"css", overrideTexts[iteration++ % 2]}});
+                            {{"css", overrideCSS(static_cast<int>(++iteration))}});
         if (!elapsed || !elapsed->is_number() || elapsed->get<double>() < 0) {
             state.SkipWithError("apply refused");
             return;
         }
         state.SetIterationTime(elapsed->get<double>() / 1000.0);
     }
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<std::int64_t>(overrideTexts[0].size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(overrideBytes));
 }
 
 // The engine alone: the same text put into a plain <style> element of the page, without the
@@ -316,7 +316,7 @@ void applyOverrideEngineBaseline(benchmark::State& state) {
                             "document.body.offsetHeight;"
                             "getComputedStyle(document.querySelector('#e-1999 span')).color;"
                             "return performance.now() - start;",
-                            {{"css", overrideTexts[iteration++ % 2]}});
+                            {{"css", overrideCSS(static_cast<int>(++iteration))}});
         if (!elapsed || !elapsed->is_number()) {
             state.SkipWithError("no answer");
             return;
@@ -331,8 +331,8 @@ void applyOverrideEngineBaseline(benchmark::State& state) {
 void applyOverrideDelivered(benchmark::State& state) {
     std::int64_t iteration = 0;
     for (auto _ : state) {
-        const std::string script =
-            "window.__quarnet?.apply(" + jsString(overrideTexts[iteration++ % 2]) + ", true)";
+        const std::string script = "window.__quarnet?.apply(" +
+                                   jsString(overrideCSS(static_cast<int>(++iteration))) + ", true)";
         const auto start = Clock::now();
         const auto applied = page->evaluate(script);
         const auto restyled =
@@ -377,8 +377,6 @@ int main(int argc, char** argv) {
     for (int sheet = 0; sheet < sheetCount; ++sheet) {
         writeFile(folder / ("sheet-" + std::to_string(sheet) + ".css"), generatedSheet(sheet));
     }
-    overrideTexts[0] = overrideCSS(1);
-    overrideTexts[1] = overrideCSS(2);
 
     int status = 0;
     {

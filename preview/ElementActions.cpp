@@ -62,6 +62,9 @@ void menuClosed(GtkPopover* menu, gpointer) {
     g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, unparentMenu, g_object_ref(menu), g_object_unref);
 }
 
+// A view that goes away first (its tab closed, the controller torn down) takes its menu along.
+void viewDestroyed(GtkWidget*, gpointer menu) { unparentMenu(menu); }
+
 } // namespace
 
 void AppDelegate::showElementMenu(const SelectionReport& report) {
@@ -94,6 +97,7 @@ void AppDelegate::showElementMenu(const SelectionReport& report) {
     gtk_widget_set_halign(menu, GTK_ALIGN_START);
     gtk_widget_set_parent(menu, view);
     g_signal_connect(menu, "closed", G_CALLBACK(menuClosed), nullptr);
+    g_signal_connect_object(view, "destroy", G_CALLBACK(viewDestroyed), menu, GConnectFlags(0));
 
     const MenuPoint point = elementMenuPoint(report.x, report.y, gtk_widget_get_width(view),
                                              gtk_widget_get_height(view));

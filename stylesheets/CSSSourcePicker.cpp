@@ -89,14 +89,13 @@ CSSSourcePicker::CSSSourcePicker(std::vector<SourceRecord> records, Gtk::Window&
     window.set_modal(true);
     window.set_transient_for(parent);
     window.set_hide_on_close(true);
-    window.signal_close_request().connect(
-        sigc::track_obj(
-            [this] {
-                cancel();
-                return true;
-            },
-            *this),
-        false);
+    window.signal_close_request().connect(sigc::track_obj(
+                                              [this] {
+                                                  cancel();
+                                                  return true;
+                                              },
+                                              *this),
+                                          false);
 
     d->search = Gtk::make_managed<Gtk::SearchEntry>();
     d->search->property_placeholder_text() = L("ファイル名・パス・オリジンを検索");
@@ -122,9 +121,8 @@ CSSSourcePicker::CSSSourcePicker(std::vector<SourceRecord> records, Gtk::Window&
         *this));
 
     auto factory = Gtk::SignalListItemFactory::create();
-    factory->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
-        item->set_child(makeCaptionLabel());
-    });
+    factory->signal_setup().connect(
+        [](const Glib::RefPtr<Gtk::ListItem>& item) { item->set_child(makeCaptionLabel()); });
     factory->signal_bind().connect(sigc::track_obj(
         [this](const Glib::RefPtr<Gtk::ListItem>& item) {
             auto* label = dynamic_cast<Gtk::Label*>(item->get_child());
@@ -186,14 +184,14 @@ CSSSourcePicker::CSSSourcePicker(std::vector<SourceRecord> records, Gtk::Window&
     // or, in the list, through its activation.
     auto shortcuts = Gtk::ShortcutController::create();
     shortcuts->set_scope(Gtk::ShortcutScope::LOCAL);
-    shortcuts->add_shortcut(Gtk::Shortcut::create(
-        Gtk::KeyvalTrigger::create(GDK_KEY_Escape),
-        Gtk::CallbackAction::create(sigc::track_obj(
-            [this](Gtk::Widget&, const Glib::VariantBase&) {
-                cancel();
-                return true;
-            },
-            *this))));
+    shortcuts->add_shortcut(
+        Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape),
+                              Gtk::CallbackAction::create(sigc::track_obj(
+                                  [this](Gtk::Widget&, const Glib::VariantBase&) {
+                                      cancel();
+                                      return true;
+                                  },
+                                  *this))));
     window.add_controller(shortcuts);
 
     connectKeys();
@@ -209,51 +207,51 @@ void CSSSourcePicker::connectKeys() {
     // Composition keys belong to the input method: Return commits a preedit, it does not
     // open anything.
     if (GtkEditable* text = gtk_editable_get_delegate(GTK_EDITABLE(d->search->gobj()))) {
-        d->preeditChanged = connectSignal(text, "preedit-changed",
-                                          [this](GtkText*, const char* preedit) {
-                                              d->composing = preedit && *preedit;
-                                          });
+        d->preeditChanged =
+            connectSignal(text, "preedit-changed", [this](GtkText*, const char* preedit) {
+                d->composing = preedit && *preedit;
+            });
     }
 
     // The capture phase sees the keys before the field's own text handling does, which would
     // take Up, Down and Return for itself.
     auto keys = Gtk::EventControllerKey::create();
     keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    keys->signal_key_pressed().connect(
-        sigc::track_obj(
-            [this](guint keyval, guint, Gdk::ModifierType state) {
-                if (d->composing) {
-                    return false;
-                }
-                const auto modifiers = state & (Gdk::ModifierType::CONTROL_MASK |
-                                                Gdk::ModifierType::ALT_MASK |
-                                                Gdk::ModifierType::SHIFT_MASK);
-                if (modifiers != Gdk::ModifierType{}) {
-                    return false;
-                }
-                switch (keyval) {
-                case GDK_KEY_Escape:
-                    cancel();
-                    return true;
-                case GDK_KEY_Return:
-                case GDK_KEY_KP_Enter:
-                case GDK_KEY_ISO_Enter:
-                    confirm();
-                    return true;
-                case GDK_KEY_Down:
-                case GDK_KEY_KP_Down:
-                    moveSelection(1);
-                    return true;
-                case GDK_KEY_Up:
-                case GDK_KEY_KP_Up:
-                    moveSelection(-1);
-                    return true;
-                default:
-                    return false;
-                }
-            },
-            *this),
-        false);
+    keys->signal_key_pressed().connect(sigc::track_obj(
+                                           [this](guint keyval, guint, Gdk::ModifierType state) {
+                                               if (d->composing) {
+                                                   return false;
+                                               }
+                                               const auto modifiers =
+                                                   state & (Gdk::ModifierType::CONTROL_MASK |
+                                                            Gdk::ModifierType::ALT_MASK |
+                                                            Gdk::ModifierType::SHIFT_MASK);
+                                               if (modifiers != Gdk::ModifierType{}) {
+                                                   return false;
+                                               }
+                                               switch (keyval) {
+                                               case GDK_KEY_Escape:
+                                                   cancel();
+                                                   return true;
+                                               case GDK_KEY_Return:
+                                               case GDK_KEY_KP_Enter:
+                                               case GDK_KEY_ISO_Enter:
+                                                   confirm();
+                                                   return true;
+                                               case GDK_KEY_Down:
+                                               case GDK_KEY_KP_Down:
+                                                   moveSelection(1);
+                                                   return true;
+                                               case GDK_KEY_Up:
+                                               case GDK_KEY_KP_Up:
+                                                   moveSelection(-1);
+                                                   return true;
+                                               default:
+                                                   return false;
+                                               }
+                                           },
+                                           *this),
+                                       false);
     d->search->add_controller(keys);
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "preview/model/PageRecords.hpp"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sigc++/trackable.h>
 #include <string>
 #include <vector>
-
-#include <sigc++/trackable.h>
-
-#include "preview/model/PageRecords.hpp"
 
 namespace Gtk {
 class Button;

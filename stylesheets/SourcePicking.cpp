@@ -25,10 +25,8 @@ void endLater(std::unique_ptr<CSSSourcePicker> picker) {
     if (!picker) {
         return;
     }
-    Glib::signal_idle().connect_once(
-        [closing = std::shared_ptr<CSSSourcePicker>(std::move(picker))]() mutable {
-            closing.reset();
-        });
+    Glib::signal_idle().connect_once([closing = std::shared_ptr<CSSSourcePicker>(
+                                          std::move(picker))]() mutable { closing.reset(); });
 }
 
 } // namespace
@@ -74,8 +72,8 @@ void AppDelegate::showCSSPicker() {
     // Tab commands wait while the picker is open; the guard goes with the completion.
     auto guard = std::make_shared<DialogGuard>(*this);
     TrackedCallback<void(std::optional<SourceRecord>)> completion(
-        *this, [this, generation = navigationGeneration,
-                guard](std::optional<SourceRecord> record) {
+        *this,
+        [this, generation = navigationGeneration, guard](std::optional<SourceRecord> record) {
             endLater(std::move(cssPicker));
             showEditor();
             if (code) {

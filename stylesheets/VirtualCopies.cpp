@@ -21,7 +21,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-
 #include <webkit/webkit.h>
 
 namespace quarnet {
@@ -173,11 +172,9 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
         });
 
     // The bridge's private world: the page cannot stand in for window.__quarnet there.
-    callAsyncFunction(web, bridgeWorldName(), "return await window.__quarnet.source(key)",
-                      {{"key", record.key}},
-                      [completion = std::move(completion)](ScriptResult result) {
-                          completion(result);
-                      });
+    callAsyncFunction(
+        web, bridgeWorldName(), "return await window.__quarnet.source(key)", {{"key", record.key}},
+        [completion = std::move(completion)](ScriptResult result) { completion(result); });
 }
 
 void AppDelegate::finishVirtualSelection(const VirtualRecord& record, const std::string& source) {

@@ -1,30 +1,29 @@
 #include "tabs/PreviewTab.hpp"
 
-#include <webkit/webkit.h>
-
 #include "app/CSSEditorView.hpp"
-#include "platform/GUniquePtr.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "platform/WebViewClosing.hpp"
+#include "preview/PreviewView.hpp"
+#include "tabs/model/FileURL.hpp"
 #include "tabs/model/PreviewLocation.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <glib.h>
+#include <webkit/webkit.h>
 
 namespace quarnet {
 
 namespace {
 
+// WebKitGTK has no request timeout of its own.
+constexpr std::chrono::seconds requestTimeout{60};
+
 std::optional<std::filesystem::path> localRootOf(const PreviewTabState& state) {
     if (!state.location || !state.location->localRoot) {
         return std::nullopt;
     }
-    GUniquePtr<char> path(g_filename_from_uri(state.location->localRoot->c_str(), nullptr, nullptr));
-    if (!path) {
-        return std::nullopt;
-    }
-    return std::filesystem::path(path.get());
-}
-
-std::string fileURI(const std::filesystem::path& path) {
-    GUniquePtr<char> uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
-    return uri ? std::string(uri.get()) : std::string();
+    return filePath(*state.location->localRoot);
 }
 
 } // namespace
@@ -34,7 +33,9 @@ PreviewTab::PreviewTab(PreviewTabState state, GObjectPtr<WebKitWebView> view,
     : state(std::move(state)), view(std::move(view)), editor(std::move(editor)),
       localRoot(localRootOf(this->state)) {}
 
-PreviewTab::~PreviewTab() { tearDown(); }
+PreviewTab::~PreviewTab() {
+    tearDown();
+}
 
 void PreviewTab::remember(const std::string& url) {
     if (const auto demo = CSSLocalization::demoURL(); demo && *demo == url) {
@@ -46,9 +47,9 @@ void PreviewTab::remember(const std::string& url) {
         return;
     }
     if (localRoot) {
-        const std::string root = fileURI(*localRoot);
-        if (PreviewLocation::allowsLocal(url, root)) {
-            state.location = PreviewLocation{url, root};
+        const auto root = fileURL(*localRoot);
+        if (root && PreviewLocation::allowsLocal(url, *root)) {
+            state.location = PreviewLocation{url, *root};
         }
     }
 }
@@ -57,12 +58,40 @@ bool PreviewTab::matches(std::optional<std::int64_t> navigationSerial) const {
     return !navigation || !navigationSerial || *navigation == *navigationSerial;
 }
 
+void PreviewTab::startLoad(const std::string& viewURL) {
+    if (!view || closed) {
+        return;
+    }
+    navigation = ++serials.next;
+    loadTimeout.cancel();
+    webkit_web_view_load_uri(view.get(), viewURL.c_str());
+}
+
+void PreviewTab::startWebLoad(AppDelegate& controller, const std::string& url) {
+    if (!view || closed) {
+        return;
+    }
+    navigation = ++serials.next;
+    const auto request = GObjectPtr<WebKitURIRequest>::adopt(webkit_uri_request_new(url.c_str()));
+    webkit_web_view_load_request(view.get(), request.get());
+    // The timer is the tab's, so it goes with it; commit, failure and finish of this load
+    // cancel it, and a later load replaces it.
+    loadTimeout.schedule(requestTimeout, [&controller, this] {
+        webkit_web_view_stop_loading(view.get());
+        if (view.get() == controller.web) {
+            controller.setStatus(L("読み込み失敗: %@", g_strerror(ETIMEDOUT)));
+        }
+    });
+}
+
 void PreviewTab::tearDown() {
     loadTimeout.cancel();
     connections.clear();
-    if (view) {
-        webkit_web_view_stop_loading(view.get());
+    if (!view || std::exchange(closed, true)) {
+        return;
     }
+    disconnectPreviewView(view.get());
+    closeWebView(view.get());
 }
 
 } // namespace quarnet

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "app/App.hpp"
+#include "platform/GObjectPtr.hpp"
+#include "platform/SignalConnection.hpp"
+#include "tabs/model/PreviewTabState.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "app/App.hpp"
-#include "platform/GObjectPtr.hpp"
-#include "platform/SignalConnection.hpp"
-#include "tabs/model/PreviewTabState.hpp"
 
 namespace quarnet {
 
@@ -26,7 +26,8 @@ struct NavigationSerials {
 // One live tab: its own web view, code editor (with its own undo history) and state.
 class PreviewTab {
 public:
-    PreviewTab(PreviewTabState state, GObjectPtr<WebKitWebView> view, std::unique_ptr<CSSEditorView> editor);
+    PreviewTab(PreviewTabState state, GObjectPtr<WebKitWebView> view,
+               std::unique_ptr<CSSEditorView> editor);
     ~PreviewTab();
     PreviewTab(const PreviewTab&) = delete;
     PreviewTab& operator=(const PreviewTab&) = delete;
@@ -53,8 +54,22 @@ public:
     // Records a loaded address into state.location.
     void remember(const std::string& url);
     [[nodiscard]] bool matches(std::optional<std::int64_t> navigationSerial) const;
-    // Stops loading and disconnects every handler, so late callbacks find nothing.
+
+    // Starts loading a page address in the view as the tab's newest navigation: a local-scheme
+    // URL or any address WebKit needs no request timeout for.
+    void startLoad(const std::string& viewURL);
+    // Starts loading a web address; a load still unanswered after a minute is stopped and, in
+    // the shown tab, reported in the status line.
+    void startWebLoad(AppDelegate& controller, const std::string& url);
+
+    // Ends the tab's page for good: loading stops, every handler is disconnected and the
+    // "quarnet" message handler unregistered, and the web process ends, so pending script
+    // calls answer (with an error) and late callbacks find nothing. Runs once; the view must
+    // not be shown again.
     void tearDown();
+
+private:
+    bool closed = false;
 };
 
 } // namespace quarnet

@@ -51,7 +51,15 @@ ItemPicker::ItemPicker() : d(std::make_unique<Private>()) {
     auto& face = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
     face.append(*d->title);
     face.append(arrow);
+    face.set_hexpand(true);
+    face.set_halign(Gtk::Align::FILL);
     set_child(face);
+    // GtkMenuButton centres what it shows; a pop-up button's title starts at its left edge.
+    if (Gtk::Widget* button = get_first_child()) {
+        if (Gtk::Widget* content = button->get_first_child()) {
+            content->set_halign(Gtk::Align::FILL);
+        }
+    }
     set_valign(Gtk::Align::CENTER);
     set_create_popup_func([this] {
         if (!d->popover) {

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int wideRowHeight = 24;
 constexpr int compactRowHeight = 38;
+constexpr int sourceColumnWidth = 170;
 // A double click reports its first click; the activation that follows it is not a second
 // choice.
 constexpr gint64 doubleClickWindowMicroseconds = 500'000;
@@ -64,7 +65,7 @@ MatchTable::MatchTable(DataSource source) : d(std::make_unique<Private>()) {
             Gtk::ColumnViewColumn::create(column.title, d->makeFactory(column.identifier));
         viewColumn->set_resizable(true);
         if (std::string(column.identifier) == "source") {
-            viewColumn->set_fixed_width(170);
+            viewColumn->set_fixed_width(sourceColumnWidth);
             d->sourceColumn = viewColumn;
         } else {
             // Width changes go to the last column, which takes whatever room is left.
@@ -148,8 +149,9 @@ void MatchTable::Private::activated(guint row) {
 
 void MatchTable::reloadData() {
     const std::size_t count = d->source.numberOfRows ? d->source.numberOfRows() : 0;
-    d->selection->set_selected(GTK_INVALID_LIST_POSITION);
+    // Rows of the old count are gone before anything else can bind them again.
     d->rows->splice(0, d->rows->get_n_items(), std::vector<Glib::ustring>(count));
+    d->selection->set_selected(GTK_INVALID_LIST_POSITION);
     d->lastClickedRow.reset();
 }
 
@@ -159,6 +161,8 @@ void MatchTable::setCompact(bool compact) {
     }
     d->compact = compact;
     d->sourceColumn->set_visible(!compact);
+    // GTK still counts a hidden column's fixed width in the header's minimum width.
+    d->sourceColumn->set_fixed_width(compact ? -1 : sourceColumnWidth);
     // Every row is bound again in its new shape; the selection stays.
     const std::optional<std::size_t> selected = selectedRow();
     const guint count = d->rows->get_n_items();

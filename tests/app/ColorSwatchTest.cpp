@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
+#include <gtkmm/init.h>
 #include <optional>
 #include <vector>
 
@@ -64,7 +65,13 @@ void expectColor(const Pixel& pixel, int red, int green, int blue) {
     EXPECT_EQ(pixel.alpha, 255);
 }
 
-TEST(ColorSwatchTest, TransparentShowsTheCheckerboardInsideTheFrame) {
+// The swatches are gtkmm textures; without an application gtkmm needs its wrappers set up.
+class ColorSwatchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Gtk::init_gtkmm_internals(); }
+};
+
+TEST_F(ColorSwatchTest, TransparentShowsTheCheckerboardInsideTheFrame) {
     const Pixels pixels(colorSwatch("transparent"));
     expectGray(pixels.at(2, 2), 0.7);   // square at (0, 0)
     expectGray(pixels.at(7, 2), 0.92);  // background between the squares
@@ -76,7 +83,7 @@ TEST(ColorSwatchTest, TransparentShowsTheCheckerboardInsideTheFrame) {
     EXPECT_EQ(pixels.darkPixels(), 0);
 }
 
-TEST(ColorSwatchTest, NamedColoursCoverTheCheckerboard) {
+TEST_F(ColorSwatchTest, NamedColoursCoverTheCheckerboard) {
     const Pixels teal(colorSwatch("teal"));
     expectColor(teal.at(2, 2), 0, 128, 128);
     expectColor(teal.at(7, 2), 0, 128, 128);
@@ -85,7 +92,7 @@ TEST(ColorSwatchTest, NamedColoursCoverTheCheckerboard) {
     expectColor(white.at(7, 7), 255, 255, 255);
 }
 
-TEST(ColorSwatchTest, CurrentColorShowsTheForegroundOrAQuestionMark) {
+TEST_F(ColorSwatchTest, CurrentColorShowsTheForegroundOrAQuestionMark) {
     const Pixels unknown(colorSwatch("currentColor"));
     EXPECT_GT(unknown.darkPixels(), 3);
     expectGray(unknown.at(1, 1), 0.7);
@@ -95,13 +102,13 @@ TEST(ColorSwatchTest, CurrentColorShowsTheForegroundOrAQuestionMark) {
     EXPECT_EQ(blue.darkPixels(), 0);
 }
 
-TEST(ColorSwatchTest, OtherNamesHaveNoColourAndNoQuestionMark) {
+TEST_F(ColorSwatchTest, OtherNamesHaveNoColourAndNoQuestionMark) {
     const Pixels pixels(colorSwatch("chartreuse", Gdk::RGBA(1.0F, 0.0F, 0.0F, 1.0F)));
     expectGray(pixels.at(7, 7), 0.7);
     EXPECT_EQ(pixels.darkPixels(), 0);
 }
 
-TEST(ColorSwatchTest, ScaledSwatchesHaveMorePixelsAndTheSamePattern) {
+TEST_F(ColorSwatchTest, ScaledSwatchesHaveMorePixelsAndTheSamePattern) {
     const auto texture = colorSwatch("transparent", std::nullopt, 2);
     EXPECT_EQ(texture->get_width(), 2 * colorSwatchSize);
     EXPECT_EQ(texture->get_height(), 2 * colorSwatchSize);

@@ -174,7 +174,9 @@ TEST_F(PreviewStatesTest, BrowseModeRemovesEveryStateMarkerAndResetsTheState) {
     ASSERT_TRUE(openPage("/states.html"));
     ASSERT_TRUE(selectInPage("#child"));
     chooseState("focus-within");
-    ASSERT_TRUE(runUntil([&] { return pageHasStateMarkers(); }));
+    // The page has pinned the state and reported in it.
+    ASSERT_TRUE(runUntil([&] { return controller().currentSelector == "#child:focus-within"; }));
+    ASSERT_TRUE(pageHasStateMarkers());
 
     chooseMode(0);
     EXPECT_TRUE(runUntil([&] { return !pageHasStateMarkers(); }));

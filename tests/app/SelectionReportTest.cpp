@@ -8,6 +8,7 @@
 #include "app/widgets/MatchTable.hpp"
 #include "app/widgets/SegmentedControl.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "platform/LocalPages.hpp"
 #include "platform/SignalConnection.hpp"
 #include "preview/model/MatchTitles.hpp"
 #include "tests/app/PreviewTestSupport.hpp"
@@ -104,6 +105,31 @@ TEST_F(SelectionReportTest, ATypedSelectorSelectsInThePageAndFillsTheStylesPane)
     controller().selector->set_text("#hero");
     controller().selectTyped();
     EXPECT_EQ(controller().propertyEditRevision, revision);
+}
+
+TEST_F(SelectionReportTest, TheSamplePageShowsTheRulesOfASelectedElement) {
+    launch();
+    settle();
+    ASSERT_TRUE(CSSLocalization::demoURL()) << "the sample page ships with the app";
+    const auto before = documentID();
+    controller().loadDemo();
+    EXPECT_EQ(std::string(controller().address->get_text()), L("サンプルページ"));
+    ASSERT_TRUE(runUntil([&] {
+        return pageURL().rfind(std::string(localScheme) + "://", 0) == 0 &&
+               controller().activeTab->finished && controller().documentCommitted && documentID() &&
+               documentID() != before;
+    }));
+
+    inBridge("window.__quarnet.select('h1')");
+    ASSERT_TRUE(runUntil([&] { return !controller().selectedElement.empty(); }));
+    const AppDelegate& app = controller();
+    ASSERT_FALSE(app.matched.empty());
+    EXPECT_EQ(matchTableRows(app), app.matched.size());
+    EXPECT_EQ(
+        std::string(app.sourceInfo->get_text()).rfind(L("一致ルール %@ 件", app.matched.size()), 0),
+        0u)
+        << std::string(app.sourceInfo->get_text());
+    EXPECT_GT(app.sourceRecords.size(), 1u);
 }
 
 TEST_F(SelectionReportTest, ThePageSelectionOfAnElementWithAStyleAttributeWarnsAboutIt) {

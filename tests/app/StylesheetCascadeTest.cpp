@@ -2,6 +2,7 @@
 // with its text unchanged, nothing on the page looks different, before or after the compare
 // switch brings the page's own stylesheets back.
 
+#include "localization/CSSLocalization.hpp"
 #include "tests/app/StylesheetTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,20 @@ using testing::runUntil;
 
 // Elements whose look depends on layers, the layered import, source order and relative URLs.
 const std::vector<std::pair<std::string, std::string>> watchedStyles{
-    {".normal-layer", "color"},          {".important-layer", "color"},
-    {".imported", "color"},              {".imported", "background-image"},
-    {".imported-vs-theme", "color"},     {".order", "color"},
-    {".order", "font-weight"},           {".image", "background-image"},
-    {".inline-rule", "color"},           {".font", "font-family"},
-    {".remote", "color"},                {"#pair", "margin-top"},
-    {"#pair", "margin-bottom"},          {"#pair", "padding-left"}};
+    {".normal-layer", "color"},
+    {".important-layer", "color"},
+    {".imported", "color"},
+    {".imported", "background-image"},
+    {".imported-vs-theme", "color"},
+    {".order", "color"},
+    {".order", "font-weight"},
+    {".image", "background-image"},
+    {".inline-rule", "color"},
+    {".font", "font-family"},
+    {".remote", "color"},
+    {"#pair", "margin-top"},
+    {"#pair", "margin-bottom"},
+    {"#pair", "padding-left"}};
 
 class StylesheetCascadeTest : public testing::StylesheetFixture {
 protected:
@@ -37,10 +45,10 @@ protected:
 
     // Every face of the stylesheet's font loaded (from the address next to the stylesheet).
     bool sheetFontLoaded() {
-        const auto answer = inPage(
-            "(() => { const faces = [...document.fonts].filter("
-            "f => f.family.replace(/[\"']/g, '') === 'Sheet Font');"
-            "return faces.length > 0 && faces.every(f => f.status === 'loaded'); })()");
+        const auto answer =
+            inPage("(() => { const faces = [...document.fonts].filter("
+                   "f => f.family.replace(/[\"']/g, '') === 'Sheet Font');"
+                   "return faces.length > 0 && faces.every(f => f.status === 'loaded'); })()");
         return answer && *answer == true;
     }
 
@@ -54,8 +62,8 @@ protected:
         const auto actual = styles();
         for (std::size_t index = 0; index < expected.size(); ++index) {
             if (actual[index] != expected[index]) {
-                failure << watchedStyles[index].first << " " << watchedStyles[index].second
-                        << ": " << actual[index] << " instead of " << expected[index] << "\n";
+                failure << watchedStyles[index].first << " " << watchedStyles[index].second << ": "
+                        << actual[index] << " instead of " << expected[index] << "\n";
             }
         }
         if (hasFont && !sheetFontLoaded()) {
@@ -123,17 +131,15 @@ TEST_F(StylesheetCascadeTest, AnEditedCopyRestylesThePageAndCompareOffShowsThePa
     ASSERT_NE(at, std::string::npos);
     text.replace(at, rule.size(), ".imported-vs-theme { color: rgb(0, 100, 0); }");
     controller().replaceCode(text, Undo::record);
-    EXPECT_TRUE(runUntil([&] {
-        return computedStyle(".imported-vs-theme", "color") == "rgb(0, 100, 0)";
-    }));
+    EXPECT_TRUE(
+        runUntil([&] { return computedStyle(".imported-vs-theme", "color") == "rgb(0, 100, 0)"; }));
     EXPECT_EQ(controller().virtualCache.at(theme->key.value()), text);
 
     controller().compare->set_active(false);
     EXPECT_TRUE(runUntil([&] { return computedStyle(".imported-vs-theme", "color") == before; }));
     controller().compare->set_active(true);
-    EXPECT_TRUE(runUntil([&] {
-        return computedStyle(".imported-vs-theme", "color") == "rgb(0, 100, 0)";
-    }));
+    EXPECT_TRUE(
+        runUntil([&] { return computedStyle(".imported-vs-theme", "color") == "rgb(0, 100, 0)"; }));
 }
 
 TEST_F(StylesheetCascadeTest, APolicyAgainstInlineStylesKeepsThePageStylesheetAndSaysSo) {
@@ -145,7 +151,8 @@ TEST_F(StylesheetCascadeTest, APolicyAgainstInlineStylesKeepsThePageStylesheetAn
     ASSERT_TRUE(child);
 
     ASSERT_TRUE(openCopy(copyOf(*child)));
-    EXPECT_TRUE(waitForStatus(L("サイトの制限で仮想 CSS を反映できません。元の CSS を維持します。")));
+    EXPECT_TRUE(
+        waitForStatus(L("サイトの制限で仮想 CSS を反映できません。元の CSS を維持します。")));
     EXPECT_EQ(swappedCopies(), 0);
     EXPECT_EQ(computedStyle(".order", "color"), before);
     // The copy itself is open for editing all the same.

@@ -5,6 +5,8 @@
 // two files named style.css, an inline block) plus one stylesheet from a second origin that
 // the page may apply but not read.
 
+#include "app/CSSEditorView.hpp"
+#include "stylesheets/model/VirtualRecord.hpp"
 #include "tests/app/PreviewTestSupport.hpp"
 #include "tests/support/MainLoop.hpp"
 
@@ -13,9 +15,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "app/CSSEditorView.hpp"
-#include "stylesheets/model/VirtualRecord.hpp"
 
 namespace quarnet::testing {
 

@@ -2,12 +2,11 @@
 // shows (the draft, or the page's text on reload), what survives opening the same copy again,
 // where the record's rule is found, and which late answers are dropped.
 
-#include "tests/app/StylesheetTestSupport.hpp"
-
 #include "app/widgets/MatchTable.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "tests/app/StylesheetTestSupport.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -102,8 +101,8 @@ TEST_F(VirtualCopyTest, TheRecordsRuleIsSelectedInTheCopyAndTheSourceLineSaysWhe
             EXPECT_EQ(editorSelection(), ruleRange(text, *example.rule));
             EXPECT_EQ(controller().currentSelector, ".pair");
             EXPECT_EQ(controller().selector->get_text().raw(), ".pair");
-            EXPECT_EQ(sourceLine(), L("仮想コピー: %@ • %@ 行付近 • 元ファイルは変更しません",
-                                      name, ruleLine(text, *example.rule)));
+            EXPECT_EQ(sourceLine(), L("仮想コピー: %@ • %@ 行付近 • 元ファイルは変更しません", name,
+                                      ruleLine(text, *example.rule)));
         } else if (example.selector) {
             EXPECT_EQ(sourceLine(),
                       L("仮想コピーを開きました。元テキストとの正確な規則対応を確認できないため、"
@@ -135,7 +134,9 @@ TEST_F(VirtualCopyTest, OpeningTheSameCopyAgainKeepsTypingNotYetAppliedAndTheUnd
     EXPECT_EQ(editorSelection(), ruleRange(typed, topLevelPair));
     // The typing still reaches the page once its pause is over.
     EXPECT_TRUE(runUntil([&] { return controller().virtualCache[*theme->key] == typed; }));
-    controller().code->undo();
+    while (controller().code->canUndo()) {
+        controller().code->undo();
+    }
     EXPECT_EQ(editorText(), siteFile("theme/style.css"));
 }
 
@@ -224,8 +225,8 @@ TEST_F(VirtualCopyTest, AnAutomaticOpenShowsTheCopyOnlyWhenItsRuleIsInTheText) {
 
     controller().openVirtual(copyOf(*theme, ".runtime-only"), VirtualLoad::cacheFirst,
                              VirtualTrigger::automatic);
-    EXPECT_TRUE(waitForStatus(
-        L("元の CSS で該当箇所を特定できません。編集中の内容は保持しています。")));
+    EXPECT_TRUE(
+        waitForStatus(L("元の CSS で該当箇所を特定できません。編集中の内容は保持しています。")));
     EXPECT_FALSE(controller().activeSource);
     EXPECT_EQ(editorText(), ".mine { color: red; }");
     EXPECT_EQ(swappedCopies(), 0);

@@ -1,6 +1,7 @@
 // Both windows as built at start-up: every control with its text and state, the menu bar,
 // the editor's wide and compact layouts, the styles pane and the preview width presets.
 
+#include "QuarnetConfig.hpp"
 #include "app/CSSEditorView.hpp"
 #include "app/InspectorRows.hpp"
 #include "app/ProgramChanges.hpp"
@@ -28,6 +29,7 @@
 #include <gtkmm/dropdown.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/messagedialog.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/paned.h>
 #include <gtkmm/scrolledwindow.h>
@@ -124,7 +126,11 @@ protected:
         AppFixture::SetUp();
         // Sizes remembered by earlier tests would replace the first placement.
         std::filesystem::remove(windowSizesFile());
-        launch();
+        // Only the building: start-up goes on to fill the controls from the first tab.
+        controller().setupMenu();
+        controller().setupWindow();
+        controller().showEditor();
+        controller().showPreview();
         ASSERT_NE(controller().window, nullptr);
         ASSERT_NE(controller().previewWindow, nullptr);
     }
@@ -381,7 +387,19 @@ TEST_F(WindowsTest, BothWindowsShowTheMenuBar) {
     }
 }
 
-TEST_F(WindowsTest, HidingHidesBothWindowsAndTheyComeBack) {
+// The whole start-up, which also takes care of hidden windows.
+class LaunchedWindowsTest : public testing::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        launch();
+        ASSERT_NE(controller().window, nullptr);
+    }
+    Gtk::ApplicationWindow& editor() { return *controller().window; }
+    Gtk::ApplicationWindow& preview() { return *controller().previewWindow; }
+};
+
+TEST_F(LaunchedWindowsTest, HidingHidesBothWindowsAndTheyComeBack) {
     application().activate_action("hide");
     EXPECT_FALSE(editor().get_visible());
     EXPECT_FALSE(preview().get_visible());
@@ -409,6 +427,30 @@ TEST_F(WindowsTest, EditItemsActOnTheFocusedField) {
     EXPECT_TRUE(field.get_selection_bounds(start, end));
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 10);
+}
+
+TEST_F(WindowsTest, AboutShowsTheVersionAndCountsAsADialogUntilAnswered) {
+    controller().about();
+    Gtk::MessageDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(controller().isShowingDialog());
+    EXPECT_TRUE(dialog->get_modal());
+    gchar* message = nullptr;
+    gchar* detail = nullptr;
+    g_object_get(dialog->gobj(), "text", &message, "secondary-text", &detail, nullptr);
+    EXPECT_EQ(std::string(message), std::string("Quarnet ") + config::version);
+    EXPECT_EQ(std::string(detail),
+              L("プレビュー専用の CSS 編集スタジオ\n元サイトへの保存・公開機能はありません。\nCSS "
+                "の下書きはこの Mac に自動保存されます。"));
+    g_free(message);
+    g_free(detail);
+    // Asking again while it is open shows the same dialog.
+    controller().about();
+    EXPECT_EQ(openDialog(), dialog);
+
+    EXPECT_TRUE(respondToDialog(Gtk::ResponseType::OK));
+    EXPECT_FALSE(controller().isShowingDialog());
+    EXPECT_TRUE(runUntil([] { return openDialog() == nullptr; }));
 }
 
 TEST_F(WindowsTest, TheEditedMarkPrefixesTheTitleOnly) {

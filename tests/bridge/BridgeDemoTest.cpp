@@ -55,8 +55,8 @@ TEST(BridgeDemoTest, SamplePageOffersEveryKindOfStylesheet) {
     ASSERT_TRUE(button);
     bool layered = false;
     for (const json& match : button->value("matches", json::array())) {
-        layered = layered ||
-                  match.value("context", json::array()) == json::array({"@layer components"});
+        layered =
+            layered || match.value("context", json::array()) == json::array({"@layer components"});
     }
     EXPECT_TRUE(layered);
 }

@@ -86,11 +86,11 @@ TEST_F(BridgeOverlayTest, EightLabelsWithTheUsedValuesThatNeverOverlap) {
 
     // The labels never take a click: the page's element is what lies under them.
     for (const json& label : labels) {
-        const auto under = page.callInPage(
-            "(() => { const e = document.elementFromPoint(" +
-            std::to_string(label["left"].get<double>() + 2) + ", " +
-            std::to_string(label["top"].get<double>() + 2) +
-            "); return e ? e.hasAttribute('data-quarnet-ui') : false; })()");
+        const auto under =
+            page.callInPage("(() => { const e = document.elementFromPoint(" +
+                            std::to_string(label["left"].get<double>() + 2) + ", " +
+                            std::to_string(label["top"].get<double>() + 2) +
+                            "); return e ? e.hasAttribute('data-quarnet-ui') : false; })()");
         EXPECT_EQ(under, json(false));
     }
 }

@@ -49,8 +49,7 @@ TEST_F(BridgeSelectorTest, ShortAndExactSelectors) {
         std::string copy;
     };
     const std::vector<Case> cases{
-        {"#copy-fixture > span:nth-child(2)", "#copy-fixture > span:nth-of-type(2)",
-         "span.marker"},
+        {"#copy-fixture > span:nth-child(2)", "#copy-fixture > span:nth-of-type(2)", "span.marker"},
         {"#copy-fixture > span:nth-child(3)", "#copy-fixture > span:nth-of-type(3)",
          "span.tag\\:active.日本語"},
         {"#copy-fixture > span:nth-child(4)", "#copy-fixture > span:nth-of-type(4)",
@@ -111,10 +110,9 @@ TEST_F(BridgeSelectorTest, Validation) {
         {"#copy-fixture", "--accent", "rebeccapurple", true},
     };
     for (const Case& entry : cases) {
-        const auto answer = page->call("window.__quarnet.validate(" +
-                                       BridgePage::quoted(entry.selector) + "," +
-                                       BridgePage::quoted(entry.property) + "," +
-                                       BridgePage::quoted(entry.value) + ")");
+        const auto answer = page->call(
+            "window.__quarnet.validate(" + BridgePage::quoted(entry.selector) + "," +
+            BridgePage::quoted(entry.property) + "," + BridgePage::quoted(entry.value) + ")");
         EXPECT_EQ(answer, json(entry.valid))
             << entry.selector << " " << entry.property << ": " << entry.value;
     }

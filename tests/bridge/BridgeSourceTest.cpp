@@ -71,8 +71,9 @@ TEST_F(BridgeSourceTest, ErrorsAreTheLocalizedMessages) {
     EXPECT_EQ(sourceOf(page, "garbage"),
               (json{{"error", L("CSS ソースが見つかりません。ページを再選択してください。")}}));
     EXPECT_EQ(sourceOf(page, keyNamed(page, server.url("/source/child.css"))),
-              (json{{"error", L("@import 子ファイルは関連ルールの参照のみです。個別の仮想編集は未対応です。"
-                                "親 CSS の @import 条件・layer を維持しています。")}}));
+              (json{{"error",
+                     L("@import 子ファイルは関連ルールの参照のみです。個別の仮想編集は未対応です。"
+                       "親 CSS の @import 条件・layer を維持しています。")}}));
     EXPECT_EQ(sourceOf(page, keyNamed(page, server.url("/source/gone.css"))),
               (json{{"error", L("CSS の元テキストを取得できません: ") + "HTTP 404"}}));
     // Once the text is known to be unobtainable, the source is listed as not readable.
@@ -90,9 +91,10 @@ TEST(BridgeSourceOriginTest, SecondOriginSheetIsUnavailable) {
     TestHTTPServer other(fixturePath("bridge"));
     BridgePage page;
     ASSERT_TRUE(page.load(server.url("/matches/page.html?other=" + other.origin())));
-    EXPECT_EQ(sourceOf(page, keyNamed(page, other.url("/matches/blocked.css"))),
-              (json{{"error",
-                     L("この stylesheet の元テキストは取得できません。追加 CSS を利用してください。")}}));
+    EXPECT_EQ(
+        sourceOf(page, keyNamed(page, other.url("/matches/blocked.css"))),
+        (json{{"error",
+               L("この stylesheet の元テキストは取得できません。追加 CSS を利用してください。")}}));
 }
 
 TEST(BridgeSourceLocalPageTest, LocalSchemePagesReadTheirOwnStylesheets) {

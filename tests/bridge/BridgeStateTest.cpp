@@ -43,8 +43,9 @@ protected:
 
     json markers() {
         return page
-            .callInPage("[...document.querySelectorAll('*')].filter(e => [...e.attributes]"
-                        ".some(a => a.name.startsWith('data-quarnet-state-'))).map(e => e.localName)")
+            .callInPage(
+                "[...document.querySelectorAll('*')].filter(e => [...e.attributes]"
+                ".some(a => a.name.startsWith('data-quarnet-state-'))).map(e => e.localName)")
             .value_or(json());
     }
 

@@ -19,13 +19,20 @@ using nlohmann::json;
 // What the page sees of the elements whose look depends on cascade layers, imports, source
 // order, media and relative URLs.
 const std::vector<std::pair<std::string, std::string>> watchedStyles{
-    {".normal-layer", "color"},       {".important-layer", "color"},
-    {".imported", "color"},           {".imported", "background-image"},
-    {".imported-vs-theme", "color"},  {".later", "color"},
-    {".later", "font-weight"},        {".image", "background-image"},
-    {".printonly", "color"},          {".inline-rule", "color"},
-    {".font", "font-family"},         {".forms", "background-image"},
-    {".forms", "content"},            {".imageset", "background-image"},
+    {".normal-layer", "color"},
+    {".important-layer", "color"},
+    {".imported", "color"},
+    {".imported", "background-image"},
+    {".imported-vs-theme", "color"},
+    {".later", "color"},
+    {".later", "font-weight"},
+    {".image", "background-image"},
+    {".printonly", "color"},
+    {".inline-rule", "color"},
+    {".font", "font-family"},
+    {".forms", "background-image"},
+    {".forms", "content"},
+    {".imageset", "background-image"},
     {".second", "color"}};
 
 class BridgeVirtualTest : public ::testing::Test {
@@ -70,8 +77,8 @@ protected:
         const auto actual = styles();
         for (std::size_t index = 0; index < expected.size(); ++index) {
             if (actual[index] != expected[index]) {
-                failure << watchedStyles[index].first << " " << watchedStyles[index].second
-                        << ": " << actual[index] << " instead of " << expected[index] << "\n";
+                failure << watchedStyles[index].first << " " << watchedStyles[index].second << ": "
+                        << actual[index] << " instead of " << expected[index] << "\n";
             }
         }
         return failure;

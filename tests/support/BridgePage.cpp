@@ -8,7 +8,6 @@
 #include "tests/support/MainLoop.hpp"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace quarnet::testing {
@@ -32,8 +31,7 @@ std::string fixturePath(const std::string& relative) {
 
 BridgePage::BridgePage(std::optional<std::string> bridgeSource) {
     session = GObjectPtr<WebKitNetworkSession>::adopt(webkit_network_session_new_ephemeral());
-    contentManager =
-        GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    contentManager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
 
     const std::string& world = bridgeWorldName();
     const std::string source =
@@ -46,26 +44,24 @@ BridgePage::BridgePage(std::optional<std::string> bridgeSource) {
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, world.c_str(), nullptr, nullptr));
     webkit_user_content_manager_add_script(contentManager.get(), script.get());
 
-    messageConnection = connectSignal(
-        contentManager.get(), "script-message-received::quarnet",
-        [this](WebKitUserContentManager*, JSCValue* value) {
-            if (auto json = toJson(value)) {
-                received.push_back(std::move(*json));
-            }
-        });
+    messageConnection = connectSignal(contentManager.get(), "script-message-received::quarnet",
+                                      [this](WebKitUserContentManager*, JSCValue* value) {
+                                          if (auto json = toJson(value)) {
+                                              received.push_back(std::move(*json));
+                                          }
+                                      });
     webkit_user_content_manager_register_script_message_handler(contentManager.get(), "quarnet",
-                                                                 world.c_str());
+                                                                world.c_str());
 
     webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session.get(),
-                                           "user-content-manager", contentManager.get(),
-                                           nullptr));
+                                           "user-content-manager", contentManager.get(), nullptr));
     installLocalPages(webkit_web_view_get_context(webView));
-    loadConnection = connectSignal(webView, "load-changed",
-                                   [this](WebKitWebView*, WebKitLoadEvent event) {
-                                       if (event == WEBKIT_LOAD_FINISHED) {
-                                           finished = true;
-                                       }
-                                   });
+    loadConnection =
+        connectSignal(webView, "load-changed", [this](WebKitWebView*, WebKitLoadEvent event) {
+            if (event == WEBKIT_LOAD_FINISHED) {
+                finished = true;
+            }
+        });
 
     window = gtk_window_new();
     gtk_window_set_default_size(GTK_WINDOW(window), 1024, 768);
@@ -76,8 +72,8 @@ BridgePage::BridgePage(std::optional<std::string> bridgeSource) {
 BridgePage::~BridgePage() {
     messageConnection.disconnect();
     loadConnection.disconnect();
-    webkit_user_content_manager_unregister_script_message_handler(
-        contentManager.get(), "quarnet", bridgeWorldName().c_str());
+    webkit_user_content_manager_unregister_script_message_handler(contentManager.get(), "quarnet",
+                                                                  bridgeWorldName().c_str());
     gtk_window_destroy(GTK_WINDOW(window));
     // Lets WebKit answer what is still pending for the view before the session goes.
     runFor(std::chrono::milliseconds(20));
@@ -127,7 +123,8 @@ std::optional<nlohmann::json> BridgePage::callInPage(const std::string& script) 
 }
 
 std::optional<nlohmann::json>
-BridgePage::callAsync(const std::string& body, const std::map<std::string, std::string>& arguments) {
+BridgePage::callAsync(const std::string& body,
+                      const std::map<std::string, std::string>& arguments) {
     auto answer = std::make_shared<PendingAnswer>();
     callAsyncFunction(webView, bridgeWorldName(), body, arguments, [answer](ScriptResult result) {
         answer->result = std::move(result);
@@ -172,11 +169,11 @@ std::optional<nlohmann::json> BridgePage::select(const std::string& selector, bo
 
 std::string BridgePage::computedStyle(const std::string& selector, const std::string& property,
                                       const std::string& pseudoElement) {
-    const auto value = callInPage(
-        "(() => { const element = document.querySelector(" + quoted(selector) + ");" +
-        " return element ? getComputedStyle(element, " +
-        (pseudoElement.empty() ? std::string("null") : quoted(pseudoElement)) +
-        ").getPropertyValue(" + quoted(property) + ") : null; })()");
+    const auto value =
+        callInPage("(() => { const element = document.querySelector(" + quoted(selector) + ");" +
+                   " return element ? getComputedStyle(element, " +
+                   (pseudoElement.empty() ? std::string("null") : quoted(pseudoElement)) +
+                   ").getPropertyValue(" + quoted(property) + ") : null; })()");
     return value && value->is_string() ? value->get<std::string>() : std::string();
 }
 
@@ -189,6 +186,8 @@ bool BridgePage::waitForPage(const std::string& condition, std::chrono::millisec
         deadline);
 }
 
-std::string BridgePage::quoted(const std::string& text) { return nlohmann::json(text).dump(); }
+std::string BridgePage::quoted(const std::string& text) {
+    return nlohmann::json(text).dump();
+}
 
 } // namespace quarnet::testing

@@ -14,13 +14,18 @@ namespace quarnet::testing {
 namespace {
 
 std::string contentTypeFor(const std::filesystem::path& file) {
-    static const std::map<std::string, std::string> types{
-        {".html", "text/html; charset=utf-8"}, {".htm", "text/html; charset=utf-8"},
-        {".css", "text/css; charset=utf-8"},   {".js", "text/javascript; charset=utf-8"},
-        {".svg", "image/svg+xml"},             {".png", "image/png"},
-        {".woff", "font/woff"},                {".woff2", "font/woff2"},
-        {".ttf", "font/ttf"},                  {".otf", "font/otf"},
-        {".json", "application/json"},         {".txt", "text/plain; charset=utf-8"}};
+    static const std::map<std::string, std::string> types{{".html", "text/html; charset=utf-8"},
+                                                          {".htm", "text/html; charset=utf-8"},
+                                                          {".css", "text/css; charset=utf-8"},
+                                                          {".js", "text/javascript; charset=utf-8"},
+                                                          {".svg", "image/svg+xml"},
+                                                          {".png", "image/png"},
+                                                          {".woff", "font/woff"},
+                                                          {".woff2", "font/woff2"},
+                                                          {".ttf", "font/ttf"},
+                                                          {".otf", "font/otf"},
+                                                          {".json", "application/json"},
+                                                          {".txt", "text/plain; charset=utf-8"}};
     const auto found = types.find(file.extension().string());
     return found == types.end() ? "application/octet-stream" : found->second;
 }
@@ -30,8 +35,8 @@ std::optional<std::filesystem::path> fileInside(const std::filesystem::path& roo
                                                 const std::string& path) {
     std::error_code error;
     const std::filesystem::path base = std::filesystem::weakly_canonical(root, error);
-    const std::filesystem::path candidate =
-        std::filesystem::weakly_canonical(base / std::filesystem::path(path).relative_path(), error);
+    const std::filesystem::path candidate = std::filesystem::weakly_canonical(
+        base / std::filesystem::path(path).relative_path(), error);
     if (error) {
         return std::nullopt;
     }
@@ -47,8 +52,7 @@ std::optional<std::filesystem::path> fileInside(const std::filesystem::path& roo
 
 TestHTTPServer::TestHTTPServer(std::filesystem::path root) : root(std::move(root)) {
     server = soup_server_new("server-header", "quarnet-test", nullptr);
-    soup_server_add_handler(server, nullptr, &handleRequest,
-                            this, nullptr);
+    soup_server_add_handler(server, nullptr, &handleRequest, this, nullptr);
     GUniquePtr<GError> error;
     if (!soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, outPointer(error))) {
         throw std::runtime_error(std::string("test server: ") + error->message);
@@ -65,7 +69,9 @@ TestHTTPServer::~TestHTTPServer() {
     g_object_unref(server);
 }
 
-std::string TestHTTPServer::origin() const { return "http://127.0.0.1:" + std::to_string(port); }
+std::string TestHTTPServer::origin() const {
+    return "http://127.0.0.1:" + std::to_string(port);
+}
 
 std::string TestHTTPServer::url(std::string_view path) const {
     return origin() + std::string(path);

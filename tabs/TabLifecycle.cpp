@@ -1,0 +1,429 @@
+// The tabs' lives: restoring them at start-up, adding, switching and removing them, and moving
+// the working set of the controller in and out of a tab's state. Only the active tab's web
+// view sits in the preview window and only its editor in the editor window; the others keep
+// their documents, scroll positions and undo histories out of sight.
+
+#include "app/App.hpp"
+#include "app/CSSEditorView.hpp"
+#include "app/ProgramChanges.hpp"
+#include "app/model/ControlItems.hpp"
+#include "app/widgets/PreviewHolder.hpp"
+#include "app/widgets/SegmentedControl.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "platform/LocalPages.hpp"
+#include "platform/ScriptEvaluation.hpp"
+#include "preview/PageAddress.hpp"
+#include "tabs/PreviewTab.hpp"
+#include "tabs/model/AddressText.hpp"
+#include "tabs/model/FileURL.hpp"
+#include "tabs/model/PreviewWorkspace.hpp"
+#include "tabs/model/WorkspaceCoding.hpp"
+#include "tabs/model/WorkspaceFile.hpp"
+
+#include <algorithm>
+#include <glib.h>
+#include <gtkmm/applicationwindow.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/dropdown.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <utility>
+#include <webkit/webkit.h>
+
+namespace quarnet {
+
+namespace {
+
+constexpr int editSegment = 1;
+constexpr int browseSegment = 0;
+
+// The workspace file as start-up finds it. A file that is there but cannot be read or decoded
+// is renamed beside itself before anything is written, so the user's drafts in it survive
+// the fresh workspace that replaces it.
+std::optional<PreviewWorkspace> readWorkspace() {
+    const std::filesystem::path file = previewWorkspacePath();
+    if (!g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) {
+        return std::nullopt;
+    }
+    const auto bytes = readWholeFile(file);
+    auto workspace = bytes ? decodeWorkspace(*bytes) : std::nullopt;
+    if (!workspace) {
+        static_cast<void>(setAsideUnreadableFile(file));
+    }
+    return workspace;
+}
+
+std::unique_ptr<PreviewTab> makeTab(AppDelegate& controller, PreviewTabState state) {
+    auto editor = std::make_unique<CSSEditorView>();
+    controller.configureEditorView(*editor);
+    return std::make_unique<PreviewTab>(std::move(state), controller.makePreviewView(),
+                                        std::move(editor));
+}
+
+bool contains(const std::vector<std::unique_ptr<PreviewTab>>& tabs, const PreviewTab& tab) {
+    return std::any_of(tabs.begin(), tabs.end(),
+                       [&](const std::unique_ptr<PreviewTab>& each) { return each.get() == &tab; });
+}
+
+std::size_t widthIndex(std::int64_t saved) {
+    const auto count = static_cast<std::int64_t>(previewWidthTitles().size());
+    return static_cast<std::size_t>(
+        std::clamp<std::int64_t>(saved, 0, std::max<std::int64_t>(count - 1, 0)));
+}
+
+void showSelector(Gtk::Entry* field, const std::string& text) {
+    if (field && field->get_text().raw() != text) {
+        setTextSilently(*field, text);
+    }
+}
+
+std::optional<std::string> viewAddress(WebKitWebView* view) {
+    const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+    return uri && *uri ? std::optional<std::string>(pageAddress(uri)) : std::nullopt;
+}
+
+} // namespace
+
+void AppDelegate::initializePreviewTabs(const std::optional<PreviewWorkspace>& given) {
+    const std::optional<PreviewWorkspace> workspace = given ? given : readWorkspace();
+    std::vector<PreviewTabState> states =
+        workspace ? restorableTabs(*workspace) : std::vector<PreviewTabState>();
+    if (states.empty()) {
+        PreviewTabState fresh;
+        fresh.overrideCSS = overrideCSS;
+        fresh.virtualCache = virtualCache;
+        states.push_back(std::move(fresh));
+    }
+
+    // The first tab takes over the views the windows were built with.
+    std::vector<std::unique_ptr<PreviewTab>> restored;
+    for (PreviewTabState& state : states) {
+        if (restored.empty() && firstWebView && firstEditor) {
+            restored.push_back(std::make_unique<PreviewTab>(
+                std::move(state), std::move(firstWebView), std::move(firstEditor)));
+        } else {
+            restored.push_back(makeTab(*this, std::move(state)));
+        }
+    }
+    tabs = std::move(restored);
+    PreviewTab& first = *tabs.front();
+    activeTab = &first;
+    if (web != first.view.get() || code != first.editor.get()) {
+        // Without the windows' own views (no windows yet) the first tab's are put in place.
+        web = first.view.get();
+        code = first.editor.get();
+        attachCodeEditor();
+        if (auto* holder = dynamic_cast<PreviewHolder*>(previewHolder)) {
+            webWidth = holder->show(GTK_WIDGET(web), std::nullopt);
+        }
+    }
+    hydrateTab(first);
+
+    if (workspace) {
+        const auto selected =
+            std::find_if(tabs.begin(), tabs.end(), [&](const std::unique_ptr<PreviewTab>& tab) {
+                return tab->state.id == workspace->selected;
+            });
+        if (selected != tabs.end() && selected != tabs.begin()) {
+            activateTab(**selected, SaveOutgoing::no);
+            return;
+        }
+    }
+    refreshTabBar();
+    loadTabIfNeeded(first);
+}
+
+std::unique_ptr<PreviewTab> AppDelegate::makePreviewTab(const std::optional<std::string>& opening) {
+    PreviewTabState state;
+    if (opening) {
+        state.location = PreviewLocation{*opening, std::nullopt};
+    }
+    return makeTab(*this, std::move(state));
+}
+
+void AppDelegate::addPreviewTab(const std::optional<std::string>& opening) {
+    if (tabs.size() >= maxPreviewTabs || isShowingDialog()) {
+        return;
+    }
+    tabs.push_back(makePreviewTab(opening));
+    activateTab(*tabs.back(), SaveOutgoing::yes);
+}
+
+void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
+    if (&tab == activeTab) {
+        refreshTabBar();
+        return;
+    }
+    if (!contains(tabs, tab)) {
+        return;
+    }
+    // A field being edited in the editor window belongs to the outgoing tab.
+    if (window) {
+        gtk_window_set_focus(GTK_WINDOW(window->gobj()), nullptr);
+    }
+    if (saveOutgoing == SaveOutgoing::yes) {
+        snapshotActiveTab();
+    }
+    // A pinned state must not stay on the page left behind.
+    if (web) {
+        evaluateScript(web, bridgeWorldName(), "window.__quarnet?.setVariant('normal', false)");
+    }
+    inspectorPending.cancel();
+    pending.cancel();
+    // Answers still on their way are for the outgoing page.
+    ++propertyEditRevision;
+    ++navigationGeneration;
+    renewVirtualRequest();
+
+    const bool wasUpdating = std::exchange(updating, true);
+    sourceRecords.clear();
+    clearSelection();
+
+    activeTab = &tab;
+    web = tab.view.get();
+    code = tab.editor.get();
+    attachCodeEditor();
+    // The holder lets go of the outgoing view (its tab keeps it) for the incoming one.
+    if (auto* holder = dynamic_cast<PreviewHolder*>(previewHolder)) {
+        webWidth = holder->show(GTK_WIDGET(web), previewWidthPreset(widthIndex(tab.state.width)));
+    }
+    hydrateTab(tab);
+    setEditorViewport(tab.editorOrigin);
+
+    if (std::exchange(tab.invalidateEditorOnReturn, false)) {
+        // The page navigated while out of sight: the copy open in the editor belongs to a
+        // document that is gone, so the editor returns to the override CSS.
+        if (activeSource && code) {
+            activeSource.reset();
+            cssFile.reset();
+            code->setText(overrideCSS);
+            code->clearUndoHistory();
+            setEditorViewport(ScrollPoint{0, 0});
+            if (editorTitle) {
+                editorTitle->set_text(L("ローカル追加 CSS"));
+            }
+            setWindowTitle(L("Quarnet — ローカル追加 CSS"));
+            refreshBraceWarning();
+        }
+        clearSelection();
+    }
+    updating = wasUpdating;
+
+    if (!tab.started) {
+        loadTabIfNeeded(tab);
+    } else if (tab.finished && tab.didNavigate) {
+        completeActiveNavigation();
+    } else if (tab.finished) {
+        // The document is the one left here: it only needs the tab's CSS again.
+        refreshSources();
+        applyCSS();
+    }
+    // Otherwise the running navigation completes the tab when it finishes.
+
+    refreshNavigator();
+    refreshFields();
+    refreshTabBar();
+    persistDraft();
+}
+
+void AppDelegate::snapshotActiveTab() {
+    if (!activeTab) {
+        return;
+    }
+    cacheDocument();
+    PreviewTab& tab = *activeTab;
+    PreviewTabState& state = tab.state;
+    if (tab.finished && web && !webkit_web_view_is_loading(web)) {
+        if (const auto address = viewAddress(web)) {
+            tab.localRoot = selectedLocalRoot;
+            tab.remember(*address);
+        }
+    }
+    state.overrideCSS = overrideCSS;
+    state.virtualCache = virtualCache;
+    state.activeSource = activeSource;
+    state.selector = currentSelector;
+    state.element = selectedElement;
+    state.copySelector = selectedCopySelector;
+    state.context = ruleContext;
+    state.occurrence = ruleOccurrence;
+    if (code) {
+        const TextRange selection = code->selection();
+        state.selectionStart = selection.location;
+        state.selectionLength = selection.length;
+        tab.editorOrigin = code->viewportOrigin();
+    }
+    state.editorTitle =
+        editorTitle ? std::optional<std::string>(editorTitle->get_text()) : std::nullopt;
+    state.windowTitle = windowTitle();
+    state.cssFile = cssFile ? fileURL(*cssFile) : std::nullopt;
+    state.dirty = dirty;
+    if (mode) {
+        state.editing = mode->selectedSegment() == editSegment;
+    }
+    state.enabled = enabled;
+    if (widthPicker) {
+        state.width = static_cast<std::int64_t>(widthPicker->get_selected());
+    }
+}
+
+void AppDelegate::hydrateTab(PreviewTab& tab) {
+    const PreviewTabState& state = tab.state;
+    overrideCSS = state.overrideCSS;
+    virtualCache = state.virtualCache;
+    activeSource = state.activeSource;
+    if (activeSource && !virtualCache.count(*activeSource)) {
+        // A copy without its text would be replaced by the override CSS in the page and
+        // saved under the copy's key: the editor shows the override CSS instead.
+        activeSource.reset();
+    }
+    cssFile = state.cssFile ? filePath(*state.cssFile) : std::nullopt;
+    dirty = state.dirty;
+    selectedLocalRoot = tab.localRoot;
+    documentCommitted = tab.committed;
+    currentSelector = state.selector;
+    selectedElement = state.element;
+    ruleContext = state.context;
+    ruleOccurrence = state.occurrence;
+    selectedCopySelector = state.copySelector;
+    showSelector(selector, currentSelector);
+
+    if (editorTitle) {
+        editorTitle->set_text(state.editorTitle.value_or(L("ローカル追加 CSS")));
+    }
+    setWindowTitle(state.windowTitle.value_or(L("Quarnet — CSS エディタ")));
+    setDocumentEdited(dirty);
+
+    const bool wasUpdating = std::exchange(updating, true);
+    if (code) {
+        const auto copy = activeSource ? virtualCache.find(*activeSource) : virtualCache.end();
+        const std::string& text = copy != virtualCache.end() ? copy->second : overrideCSS;
+        if (code->text() != text) {
+            code->setText(text);
+        }
+        const std::int64_t length = code->length();
+        const std::int64_t start = std::clamp<std::int64_t>(state.selectionStart, 0, length);
+        const std::int64_t selected =
+            std::clamp<std::int64_t>(state.selectionLength, 0, length - start);
+        // A restored tab shows its selection the first time; later returns keep the scroll
+        // position the user left.
+        setEditorSelection(TextRange{start, selected},
+                           selected > 0 && !tab.started ? Reveal::yes : Reveal::no);
+    }
+    updating = wasUpdating;
+    refreshBraceWarning();
+
+    if (mode) {
+        mode->selectSegment(state.editing ? editSegment : browseSegment);
+    }
+    enabled = state.enabled;
+    if (compare) {
+        setActiveSilently(*compare, enabled);
+    }
+    if (widthPicker) {
+        selectSilently(*widthPicker, widthIndex(state.width));
+    }
+    changeWidth();
+
+    if (address) {
+        const auto shown = viewAddress(tab.view.get());
+        if (shown) {
+            address->set_text(addressFieldText(*shown));
+        } else if (state.location) {
+            address->set_text(addressFieldText(state.location->url));
+        } else {
+            address->set_text("");
+        }
+    }
+}
+
+void AppDelegate::loadTabIfNeeded(PreviewTab& tab) {
+    if (tab.started || &tab != activeTab) {
+        return;
+    }
+    tab.started = true;
+    tab.restoringDraft = true;
+    const std::optional<PreviewLocation>& location = tab.state.location;
+    if (!location) {
+        loadDemo();
+        return;
+    }
+    if (const auto webAddress = PreviewLocation::webURL(location->url);
+        webAddress && !location->localRoot) {
+        selectedLocalRoot.reset();
+        if (address) {
+            address->set_text(*webAddress);
+        }
+        tab.startWebLoad(*this, *webAddress);
+        return;
+    }
+    if (location->localRoot && PreviewLocation::allowsLocal(location->url, *location->localRoot)) {
+        const auto file = filePath(location->url);
+        const auto root = filePath(*location->localRoot);
+        const auto local = file && root ? localPageURL(*file, *root) : std::nullopt;
+        if (local) {
+            selectedLocalRoot = root;
+            tab.localRoot = root;
+            if (address) {
+                address->set_text(file->string());
+            }
+            tab.startLoad(*local);
+            return;
+        }
+    }
+    // The folder no longer grants the file (moved, removed, no longer HTML).
+    loadDemo();
+}
+
+void AppDelegate::removePreviewTab(PreviewTab& tab) {
+    const auto found =
+        std::find_if(tabs.begin(), tabs.end(),
+                     [&](const std::unique_ptr<PreviewTab>& each) { return each.get() == &tab; });
+    if (found == tabs.end()) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(found - tabs.begin());
+    // Kept alive until its view is out of the window and torn down.
+    const std::unique_ptr<PreviewTab> removed = std::move(*found);
+    tabs.erase(found);
+
+    if (removed.get() == activeTab) {
+        const bool becameEmpty = tabs.empty();
+        if (becameEmpty) {
+            tabs.push_back(makePreviewTab(std::nullopt));
+        }
+        activateTab(*tabs[std::min(index, tabs.size() - 1)], SaveOutgoing::no);
+        if (becameEmpty && previewWindow) {
+            previewWindow->hide();
+        }
+    }
+    removed->tearDown();
+    refreshTabBar();
+    persistDraft();
+}
+
+PreviewTab* AppDelegate::tabFor(WebKitWebView* view) const {
+    if (!view) {
+        return nullptr;
+    }
+    for (const auto& tab : tabs) {
+        if (tab->view.get() == view) {
+            return tab.get();
+        }
+    }
+    return nullptr;
+}
+
+PreviewTab* AppDelegate::tabFor(WebKitUserContentManager* manager) const {
+    if (!manager) {
+        return nullptr;
+    }
+    for (const auto& tab : tabs) {
+        if (tab->view && webkit_web_view_get_user_content_manager(tab->view.get()) == manager) {
+            return tab.get();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace quarnet

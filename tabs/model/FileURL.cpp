@@ -1,0 +1,27 @@
+#include "tabs/model/FileURL.hpp"
+
+#include "preview/model/GLibText.hpp"
+
+#include <glib.h>
+
+namespace quarnet {
+
+std::optional<std::string> fileURL(const std::filesystem::path& path) {
+    if (!path.is_absolute()) {
+        return std::nullopt;
+    }
+    return adoptString(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+}
+
+std::optional<std::filesystem::path> filePath(std::string_view url) {
+    const std::string terminated(url);
+    gchar* hostname = nullptr;
+    const auto path = adoptString(g_filename_from_uri(terminated.c_str(), &hostname, nullptr));
+    const GCharPointer host(hostname);
+    if (!path || (host && *host != '\0' && g_ascii_strcasecmp(host.get(), "localhost") != 0)) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(*path);
+}
+
+} // namespace quarnet
