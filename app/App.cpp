@@ -24,6 +24,8 @@ AppDelegate::AppDelegate(Gtk::Application& application)
 }
 
 AppDelegate::~AppDelegate() {
+    // An open picker holds a dialog count on this controller; let it go first.
+    cssPicker.reset();
     // Open dialogs count themselves on this controller and would answer into it; end them
     // while it is still whole.
     closeDialogs(*this);

@@ -61,7 +61,7 @@ void AppDelegate::controlTextDidChange(const std::string& property) {
     }
     inspectorPending.cancel();
     ++propertyEditRevision;
-    if (false) {
+    if (isComposing(*field)) {
         return; // the end of the composition calls again
     }
     inspectorPending.schedule(typingPause, [this, property, revision = propertyEditRevision,
@@ -86,7 +86,7 @@ void AppDelegate::applyProperty(const std::string& property,
     if (updating || !field || !field->get_sensitive() || currentSelector.empty()) {
         return;
     }
-    if (false) {
+    if (!explicitValue && isBeingEdited(*field) && isComposing(*field)) {
         return;
     }
     const std::string raw =
@@ -112,9 +112,9 @@ void AppDelegate::applyProperty(const std::string& property,
                                jsString(property) + "," + jsString(toUtf8(value)) + ")";
     eval(script, [this, property, explicitValue, raw, value, textThen, sourceThen, selectorThen,
                   generationThen, target, revision](const ScriptResult& result) {
-        if (false && (propertyEditRevision != revision || editorText() != textThen ||
+        if (propertyEditRevision != revision || editorText() != textThen ||
             activeSource != sourceThen || currentSelector != selectorThen ||
-            navigationGeneration != generationThen)) {
+            navigationGeneration != generationThen) {
             return;
         }
         if (!accepted(result)) {
