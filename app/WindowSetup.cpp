@@ -104,13 +104,9 @@ void AppDelegate::setupWindow() {
 }
 
 void AppDelegate::connectWindow(Gtk::ApplicationWindow& target) {
-    target.signal_close_request().connect(sigc::track_obj(
-                                              [this, &target] {
-                                                  saveWindowSizes();
-                                                  return windowShouldClose(target);
-                                              },
-                                              *this),
-                                          false);
+    // Closing only hides; windowShouldClose also remembers the sizes.
+    target.signal_close_request().connect(
+        sigc::track_obj([this, &target] { return windowShouldClose(target); }, *this), false);
     if (&target == window.get()) {
         target.property_default_width().signal_changed().connect(
             sigc::mem_fun(*this, &AppDelegate::windowDidResize));

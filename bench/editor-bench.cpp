@@ -195,7 +195,27 @@ void inspectorFields(benchmark::State& state) {
     afterUnseenEdit(state, [] { controller->refreshFields(); });
 }
 
+void probeBufferText(benchmark::State& state) {
+    for (auto _ : state) {
+        editUnseen();
+        settle();
+        std::string text;
+        state.SetIterationTime(seconds([&] { text = editor().text(); }));
+        benchmark::DoNotOptimize(text);
+    }
+}
+void probeUtf16(benchmark::State& state) {
+    const std::string text = editor().text();
+    for (auto _ : state) {
+        std::u16string converted;
+        state.SetIterationTime(seconds([&] { converted = toUtf16(text); }));
+        benchmark::DoNotOptimize(converted);
+    }
+}
+
 void registerAll() {
+    benchmark::RegisterBenchmark("Probe/BufferText", probeBufferText)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Probe/Utf16", probeUtf16)->UseManualTime()->Unit(benchmark::kMillisecond);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)
             ->ArgName("navigatorOpened")

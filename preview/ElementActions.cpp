@@ -9,12 +9,15 @@
 #include "preview/model/ElementMenu.hpp"
 #include "preview/model/JsString.hpp"
 
+#include <gdkmm/clipboard.h>
+#include <gdkmm/display.h>
 #include <giomm/menu.h>
 #include <giomm/simpleactiongroup.h>
 #include <gtk/gtk.h>
 #include <gtkmm/applicationwindow.h>
 #include <map>
 #include <optional>
+#include <sigc++/adaptors/track_obj.h>
 #include <string>
 #include <webkit/webkit.h>
 
@@ -63,7 +66,9 @@ void menuClosed(GtkPopover* menu, gpointer) {
 }
 
 // A view that goes away first (its tab closed, the controller torn down) takes its menu along.
-void viewDestroyed(GtkWidget*, gpointer menu) { unparentMenu(menu); }
+void viewDestroyed(GtkWidget*, gpointer menu) {
+    unparentMenu(menu);
+}
 
 } // namespace
 

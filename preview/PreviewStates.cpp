@@ -53,7 +53,9 @@ void AppDelegate::changePreviewVariant() {
         return;
     }
     const std::optional<std::string> variant = previewVariantValue(variantPicker->get_selected());
-    if (!variant) {
+    // The user can only choose another state; the popup showing the current one is the
+    // program following a report, which must not drop the rule that report located.
+    if (!variant || *variant == previewVariant) {
         return;
     }
     inspectorPending.cancel();

@@ -1,4 +1,5 @@
 #include "app/App.hpp"
+#include "app/ProgramChanges.hpp"
 #include "app/model/ControlItems.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "app/widgets/SegmentedControl.hpp"
@@ -153,7 +154,7 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
         previewVariant = variant;
         if (variantPicker) {
             variantPicker->set_sensitive(editMode);
-            variantPicker->set_selected(variantPosition(variant));
+            selectSilently(*variantPicker, variantPosition(variant));
         }
 
         computed = report.values;

@@ -187,6 +187,19 @@ TEST_F(PreviewStatesTest, BrowseModeRemovesEveryStateMarkerAndResetsTheState) {
     EXPECT_EQ(controller().ruleContext, std::nullopt);
 }
 
+TEST_F(PreviewStatesTest, SelectingAnotherElementInAPinnedStateTargetsThatElement) {
+    ASSERT_TRUE(openPage("/states.html"));
+    ASSERT_TRUE(selectInPage("#child"));
+    chooseState("focus");
+    ASSERT_TRUE(runUntil([&] { return controller().currentSelector == "#child:focus"; }));
+
+    ASSERT_TRUE(selectInPage("#third"));
+    roundTrip();
+    EXPECT_EQ(controller().currentSelector, "#third");
+    EXPECT_EQ(controller().selector->get_text().raw(), "#third");
+    EXPECT_TRUE(controller().variantPicker->get_sensitive());
+}
+
 TEST_F(PreviewStatesTest, AStateChosenWithoutASelectionIsIgnored) {
     ASSERT_TRUE(openPage("/states.html"));
     const auto revision = controller().propertyEditRevision;
