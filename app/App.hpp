@@ -180,6 +180,8 @@ public:
     Gtk::ScrolledWindow* editorScroll = nullptr;
     Gtk::Label* editorTitle = nullptr;
     ItemPicker* navigator = nullptr;
+    // The rules the navigator lists, as it was last filled (only refreshNavigator fills it).
+    std::shared_ptr<const std::vector<CSSRule>> navigatorRules;
     Gtk::Label* braceWarning = nullptr;
     Gtk::Label* status = nullptr;
     Gtk::Paned* editorSplit = nullptr;

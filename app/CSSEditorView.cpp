@@ -2,11 +2,15 @@
 
 #include "app/BracePairing.hpp"
 #include "app/TextBufferPositions.hpp"
+#include "app/model/Utf16Mirror.hpp"
+#include "css/CSSDocument.hpp"
+#include "css/CSSInspector.hpp"
 #include "css/Utf16.hpp"
 #include "platform/GObjectPtr.hpp"
 #include "platform/SignalConnection.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 #include <gtkmm/textview.h>
@@ -69,6 +73,12 @@ GtkSourceStyleScheme* schemeFor(bool dark) {
 
 using MarkPositions = std::pair<int, int>;
 
+// Revisions count up across all editors, so that one names one text of one editor.
+std::uint64_t nextRevision() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 } // namespace
 
 struct CSSEditorView::Private {
@@ -89,6 +99,27 @@ struct CSSEditorView::Private {
     // or goes away, its tab is switched out), which collapses the selection. That is no
     // user's doing and is not reported.
     bool unrealizing = false;
+
+    // The text as UTF-16, following the buffer edit by edit; none after a change it could
+    // not follow, until it is next asked for.
+    std::optional<Utf16Mirror> mirror{std::in_place};
+    // The edit the buffer announced and is about to make; the mirror takes it over once the
+    // buffer reports the change. An announced edit that a handler cancels (brace pairing
+    // makes its own edits instead) is replaced by the next announcement.
+    struct Edit {
+        std::int64_t from = 0; // code points
+        std::int64_t to = 0;
+        std::optional<std::string> inserted; // none: the range is deleted
+    };
+    std::optional<Edit> announcedEdit;
+    std::uint64_t revision = nextRevision();
+    // What the model reads from the text of `revision`, each computed when first asked for.
+    struct Readings {
+        std::optional<std::string> utf8;
+        std::shared_ptr<const std::vector<CSSRule>> rules;
+        std::optional<bool> complete;
+    };
+    Readings readings;
 
     std::unique_ptr<BracePairing> pairing;
     std::vector<SignalConnection> connections;
@@ -143,7 +174,56 @@ struct CSSEditorView::Private {
         }
     }
 
+    void followEdit() {
+        revision = nextRevision();
+        readings = {};
+        const std::optional<Edit> edit = std::exchange(announcedEdit, std::nullopt);
+        if (!mirror || !edit) {
+            mirror.reset();
+            return;
+        }
+        if (edit->inserted) {
+            mirror->insert(edit->from, *edit->inserted);
+        } else {
+            mirror->erase(edit->from, edit->to);
+        }
+        // The buffer keeps its length at hand; a mirror that disagrees is rebuilt.
+        if (mirror->codePointCount() != gtk_text_buffer_get_char_count(textBuffer())) {
+            mirror.reset();
+        }
+    }
+
+    const Utf16Mirror& currentMirror() {
+        if (!mirror) {
+            mirror.emplace(bufferText(textBuffer()));
+        }
+        return *mirror;
+    }
+
+    const std::string& utf8Text() {
+        if (!readings.utf8) {
+            readings.utf8 = toUtf8(currentMirror().text());
+        }
+        return *readings.utf8;
+    }
+
+    const std::shared_ptr<const std::vector<CSSRule>>& rules() {
+        if (!readings.rules) {
+            readings.rules = std::make_shared<const std::vector<CSSRule>>(
+                CSSDocument(currentMirror().text()).allRules());
+        }
+        return readings.rules;
+    }
+
+    bool complete() {
+        if (!readings.complete) {
+            readings.complete = CSSInspector(currentMirror().text()).isComplete();
+        }
+        return *readings.complete;
+    }
+
     void configureView();
+    void connectMirror();
     void connectBuffer();
     void connectView();
     void followTheme();
@@ -181,6 +261,33 @@ void CSSEditorView::Private::configureView() {
     gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, "CSS",
                                    -1);
     installEditorStyle();
+}
+
+// Connected before anything else that listens to the buffer, so that every reaction to a
+// change already sees the changed text.
+void CSSEditorView::Private::connectMirror() {
+    GtkTextBuffer* text = textBuffer();
+    connections.push_back(connectSignal(
+        text, "insert-text",
+        [this](GtkTextBuffer*, GtkTextIter* location, char* inserted, int length) {
+            const std::size_t size = length < 0 ? std::strlen(inserted) : std::size_t(length);
+            const std::int64_t at = gtk_text_iter_get_offset(location);
+            announcedEdit = Edit{at, at, std::string(inserted, size)};
+        }));
+    connections.push_back(connectSignal(
+        text, "delete-range", [this](GtkTextBuffer*, GtkTextIter* start, GtkTextIter* end) {
+            announcedEdit =
+                Edit{gtk_text_iter_get_offset(start), gtk_text_iter_get_offset(end), std::nullopt};
+        }));
+    // Embedded objects have no text; the mirror gives up and is rebuilt when next needed.
+    for (const char* signal : {"insert-paintable", "insert-child-anchor"}) {
+        connections.push_back(
+            connectSignal(text, signal, [this](GtkTextBuffer*, GtkTextIter*, gpointer) {
+                announcedEdit.reset();
+            }));
+    }
+    // The buffer reports every change of its text right after making it.
+    connections.push_back(connectSignal(text, "changed", [this](GtkTextBuffer*) { followEdit(); }));
 }
 
 void CSSEditorView::Private::connectBuffer() {
@@ -253,6 +360,7 @@ CSSEditorView::CSSEditorView() : d(std::make_unique<Private>()) {
     d->revealMark = gtk_text_buffer_create_mark(d->textBuffer(), nullptr, &start, TRUE);
 
     d->configureView();
+    d->connectMirror();
     d->connectBuffer();
     d->connectView();
     d->followTheme();
@@ -288,11 +396,46 @@ GtkIMContext* CSSEditorView::inputMethod() const {
 }
 
 std::string CSSEditorView::text() const {
-    return bufferText(d->textBuffer());
+    return d->utf8Text();
 }
 
 std::int64_t CSSEditorView::length() const {
-    return utf16Length(text());
+    return static_cast<std::int64_t>(text16().size());
+}
+
+const std::u16string& CSSEditorView::text16() const {
+    return d->currentMirror().text();
+}
+
+std::uint64_t CSSEditorView::revision() const {
+    return d->revision;
+}
+
+const std::vector<CSSRule>& CSSEditorView::allRules() const {
+    return *d->rules();
+}
+
+std::shared_ptr<const std::vector<CSSRule>> CSSEditorView::sharedRules() const {
+    return d->rules();
+}
+
+bool CSSEditorView::isComplete() const {
+    return d->complete();
+}
+
+std::optional<CSSRule> CSSEditorView::ruleAt(TextRange range) const {
+    if (!isComplete()) {
+        return std::nullopt;
+    }
+    // The shortest rule whose whole range holds the range; the earliest among equals.
+    const CSSRule* innermost = nullptr;
+    for (const CSSRule& rule : allRules()) {
+        const bool holds = rule.whole.location <= range.location && rule.whole.end() >= range.end();
+        if (holds && (!innermost || rule.whole.length < innermost->whole.length)) {
+            innermost = &rule;
+        }
+    }
+    return innermost ? std::optional<CSSRule>(*innermost) : std::nullopt;
 }
 
 void CSSEditorView::setText(std::string_view text) {
@@ -336,21 +479,20 @@ TextRange CSSEditorView::selection() const {
     GtkTextIter start;
     GtkTextIter end;
     gtk_text_buffer_get_selection_bounds(d->textBuffer(), &start, &end);
-    const std::u16string current = toUtf16(text());
+    const Utf16Mirror& current = d->currentMirror();
     const std::int64_t location = utf16OffsetOf(current, start);
     return TextRange{location, utf16OffsetOf(current, end) - location};
 }
 
 void CSSEditorView::select(TextRange range) {
-    const std::u16string current = toUtf16(text());
+    const Utf16Mirror& current = d->currentMirror();
     const GtkTextIter start = iterAtUtf16(d->textBuffer(), current, range.location);
     const GtkTextIter end = iterAtUtf16(d->textBuffer(), current, range.end());
     gtk_text_buffer_select_range(d->textBuffer(), &start, &end);
 }
 
 void CSSEditorView::scrollRangeToVisible(TextRange range) {
-    const std::u16string current = toUtf16(text());
-    const GtkTextIter start = iterAtUtf16(d->textBuffer(), current, range.location);
+    const GtkTextIter start = iterAtUtf16(d->textBuffer(), d->currentMirror(), range.location);
     gtk_text_buffer_move_mark(d->textBuffer(), d->revealMark, &start);
     // Unlike scroll_to_iter this waits for the line heights it needs.
     gtk_text_view_scroll_to_mark(d->textView(), d->revealMark, 0.0, FALSE, 0.0, 0.0);

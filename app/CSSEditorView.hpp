@@ -1,14 +1,17 @@
 #pragma once
 
 #include "app/App.hpp"
+#include "css/CSSRule.hpp"
 #include "css/TextRange.hpp"
 #include "platform/GObjectPtr.hpp"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <sigc++/signal.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct _GtkSourceView GtkSourceView;
 typedef struct _GtkSourceBuffer GtkSourceBuffer;
@@ -23,6 +26,11 @@ namespace quarnet {
 // The code editor of one tab: a GtkSourceView with CSS highlighting whose positions are
 // UTF-16 code units, like every text position in Quarnet. Its buffer carries the tab's
 // own undo history.
+//
+// The view keeps its text as UTF-16 in step with every edit and reads the CSS model from it
+// at most once per revision of the text, so that everything the controller does after a
+// keystroke or a caret move shares one scan instead of copying and scanning the whole text
+// for each question.
 class CSSEditorView {
 public:
     CSSEditorView();
@@ -37,6 +45,23 @@ public:
     // Whole text as UTF-8.
     [[nodiscard]] std::string text() const;
     [[nodiscard]] std::int64_t length() const; // in UTF-16 units
+
+    // Whole text as UTF-16, the model's form. The reference stays valid until the next edit.
+    [[nodiscard]] const std::u16string& text16() const;
+    // Changes with every edit of the text; no two texts of any editors share a revision, so
+    // it also tells editors apart.
+    [[nodiscard]] std::uint64_t revision() const;
+
+    // The model's reading of the current text, computed once per revision. Each equals the
+    // named model call on text16(); references stay valid until the next edit.
+    // CSSDocument::allRules.
+    [[nodiscard]] const std::vector<CSSRule>& allRules() const;
+    // The same list, to hold on to across later edits.
+    [[nodiscard]] std::shared_ptr<const std::vector<CSSRule>> sharedRules() const;
+    // CSSInspector::isComplete.
+    [[nodiscard]] bool isComplete() const;
+    // CSSInspector::rule(at:): the innermost rule around the range, none in an incomplete text.
+    [[nodiscard]] std::optional<CSSRule> ruleAt(TextRange range) const;
 
     // Replaces the text as a new document: irreversible, history cleared.
     void setText(std::string_view text);

@@ -8,7 +8,6 @@
 #include "app/widgets/ItemPicker.hpp"
 #include "css/CSSBraceEditing.hpp"
 #include "css/CSSDocument.hpp"
-#include "css/CSSInspector.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/WeakRef.hpp"
@@ -61,6 +60,44 @@ std::string braceMessage(const std::optional<CSSBraceEditing::Issue>& issue) {
                : L("%@ 行目の { に対応する } がありません。", line);
 }
 
+// The navigator lists a rule by its number, context and selector; a rule that keeps all
+// three keeps its title.
+bool sameTitle(const CSSRule& rule, const CSSRule& listed) {
+    return rule.selector == listed.selector && rule.context == listed.context;
+}
+
+// Titles for the navigator: the title item, then one per rule. What the navigator already
+// lists (`listed`, the rules it was filled from) is taken over where it would come out the
+// same, and none when nothing would change.
+std::optional<std::vector<std::string>> navigatorTitles(const std::vector<CSSRule>& rules,
+                                                        const std::vector<CSSRule>* listed,
+                                                        const ItemPicker& navigator) {
+    const std::string heading = L("セレクタ一覧");
+    if (listed && navigator.size() != listed->size() + 1) {
+        listed = nullptr; // the navigator no longer holds those titles
+    }
+    const auto kept = [&](std::size_t index) {
+        return listed && index < listed->size() && sameTitle(rules[index], (*listed)[index]);
+    };
+    if (listed && listed->size() == rules.size() && navigator.itemTitle(0) == heading) {
+        bool unchanged = true;
+        for (std::size_t index = 0; unchanged && index < rules.size(); ++index) {
+            unchanged = kept(index);
+        }
+        if (unchanged) {
+            return std::nullopt;
+        }
+    }
+    std::vector<std::string> titles;
+    titles.reserve(rules.size() + 1);
+    titles.push_back(heading);
+    for (std::size_t index = 0; index < rules.size(); ++index) {
+        titles.push_back(kept(index) ? navigator.itemTitle(index + 1)
+                                     : navigatorTitle(index + 1, rules[index]));
+    }
+    return titles;
+}
+
 bool shows(const Gtk::ScrolledWindow* scroll, const CSSEditorView* editor) {
     const Gtk::Widget* child = scroll && editor ? scroll->get_child() : nullptr;
     return child && child->gobj() == GTK_WIDGET(editor->sourceView());
@@ -109,7 +146,7 @@ void AppDelegate::syncRuleFromCaret() {
     if (!code) {
         return;
     }
-    const auto rule = CSSInspector(toUtf16(code->text())).rule(code->selection());
+    const auto rule = code->ruleAt(code->selection());
     if (rule) {
         currentSelector = toUtf8(rule->selector);
         showSelector(selector, currentSelector);
@@ -130,8 +167,7 @@ void AppDelegate::replaceCode(const std::string& text, Undo undo) {
             // One entry on the tab's own undo stack, as a user edit would be.
             code->replaceAllUndoable(text);
             if (const auto rule = inspectorRule()) {
-                setEditorSelection(CSSDocument(toUtf16(code->text())).editingRange(*rule),
-                                   Reveal::no);
+                setEditorSelection(CSSDocument(code->text16()).editingRange(*rule), Reveal::no);
             }
         } else {
             if (code->text() != text) {
@@ -150,7 +186,8 @@ void AppDelegate::replaceCode(const std::string& text, Undo undo) {
 }
 
 void AppDelegate::selectRuleInEditor(const CSSRule& rule, Reveal reveal) {
-    setEditorSelection(CSSDocument(toUtf16(editorText())).editingRange(rule), reveal);
+    setEditorSelection(CSSDocument(code ? code->text16() : std::u16string()).editingRange(rule),
+                       reveal);
 }
 
 void AppDelegate::setEditorSelection(TextRange range, Reveal reveal) {
@@ -207,16 +244,17 @@ void AppDelegate::refreshNavigator() {
         return;
     }
     const auto remembered = navigator->selectedIndex();
-    const CSSDocument document(toUtf16(editorText()));
-    const auto rules = document.allRules();
-    std::vector<std::string> titles;
-    titles.reserve(rules.size() + 1);
-    titles.push_back(L("セレクタ一覧"));
-    for (std::size_t index = 0; index < rules.size(); ++index) {
-        titles.push_back(navigatorTitle(index + 1, rules[index]));
+    const auto shared = code ? code->sharedRules() : std::make_shared<const std::vector<CSSRule>>();
+    const std::vector<CSSRule>& rules = *shared;
+    // A caret move leaves the text, and so the list, as it was; typing mostly changes no
+    // selector. Either way the navigator keeps its items and only its selection follows.
+    if (shared != navigatorRules) {
+        if (auto titles = navigatorTitles(rules, navigatorRules.get(), *navigator)) {
+            navigator->setItems(std::move(*titles));
+        }
+        navigatorRules = shared;
     }
-    const std::size_t count = titles.size();
-    navigator->setItems(std::move(titles));
+    const std::size_t count = rules.size() + 1;
 
     if (const auto target = RuleLocator::inspected(rules, ruleLocator(*this))) {
         const auto found = std::find_if(rules.begin(), rules.end(), [&](const CSSRule& rule) {
@@ -238,16 +276,14 @@ void AppDelegate::pickRule() {
     if (!index || *index == 0) {
         return; // the title item
     }
-    const CSSDocument document(toUtf16(editorText()));
-    const auto rules = document.allRules();
-    if (*index - 1 >= rules.size()) {
+    if (!code || *index - 1 >= code->allRules().size()) {
         return;
     }
-    const CSSRule& rule = rules[*index - 1];
+    const CSSRule rule = code->allRules()[*index - 1];
     currentSelector = toUtf8(rule.selector);
     showSelector(selector, currentSelector);
     setRuleLocator(rule);
-    setEditorSelection(document.editingRange(rule), Reveal::yes);
+    setEditorSelection(CSSDocument(code->text16()).editingRange(rule), Reveal::yes);
     refreshFields();
 }
 
@@ -255,7 +291,8 @@ void AppDelegate::refreshBraceWarning() {
     if (!braceWarning) {
         return;
     }
-    const std::string message = braceMessage(CSSBraceEditing::issue(toUtf16(editorText())));
+    const std::string message =
+        braceMessage(CSSBraceEditing::issue(code ? code->text16() : std::u16string()));
     braceWarning->set_text(message);
     braceWarning->set_visible(!message.empty());
 }

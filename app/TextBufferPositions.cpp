@@ -28,6 +28,17 @@ std::int64_t utf16OffsetOf(std::u16string_view text, const GtkTextIter& iter) {
     return utf16Offset(text, gtk_text_iter_get_offset(&iter));
 }
 
+GtkTextIter iterAtUtf16(GtkTextBuffer* buffer, const Utf16Mirror& text, std::int64_t offset) {
+    GtkTextIter iter;
+    gtk_text_buffer_get_iter_at_offset(buffer, &iter,
+                                       static_cast<int>(text.codePointOffset(offset)));
+    return iter;
+}
+
+std::int64_t utf16OffsetOf(const Utf16Mirror& text, const GtkTextIter& iter) {
+    return text.utf16Offset(gtk_text_iter_get_offset(&iter));
+}
+
 std::string bufferSafeText(std::string_view text) {
     const auto size = static_cast<gssize>(text.size());
     if (g_utf8_validate_len(text.data(), text.size(), nullptr)) {

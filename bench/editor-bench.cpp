@@ -8,9 +8,8 @@
 // Every row runs twice: with the navigator's list never shown, and after the user opened the
 // navigator once (its list widget then exists and follows every rebuild).
 
-#include "StylesheetGenerator.hpp"
-
 #include "QuarnetConfig.hpp"
+#include "StylesheetGenerator.hpp"
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
 #include "app/widgets/ItemPicker.hpp"
@@ -145,8 +144,8 @@ void typedKeystroke(benchmark::State& state) {
     editor().select(at.first);
     settle();
     for (auto _ : state) {
-        state.SetIterationTime(seconds(
-            [&] { g_signal_emit_by_name(editor().inputMethod(), "commit", "x"); }));
+        state.SetIterationTime(
+            seconds([&] { g_signal_emit_by_name(editor().inputMethod(), "commit", "x"); }));
         controller->pending.cancel();
         settle();
     }
@@ -214,8 +213,12 @@ void probeUtf16(benchmark::State& state) {
 }
 
 void registerAll() {
-    benchmark::RegisterBenchmark("Probe/BufferText", probeBufferText)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Probe/Utf16", probeUtf16)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Probe/BufferText", probeBufferText)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Probe/Utf16", probeUtf16)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)
             ->ArgName("navigatorOpened")
@@ -236,7 +239,8 @@ void registerAll() {
 // The controller keeps its workspace and drafts under the data folder: the benchmark gets
 // folders of its own, never the user's.
 std::filesystem::path privateFolders() {
-    std::string pattern = (std::filesystem::path(g_get_tmp_dir()) / "quarnet-editor-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::path(g_get_tmp_dir()) / "quarnet-editor-bench-XXXXXX").string();
     const char* created = g_mkdtemp(pattern.data());
     if (!created) {
         return {};
@@ -275,8 +279,9 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        const auto application = Gtk::Application::create(
-            std::string(config::applicationID) + ".EditorBench", Gio::Application::Flags::NON_UNIQUE);
+        const auto application =
+            Gtk::Application::create(std::string(config::applicationID) + ".EditorBench",
+                                     Gio::Application::Flags::NON_UNIQUE);
         application->register_application();
         auto delegate = std::make_unique<AppDelegate>(*application);
         controller = delegate.get();

@@ -4,7 +4,7 @@
 #include "preview/RuleTargeting.hpp"
 
 #include "app/App.hpp"
-#include "css/CSSDocument.hpp"
+#include "app/CSSEditorView.hpp"
 #include "css/Utf16.hpp"
 
 #include <string>
@@ -14,8 +14,10 @@ namespace quarnet {
 
 namespace {
 
-std::vector<CSSRule> editorRules(const AppDelegate& controller) {
-    return CSSDocument(toUtf16(controller.editorText())).allRules();
+// The editor scans its text once per revision; every query until the next edit shares it.
+const std::vector<CSSRule>& editorRules(const AppDelegate& controller) {
+    static const std::vector<CSSRule> none;
+    return controller.code ? controller.code->allRules() : none;
 }
 
 } // namespace

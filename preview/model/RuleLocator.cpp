@@ -16,9 +16,6 @@ bool isWhiteSpace(char16_t unit) {
            unit == 0xFEFF;
 }
 
-// Canonical forms differ from the text only in white space, so two selectors whose
-// canonical forms agree also agree with all white space removed. This cheap test spares
-// the canonical form for nearly every rule of a large stylesheet.
 std::u16string withoutWhiteSpace(std::u16string_view text) {
     std::u16string kept;
     kept.reserve(text.size());
@@ -27,12 +24,30 @@ std::u16string withoutWhiteSpace(std::u16string_view text) {
     return kept;
 }
 
-// The rules a locator with this selector and context counts among, in document order.
-// Recording and resolving both count in this one list (comparing canonical forms, so a
-// locator survives respacing), hence resolving gives back exactly the recorded rule even
-// where two selectors differ only in spacing.
-std::vector<CSSRule> candidates(const std::vector<CSSRule>& rules, std::u16string_view selector,
-                                const std::vector<std::u16string>& context) {
+// Canonical forms differ from the text only in white space, so two selectors whose
+// canonical forms agree also agree with all white space removed. This cheap test, which
+// allocates nothing, spares the canonical form for nearly every rule of a large stylesheet.
+bool equalsWithoutWhiteSpace(std::u16string_view text, std::u16string_view key) {
+    std::size_t matched = 0;
+    for (const char16_t unit : text) {
+        if (isWhiteSpace(unit)) {
+            continue;
+        }
+        if (matched == key.size() || key[matched] != unit) {
+            return false;
+        }
+        ++matched;
+    }
+    return matched == key.size();
+}
+
+// Calls `visit` with each rule a locator with this selector and context counts among, in
+// document order, until it answers false. Recording and resolving both count in this one
+// sequence (comparing canonical forms, so a locator survives respacing), hence resolving
+// gives back exactly the recorded rule even where two selectors differ only in spacing.
+template <typename Visit>
+void forEachCandidate(const std::vector<CSSRule>& rules, std::u16string_view selector,
+                      const std::vector<std::u16string>& context, Visit visit) {
     const std::u16string wantedKey = withoutWhiteSpace(selector);
     const std::u16string wantedSelector = CSSDocument::canonical(selector);
     std::vector<std::u16string> wantedContext;
@@ -40,43 +55,52 @@ std::vector<CSSRule> candidates(const std::vector<CSSRule>& rules, std::u16strin
     for (const auto& entry : context) {
         wantedContext.push_back(CSSDocument::canonical(entry));
     }
-    std::vector<CSSRule> found;
     for (const auto& rule : rules) {
         if (rule.context.size() != wantedContext.size() ||
-            withoutWhiteSpace(rule.selector) != wantedKey ||
+            !equalsWithoutWhiteSpace(rule.selector, wantedKey) ||
             CSSDocument::canonical(rule.selector) != wantedSelector) {
             continue;
         }
         if (std::equal(rule.context.begin(), rule.context.end(), wantedContext.begin(),
                        [](const std::u16string& entry, const std::u16string& wanted) {
                            return CSSDocument::canonical(entry) == wanted;
-                       })) {
-            found.push_back(rule);
+                       }) &&
+            !visit(rule)) {
+            return;
         }
     }
-    return found;
 }
 
 } // namespace
 
 Locator locate(const std::vector<CSSRule>& rules, const CSSRule& rule) {
-    const auto same = candidates(rules, rule.selector, rule.context);
-    const auto found = std::find_if(same.begin(), same.end(), [&](const CSSRule& candidate) {
-        return candidate.whole.location == rule.whole.location;
+    std::int64_t counted = 0;
+    std::int64_t occurrence = 0;
+    forEachCandidate(rules, rule.selector, rule.context, [&](const CSSRule& candidate) {
+        if (candidate.whole.location == rule.whole.location) {
+            occurrence = counted;
+            return false;
+        }
+        ++counted;
+        return true;
     });
-    return Locator{rule.selector, rule.context,
-                   found == same.end() ? 0 : static_cast<std::int64_t>(found - same.begin())};
+    return Locator{rule.selector, rule.context, occurrence};
 }
 
 std::optional<CSSRule> target(const std::vector<CSSRule>& rules, const Locator& locator) {
-    if (!locator.context) {
+    if (!locator.context || locator.occurrence < 0) {
         return std::nullopt;
     }
-    const auto same = candidates(rules, locator.selector, *locator.context);
-    if (locator.occurrence < 0 || locator.occurrence >= static_cast<std::int64_t>(same.size())) {
-        return std::nullopt;
-    }
-    return same[static_cast<std::size_t>(locator.occurrence)];
+    std::int64_t counted = 0;
+    std::optional<CSSRule> found;
+    forEachCandidate(rules, locator.selector, *locator.context, [&](const CSSRule& candidate) {
+        if (counted++ == locator.occurrence) {
+            found = candidate;
+            return false;
+        }
+        return true;
+    });
+    return found;
 }
 
 std::optional<CSSRule> inspected(const std::vector<CSSRule>& rules, const Locator& locator) {

@@ -296,5 +296,58 @@ TEST_F(InspectorTest, TheFirstEditOfASelectorWithoutARuleAppendsOne) {
     EXPECT_TRUE(waitForComputed("#pair", "color", "rgb(254, 127, 0)"));
 }
 
+// The sample page as a new user meets it: every kind of edit on one element, the spacing
+// overlay following, a copied selector, then undo step by step with the page following.
+class SamplePageInspectorTest : public testing::InspectorFixture {};
+
+TEST_F(SamplePageInspectorTest, EditsOfColourSizeAndMarginUndoStepByStepAndThePageFollows) {
+    launch();
+    settle();
+    const auto before = documentID();
+    controller().loadDemo();
+    ASSERT_TRUE(runUntil([&] {
+        return documentID() && documentID() != before && controller().activeTab->finished;
+    }));
+    ASSERT_TRUE(selectInPage("#usage"));
+    load("");
+    const std::string color = computedStyle("#usage", "color");
+    const std::string size = computedStyle("#usage", "font-size");
+    const std::string margin = computedStyle("#usage", "margin-top");
+
+    controller().colorPickers.at("color")->set_selected(static_cast<guint>(colorItem("teal")));
+    ASSERT_TRUE(waitForComputed("#usage", "color", "rgb(0, 128, 128)"));
+
+    // Without a unit a bare number is no length; the user picks px first.
+    controller().unitPickers.at("font-size")->set_selected(static_cast<guint>(unitItem("px")));
+    typeInto("font-size", "22");
+    ASSERT_TRUE(waitForComputed("#usage", "font-size", "22px"));
+
+    controller().unitPickers.at("margin-top")->set_selected(static_cast<guint>(unitItem("px")));
+    typeInto("margin-top", "31");
+    ASSERT_TRUE(waitForComputed("#usage", "margin-top", "31px"));
+    EXPECT_EQ(code(),
+              "#usage {\n    color: teal;\n    font-size: 22px;\n    margin-top: 31px;\n}\n");
+    EXPECT_TRUE(runUntil([&] {
+        const auto labels =
+            inBridge("window.__quarnet.inspectOverlay().labels.map((label) => label.text)");
+        return labels && labels->dump().find(" 31px") != std::string::npos;
+    }));
+
+    controller().copySelector();
+    ASSERT_TRUE(controller().selectedCopySelector.has_value());
+    EXPECT_EQ(status(), L("セレクタをコピーしました: %@", *controller().selectedCopySelector));
+
+    editor().undo();
+    EXPECT_TRUE(waitForComputed("#usage", "margin-top", margin));
+    EXPECT_EQ(computedStyle("#usage", "font-size"), "22px");
+    editor().undo();
+    EXPECT_TRUE(waitForComputed("#usage", "font-size", size));
+    EXPECT_EQ(computedStyle("#usage", "color"), "rgb(0, 128, 128)");
+    editor().undo();
+    EXPECT_TRUE(waitForComputed("#usage", "color", color));
+    EXPECT_EQ(code(), "");
+    EXPECT_FALSE(editor().canUndo());
+}
+
 } // namespace
 } // namespace quarnet
