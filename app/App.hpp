@@ -5,25 +5,24 @@
 // folder of their concern (preview/LiveCSS.cpp holds applyCSS, tabs/TabLifecycle.cpp
 // holds activateTab, and so on).
 
-#include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include <glibmm/refptr.h>
-#include <nlohmann/json_fwd.hpp>
-#include <sigc++/trackable.h>
-
 #include "css/CSSRule.hpp"
 #include "css/TextRange.hpp"
 #include "platform/DeferredTask.hpp"
 #include "platform/GObjectPtr.hpp"
 #include "preview/model/PageRecords.hpp"
 #include "stylesheets/model/VirtualRecord.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <glibmm/refptr.h>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <sigc++/trackable.h>
+#include <string>
+#include <vector>
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
@@ -151,7 +150,10 @@ public:
     std::string selectedElement;
     std::optional<std::string> selectedCopySelector;
 
-    // ---- Views (owned by their windows; the controller only points at them) -------------
+    // ---- Views ---------------------------------------------------------------------------
+    // The controller owns both windows and, until the first tab adopts them, the first tab's
+    // views. The plain pointers here and below point at widgets their windows own and at the
+    // active tab's views, which the tab owns.
     std::unique_ptr<Gtk::ApplicationWindow> window;        // the CSS editor window
     std::unique_ptr<Gtk::ApplicationWindow> previewWindow; // the preview window
     WebKitWebView* web = nullptr;                          // the active tab's web view
@@ -338,9 +340,11 @@ public:
     void removePreviewTab(PreviewTab& tab);
     [[nodiscard]] PreviewTab* tabFor(WebKitWebView* view) const;
     [[nodiscard]] PreviewTab* tabFor(WebKitUserContentManager* manager) const;
-    [[nodiscard]] std::unique_ptr<PreviewTab> makePreviewTab(const std::optional<std::string>& opening);
+    [[nodiscard]] std::unique_ptr<PreviewTab>
+    makePreviewTab(const std::optional<std::string>& opening);
 
-    void rememberRequestedPreview(const std::string& url, const std::optional<std::filesystem::path>& root);
+    void rememberRequestedPreview(const std::string& url,
+                                  const std::optional<std::filesystem::path>& root);
     void openLocalPreview(const std::filesystem::path& file, const std::filesystem::path& root);
     void completeActiveNavigation();
     void persistPreviewWorkspace();
@@ -389,7 +393,9 @@ private:
 // Counts an open dialog for as long as it lives (platform dialogs are not sheets).
 class DialogGuard {
 public:
-    explicit DialogGuard(AppDelegate& controller) : controller(controller) { ++controller.openDialogs; }
+    explicit DialogGuard(AppDelegate& controller) : controller(controller) {
+        ++controller.openDialogs;
+    }
     ~DialogGuard() { --controller.openDialogs; }
     DialogGuard(const DialogGuard&) = delete;
     DialogGuard& operator=(const DialogGuard&) = delete;

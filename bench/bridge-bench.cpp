@@ -10,11 +10,11 @@
 
 #include "localization/CSSLocalization.hpp"
 #include "platform/GObjectPtr.hpp"
-#include "platform/GUniquePtr.hpp"
 #include "platform/JavaScriptValue.hpp"
 #include "platform/LocalPages.hpp"
 #include "platform/ScriptEvaluation.hpp"
 #include "platform/SignalConnection.hpp"
+#include "platform/WebKitDeleters.hpp"
 #include "preview/model/JsString.hpp"
 
 #include <benchmark/benchmark.h>

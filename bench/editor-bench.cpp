@@ -60,43 +60,30 @@ template <typename Work> double seconds(Work&& work) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Caret positions inside two different rules near the middle of the text, each just after
-// the first ":" of its rule's body, and where a typed character lands.
+// Caret positions in two different rules near the middle of the text: in the body of
+// each, and in the selector of the first.
 struct Positions {
-    TextRange first;
-    TextRange second;
+    TextRange body;
+    TextRange otherBody;
+    TextRange selector;
 };
 
 Positions positions() {
-    const auto rules = CSSDocument(toUtf16(editor().text())).allRules();
-    const auto inside = [&](std::size_t index) {
-        for (std::size_t at = index; at < rules.size(); ++at) {
-            if (rules[at].body.length > 4) {
-                return TextRange{rules[at].body.location + 2, 0};
-            }
+    const CSSDocument document(toUtf16(editor().text()));
+    const auto rules = document.allRules();
+    const auto ruleFrom = [&](std::size_t index) -> const CSSRule& {
+        while (index + 1 < rules.size() && rules[index].body.length <= 4) {
+            ++index;
         }
-        return TextRange{0, 0};
+        return rules[index];
     };
-    return Positions{inside(rules.size() / 2), inside(rules.size() / 2 + 40)};
+    const CSSRule& first = ruleFrom(rules.size() / 2);
+    const CSSRule& other = ruleFrom(rules.size() / 2 + 40);
+    return Positions{TextRange{first.body.location + 2, 0}, TextRange{other.body.location + 2, 0},
+                     TextRange{document.editingRange(first).location + 1, 0}};
 }
 
-// An edit the controller does not see: the next query works on a text revision it has not
-// scanned yet, as it would after a keystroke. Typing and deleting one character leaves the
-// text as it was.
-void editUnseen() {
-    const bool wasUpdating = std::exchange(controller->updating, true);
-    GtkTextBuffer* buffer = GTK_TEXT_BUFFER(editor().buffer());
-    GtkTextIter end;
-    gtk_text_buffer_get_end_iter(buffer, &end);
-    gtk_text_buffer_insert(buffer, &end, " ", 1);
-    GtkTextIter last;
-    gtk_text_buffer_get_end_iter(buffer, &end);
-    last = end;
-    gtk_text_iter_backward_char(&last);
-    gtk_text_buffer_delete(buffer, &last, &end);
-    controller->updating = wasUpdating;
-}
-
+// The navigator's list widget is made when it first pops up and follows every refill after.
 void openNavigatorOnce(bool opened) {
     static bool done = false;
     if (!opened || done) {
@@ -109,40 +96,64 @@ void openNavigatorOnce(bool opened) {
     done = true;
 }
 
+// Starts each benchmark with the caret in place and the editor focused, as the user works.
+void prepare(benchmark::State& state, TextRange caret) {
+    openNavigatorOnce(state.range(0) != 0);
+    editor().grabFocus();
+    editor().select(caret);
+    settle();
+}
+
+// Types "x" at the caret, or deletes the "x" typed before it, as one user action. The
+// controller sees it only when `seen`; otherwise its next query meets a text revision it
+// has not scanned yet, as the first query after a keystroke does.
+void toggleCharacter(bool seen) {
+    const bool wasUpdating = std::exchange(controller->updating, !seen);
+    GtkTextBuffer* buffer = GTK_TEXT_BUFFER(editor().buffer());
+    GtkTextIter caret;
+    gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
+    GtkTextIter before = caret;
+    gtk_text_buffer_begin_user_action(buffer);
+    if (gtk_text_iter_backward_char(&before) && gtk_text_iter_get_char(&before) == 'x') {
+        gtk_text_buffer_delete(buffer, &before, &caret);
+    } else {
+        gtk_text_buffer_insert(buffer, &caret, "x", 1);
+    }
+    gtk_text_buffer_end_user_action(buffer);
+    controller->updating = wasUpdating;
+    controller->pending.cancel();
+}
+
 // A user keystroke: the controller's reactions to the text change and to the caret that the
 // typing moved, as the editor reports them.
-void keystroke(benchmark::State& state) {
-    openNavigatorOnce(state.range(0) != 0);
-    const Positions at = positions();
-    editor().grabFocus();
-    editor().select(at.first);
-    settle();
-    GtkTextBuffer* buffer = GTK_TEXT_BUFFER(editor().buffer());
+void keystrokeAt(benchmark::State& state, TextRange caret) {
+    prepare(state, caret);
     for (auto _ : state) {
-        // The character goes in while the controller looks away; then the editor's two
-        // notifications reach it, exactly as after a key press.
-        controller->updating = true;
-        gtk_text_buffer_begin_user_action(buffer);
-        gtk_text_buffer_insert_at_cursor(buffer, "x", 1);
-        gtk_text_buffer_end_user_action(buffer);
-        controller->updating = false;
-        state.SetIterationTime(seconds([&] {
+        toggleCharacter(false);
+        state.SetIterationTime(seconds([] {
             controller->textDidChange(editor());
             controller->textViewDidChangeSelection(editor());
         }));
         controller->pending.cancel();
+        if (std::getenv("EDITOR_BENCH_DEBUG")) {
+            std::cerr << "selector=" << controller->currentSelector << " context=" << (controller->ruleContext ? "yes" : "no") << " occ=" << controller->ruleOccurrence << " inspector=" << (controller->inspectorRule() ? "yes" : "no") << " complete=" << editor().isComplete() << "\n";
+        }
         settle();
     }
+}
+
+void keystroke(benchmark::State& state) {
+    keystrokeAt(state, positions().body);
+}
+
+void keystrokeInSelector(benchmark::State& state) {
+    keystrokeAt(state, positions().selector);
 }
 
 // The same keystroke through the input method, GTK's insertion and the editor's own signal
 // handling included.
 void typedKeystroke(benchmark::State& state) {
-    openNavigatorOnce(state.range(0) != 0);
-    const Positions at = positions();
-    editor().grabFocus();
-    editor().select(at.first);
-    settle();
+    prepare(state, positions().body);
     for (auto _ : state) {
         state.SetIterationTime(
             seconds([&] { g_signal_emit_by_name(editor().inputMethod(), "commit", "x"); }));
@@ -153,72 +164,63 @@ void typedKeystroke(benchmark::State& state) {
 
 // A user caret move between two rules of an unchanged text.
 void caretMove(benchmark::State& state) {
-    openNavigatorOnce(state.range(0) != 0);
     const Positions at = positions();
-    editor().grabFocus();
-    editor().select(at.first);
-    settle();
-    bool toSecond = true;
+    prepare(state, at.body);
+    bool toOther = true;
     for (auto _ : state) {
-        const TextRange target = toSecond ? at.second : at.first;
-        toSecond = !toSecond;
+        const TextRange target = toOther ? at.otherBody : at.body;
+        toOther = !toOther;
         state.SetIterationTime(seconds([&] { editor().select(target); }));
         settle();
     }
 }
 
-// One of the controller's refreshers on a text revision it has not scanned yet.
-void afterUnseenEdit(benchmark::State& state, const std::function<void()>& refresh) {
-    openNavigatorOnce(state.range(0) != 0);
-    const Positions at = positions();
-    editor().grabFocus();
-    editor().select(at.first);
-    settle();
+// The navigator refilled after an edit it has not seen, which changes no rule's title (in a
+// body) or the title of one rule (in a selector).
+void navigatorRebuildAt(benchmark::State& state, TextRange caret) {
+    prepare(state, caret);
     for (auto _ : state) {
-        editUnseen();
+        toggleCharacter(false);
         settle();
-        state.SetIterationTime(seconds(refresh));
+        state.SetIterationTime(seconds([] { controller->refreshNavigator(); }));
         settle();
     }
 }
 
 void navigatorRebuild(benchmark::State& state) {
-    afterUnseenEdit(state, [] { controller->refreshNavigator(); });
+    navigatorRebuildAt(state, positions().body);
 }
 
-void followCaret(benchmark::State& state) {
-    afterUnseenEdit(state, [] { controller->syncRuleFromCaret(); });
+void navigatorRebuildTitleChanged(benchmark::State& state) {
+    navigatorRebuildAt(state, positions().selector);
 }
 
-void inspectorFields(benchmark::State& state) {
-    afterUnseenEdit(state, [] { controller->refreshFields(); });
-}
-
-void probeBufferText(benchmark::State& state) {
+// One step of the caret-move path on its own, on an unchanged text after the steps before it.
+void caretMoveStep(benchmark::State& state, void (AppDelegate::*step)()) {
+    const Positions at = positions();
+    prepare(state, at.body);
+    bool toOther = true;
     for (auto _ : state) {
-        editUnseen();
+        const TextRange target = toOther ? at.otherBody : at.body;
+        toOther = !toOther;
+        editor().select(target); // the whole path runs once, untimed
         settle();
-        std::string text;
-        state.SetIterationTime(seconds([&] { text = editor().text(); }));
-        benchmark::DoNotOptimize(text);
+        state.SetIterationTime(seconds([&] { (controller->*step)(); }));
+        settle();
     }
 }
-void probeUtf16(benchmark::State& state) {
-    const std::string text = editor().text();
-    for (auto _ : state) {
-        std::u16string converted;
-        state.SetIterationTime(seconds([&] { converted = toUtf16(text); }));
-        benchmark::DoNotOptimize(converted);
-    }
+
+void syncStep(benchmark::State& state) {
+    caretMoveStep(state, &AppDelegate::syncRuleFromCaret);
+}
+void navigatorStep(benchmark::State& state) {
+    caretMoveStep(state, &AppDelegate::refreshNavigator);
+}
+void fieldsStep(benchmark::State& state) {
+    caretMoveStep(state, &AppDelegate::refreshFields);
 }
 
 void registerAll() {
-    benchmark::RegisterBenchmark("Probe/BufferText", probeBufferText)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Probe/Utf16", probeUtf16)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)
             ->ArgName("navigatorOpened")
@@ -229,11 +231,14 @@ void registerAll() {
             ->MinTime(1.0);
     };
     add("Keystroke", keystroke);
+    add("Keystroke/InSelector", keystrokeInSelector);
     add("Keystroke/Typed", typedKeystroke);
     add("CaretMove", caretMove);
+    add("CaretMove/SyncRuleFromCaret", syncStep);
+    add("CaretMove/RefreshNavigator", navigatorStep);
+    add("CaretMove/RefreshFields", fieldsStep);
     add("NavigatorRebuild", navigatorRebuild);
-    add("Parts/SyncRuleFromCaret", followCaret);
-    add("Parts/RefreshFields", inspectorFields);
+    add("NavigatorRebuild/TitleChanged", navigatorRebuildTitleChanged);
 }
 
 // The controller keeps its workspace and drafts under the data folder: the benchmark gets

@@ -4,12 +4,12 @@
 #include "localization/Format.hpp"
 #include "localization/LanguageChoice.hpp"
 #include "localization/ResourcePaths.hpp"
+#include "platform/GUniquePtr.hpp"
 
 #include <clocale>
 #include <cstring>
 #include <glib.h>
 #include <libintl.h>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -67,7 +67,7 @@ std::optional<std::string> readUTF8File(const std::filesystem::path& path) {
     if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) {
         return std::nullopt;
     }
-    const std::unique_ptr<gchar, decltype(&g_free)> owner(contents, &g_free);
+    const GUniquePtr<char> owner(contents);
     if (!g_utf8_validate_len(contents, length, nullptr)) {
         return std::nullopt;
     }
@@ -150,7 +150,7 @@ std::optional<std::string> demoURL() {
         if (!uri) {
             continue;
         }
-        const std::unique_ptr<gchar, decltype(&g_free)> owner(uri, &g_free);
+        const GUniquePtr<char> owner(uri);
         return std::string(uri);
     }
     return std::nullopt;

@@ -1,13 +1,16 @@
 #pragma once
 
+// Header-only and GLib-only, so the pure model layers may use it without linking the
+// platform library; deleters for WebKit types live in WebKitDeleters.hpp.
+
 #include <glib.h>
 #include <memory>
-#include <webkit/webkit.h>
 
 namespace quarnet {
 
-// The one deleter per GLib boxed or plain C type; a type without a specialisation here does
-// not compile, so every owner frees its object with the function GLib pairs with it.
+// The one deleter per GLib boxed or plain C type; a type without a specialisation does not
+// compile, so every owner frees its object with the function GLib pairs with it. Headers for
+// other C libraries add their types with QUARNET_DEFINE_GDELETER.
 template <typename T> struct GDeleter;
 
 #define QUARNET_DEFINE_GDELETER(Type, freeFunction)                                                \
@@ -35,10 +38,6 @@ QUARNET_DEFINE_GDELETER(GHashTable, g_hash_table_unref)
 QUARNET_DEFINE_GDELETER(GPtrArray, g_ptr_array_unref)
 QUARNET_DEFINE_GDELETER(GChecksum, g_checksum_free)
 QUARNET_DEFINE_GDELETER(GDateTime, g_date_time_unref)
-QUARNET_DEFINE_GDELETER(WebKitUserScript, webkit_user_script_unref)
-QUARNET_DEFINE_GDELETER(WebKitUserStyleSheet, webkit_user_style_sheet_unref)
-
-#undef QUARNET_DEFINE_GDELETER
 
 // GUniquePtr<char> owns a g_malloc'ed string, GUniquePtr<char*> a NULL-terminated string
 // vector, GUniquePtr<GError> an error. GObjects use GObjectPtr instead.

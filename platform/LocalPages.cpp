@@ -107,72 +107,81 @@ std::optional<LocalURL> parseLocalURL(std::string_view url) {
     return LocalURL{token.get(), decoded.get(), std::string(suffix)};
 }
 
-std::optional<fs::path> grantedFolder(const std::string& token) {
+// A scheme URL whose token names a folder granted in this run.
+struct GrantedRequest {
+    fs::path folder;
+    std::string decodedPath;
+    std::string suffix;
+};
+
+std::optional<GrantedRequest> grantedRequest(std::string_view url) {
+    auto parsed = parseLocalURL(url);
+    if (!parsed) {
+        return std::nullopt;
+    }
     const auto& folders = grantedFolders();
-    const auto found = folders.find(token);
+    const auto found = folders.find(parsed->token);
     if (found == folders.end()) {
         return std::nullopt;
     }
-    return found->second;
+    return GrantedRequest{found->second, std::move(parsed->decodedPath), std::move(parsed->suffix)};
 }
 
-} // namespace
-
-std::string grantFolder(const fs::path& folder) {
-    fs::path resolved = resolvedPath(folder);
+std::string grantResolvedFolder(fs::path resolved) {
     std::string token = tokenFor(resolved);
     grantedFolders().insert_or_assign(token, std::move(resolved));
     return originFor(token);
 }
 
+} // namespace
+
+std::string grantFolder(const fs::path& folder) {
+    return grantResolvedFolder(resolvedPath(folder));
+}
+
 std::optional<std::string> localPageURL(const fs::path& file, const fs::path& root) {
-    const std::string origin = grantFolder(root);
     const fs::path folder = resolvedPath(root);
     const fs::path resolvedFile = resolvedPath(file);
+    // Checked before granting: a refused pair must not leave its folder served.
     if (!isStrictlyInside(resolvedFile, folder)) {
         return std::nullopt;
     }
+    const std::string origin = grantResolvedFolder(folder);
     const std::string relative = resolvedFile.lexically_relative(folder).generic_string();
     GUniquePtr<char> encoded(g_uri_escape_string(relative.c_str(), "/", FALSE));
     return origin + "/" + encoded.get();
 }
 
 std::optional<std::string> fileURLForLocalPage(std::string_view url) {
-    const auto parsed = parseLocalURL(url);
-    if (!parsed) {
+    const auto request = grantedRequest(url);
+    if (!request) {
         return std::nullopt;
     }
-    const auto folder = grantedFolder(parsed->token);
-    if (!folder) {
-        return std::nullopt;
-    }
-    const fs::path file = fs::path(folder->native() + "/" + parsed->decodedPath).lexically_normal();
-    if (file != *folder && !isStrictlyInside(file, *folder)) {
+    const fs::path& folder = request->folder;
+    const fs::path file = fs::path(folder.native() + "/" + request->decodedPath).lexically_normal();
+    if (file != folder && !isStrictlyInside(file, folder)) {
         return std::nullopt;
     }
     GUniquePtr<char> fileURL(g_filename_to_uri(file.c_str(), nullptr, nullptr));
     if (!fileURL) {
         return std::nullopt;
     }
-    return std::string(fileURL.get()) + parsed->suffix;
+    return std::string(fileURL.get()) + request->suffix;
 }
 
 std::optional<fs::path> resolveLocalRequest(std::string_view url) {
-    const auto parsed = parseLocalURL(url);
-    if (!parsed) {
-        return std::nullopt;
-    }
-    const auto folder = grantedFolder(parsed->token);
-    if (!folder) {
+    const auto request = grantedRequest(url);
+    if (!request) {
         return std::nullopt;
     }
     std::error_code error;
     // Joined as text: a decoded path starting with "/" must stay below the folder.
-    const fs::path file = fs::canonical(folder->native() + "/" + parsed->decodedPath, error);
+    const fs::path file =
+        fs::canonical(request->folder.native() + "/" + request->decodedPath, error);
     if (error) {
         return std::nullopt;
     }
-    const fs::path resolvedFolder = fs::canonical(*folder, error);
+    const fs::path resolvedFolder = fs::canonical(request->folder, error);
     if (error || !isStrictlyInside(file, resolvedFolder)) {
         return std::nullopt;
     }

@@ -25,8 +25,8 @@ void installLocalPages(WebKitWebContext* context);
 // Grants read access to the folder and answers its origin, "quarnet-local://<token>".
 std::string grantFolder(const std::filesystem::path& folder);
 
-// The scheme URL of file under root (granting root), percent-encoded; none when the file,
-// after resolving symbolic links, does not lie inside root.
+// The scheme URL of file under root, percent-encoded, granting root; none, and nothing
+// granted, when the file, after resolving symbolic links, does not lie inside root.
 std::optional<std::string> localPageURL(const std::filesystem::path& file,
                                         const std::filesystem::path& root);
 

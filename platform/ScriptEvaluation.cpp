@@ -16,13 +16,15 @@ namespace {
 
 using FinishFunction = JSCValue* (*)(WebKitWebView*, GAsyncResult*, GError**);
 
-// What travels through WebKit's async call as user data. The async operation keeps the web
-// view alive until it answers, and WebKit answers every pending call when the view is
-// disposed or its web process ends, so the completion is reached exactly once.
+// What travels through WebKit's async call as user data. The async operation holds a
+// reference on the web view, so dropping the view's other references does not end a pending
+// call: WebKit answers it when the page does, or with an error once the view's web process
+// ends (a crash, or closeWebView terminating it). Either way the completion runs exactly once.
 struct PendingScript {
     FinishFunction finish;
     ScriptCompletion completion;
-    // Emptied by the view's dispose; the pending call itself keeps it from finalizing.
+    // Empties only if something forces the view's dispose while the call is pending; in
+    // practice the end of a view shows through webProcessEnded.
     WeakRef<WebKitWebView> view;
     bool webProcessEnded = false;
     SignalConnection processWatch;

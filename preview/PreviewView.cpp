@@ -2,9 +2,9 @@
 
 #include "app/App.hpp"
 #include "localization/CSSLocalization.hpp"
-#include "platform/GUniquePtr.hpp"
 #include "platform/ScriptEvaluation.hpp"
 #include "platform/SignalConnection.hpp"
+#include "platform/WebKitDeleters.hpp"
 #include "preview/PageAddress.hpp"
 #include "preview/TrackedCallback.hpp"
 #include "tabs/PreviewTab.hpp"

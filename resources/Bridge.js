@@ -807,17 +807,39 @@
 
     const textCache = new Map();
 
+    // Reports wait for the texts of the page's sheets, so a host that never answers would
+    // hold up every later report; past this deadline the sheet counts as one whose text
+    // cannot be read.
+    const textDeadline = 8000;
+
+    function fetchText(href) {
+        const controller = new AbortController();
+        let timer = 0;
+        const expired = new Promise((resolve, reject) => {
+            timer = setTimeout(() => {
+                controller.abort();
+                reject(new Error('no answer within ' + textDeadline / 1000 + ' s'));
+            }, textDeadline);
+        });
+        // The race also bounds a body that stalls after the headers, whatever the abort does.
+        const loaded = fetch(href, {
+            cache: 'force-cache',
+            credentials: 'same-origin',
+            signal: controller.signal,
+        }).then((response) => {
+            if (!response.ok) {
+                throw new Error('HTTP ' + response.status);
+            }
+            return response.text();
+        });
+        return Promise.race([loaded, expired]).finally(() => clearTimeout(timer));
+    }
+
     function loadText(href) {
         let entry = textCache.get(href);
         if (!entry) {
             entry = { done: false, text: null, error: null, promise: null };
-            entry.promise = fetch(href, { cache: 'force-cache', credentials: 'same-origin' })
-                .then((response) => {
-                    if (!response.ok) {
-                        throw new Error('HTTP ' + response.status);
-                    }
-                    return response.text();
-                })
+            entry.promise = fetchText(href)
                 .then((text) => {
                     entry.text = text;
                 }, (error) => {
@@ -1160,12 +1182,24 @@
             }
             return byState ? { related: false } : other ? { related: true } : null;
         }
-        if (safeMatches(element, entry.selectorText)) {
+        // A state or pseudo-element branch belongs to its state even while the element is in
+        // that state by chance: a click in edit mode always hovers it, and focus may sit in it.
+        let direct = false;
+        let related = false;
+        for (const branch of entryBranches(entry)) {
+            if (branch.stripped) {
+                related = related || safeMatches(element, branch.stripped);
+            } else if (safeMatches(element, branch.text)) {
+                direct = true;
+            }
+        }
+        if (direct) {
             return { related: false };
         }
-        const related = entryBranches(entry).some((branch) =>
-            branch.stripped && safeMatches(element, branch.stripped));
-        return related ? { related: true } : null;
+        if (related) {
+            return { related: true };
+        }
+        return safeMatches(element, entry.selectorText) ? { related: false } : null;
     }
 
     function matchingRules(element, records, variant) {
@@ -1941,6 +1975,12 @@
             const method = on ? 'addEventListener' : 'removeEventListener';
             document[method]('scroll', schedule, { capture: true, passive: true });
             window[method]('resize', schedule, { passive: true });
+            // Layout also moves when a stylesheet, an @import of one, an image or a font
+            // arrives after the call that asked for it has returned.
+            document[method]('load', schedule, { capture: true, passive: true });
+            if (document.fonts) {
+                document.fonts[method]('loadingdone', schedule);
+            }
         }
 
         function schedule() {

@@ -164,8 +164,9 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
     if (saveOutgoing == SaveOutgoing::yes) {
         snapshotActiveTab();
     }
-    // A pinned state must not stay on the page left behind.
-    if (web) {
+    // A pinned state must not stay on the page left behind. A page not yet committed has
+    // none, and a call sent to a view whose page never started would wait for good.
+    if (web && activeTab && activeTab->committed) {
         evaluateScript(web, bridgeWorldName(), "window.__quarnet?.setVariant('normal', false)");
     }
     inspectorPending.cancel();

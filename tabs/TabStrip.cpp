@@ -194,17 +194,15 @@ void AppDelegate::refreshTabBar() {
         auto& item = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, tabButtonSpacing);
         item.append(button);
         item.append(close);
-        previewTabs->insert_child_after(item, previous ? *previous : *addTabButton);
-        if (!previous) {
-            // The first item goes before the "+" button, which stays last.
-            previewTabs->reorder_child_after(*addTabButton, item);
+        // In tab order, all before the "+" button, which stays last.
+        if (previous) {
+            previewTabs->insert_child_after(item, *previous);
+        } else {
+            previewTabs->prepend(item);
         }
         previous = &item;
         previewTabButtons.push_back(&button);
         previewTabCloseButtons.push_back(&close);
-    }
-    if (previous) {
-        previewTabs->reorder_child_after(*addTabButton, *previous);
     }
     addTabButton->set_sensitive(tabs.size() < maxPreviewTabs);
     previewTabs->queue_resize();

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <gtkmm/menubutton.h>
 #include <optional>
+#include <sigc++/signal.h>
 #include <string>
 #include <vector>
-
-#include <gtkmm/menubutton.h>
-#include <sigc++/signal.h>
 
 namespace quarnet {
 

@@ -2,11 +2,10 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
-#include <string>
-
 #include <gtkmm/scrolledwindow.h>
+#include <optional>
 #include <sigc++/signal.h>
+#include <string>
 
 namespace quarnet {
 

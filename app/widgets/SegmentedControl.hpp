@@ -1,10 +1,9 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <gtkmm/box.h>
 #include <sigc++/signal.h>
+#include <string>
+#include <vector>
 
 namespace quarnet {
 

@@ -27,7 +27,7 @@ std::optional<std::string> previewURL(std::string_view text) {
         address.insert(0, "https://");
     }
 
-    const UriPointer uri(g_uri_parse(address.c_str(), parseFlags, nullptr));
+    const GUniquePtr<GUri> uri(g_uri_parse(address.c_str(), parseFlags, nullptr));
     if (!uri) {
         return std::nullopt;
     }
@@ -44,8 +44,8 @@ std::optional<std::string> previewURL(std::string_view text) {
     }
 
     // Host names compare without case; write them the way the web view will report them.
-    const GCharPointer lowerHost(g_ascii_strdown(host, -1));
-    const UriPointer normalised(g_uri_build(
+    const GUniquePtr<char> lowerHost(g_ascii_strdown(host, -1));
+    const GUniquePtr<GUri> normalised(g_uri_build(
         parseFlags, scheme.c_str(), nullptr, lowerHost.get(), g_uri_get_port(uri.get()),
         g_uri_get_path(uri.get()), g_uri_get_query(uri.get()), g_uri_get_fragment(uri.get())));
     return adoptString(g_uri_to_string(normalised.get()));

@@ -9,12 +9,12 @@ namespace {
 constexpr auto lenientFlags = static_cast<GUriFlags>(
     G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED | G_URI_FLAGS_HAS_PASSWORD);
 
-UriPointer parse(std::string_view text) {
+GUniquePtr<GUri> parse(std::string_view text) {
     const std::string terminated(text);
     if (terminated.size() != std::char_traits<char>::length(terminated.c_str())) {
         return nullptr; // an embedded NUL is never part of a URL
     }
-    return UriPointer(g_uri_parse(terminated.c_str(), lenientFlags, nullptr));
+    return GUniquePtr<GUri>(g_uri_parse(terminated.c_str(), lenientFlags, nullptr));
 }
 
 } // namespace

@@ -17,7 +17,7 @@ std::optional<std::filesystem::path> filePath(std::string_view url) {
     const std::string terminated(url);
     gchar* hostname = nullptr;
     const auto path = adoptString(g_filename_from_uri(terminated.c_str(), &hostname, nullptr));
-    const GCharPointer host(hostname);
+    const GUniquePtr<char> host(hostname);
     if (!path || (host && *host != '\0' && g_ascii_strcasecmp(host.get(), "localhost") != 0)) {
         return std::nullopt;
     }

@@ -1,14 +1,12 @@
 #include "tabs/model/PreviewLocation.hpp"
 
-#include "preview/model/GLibText.hpp"
+#include "platform/GUniquePtr.hpp"
 #include "preview/model/PreviewURL.hpp"
 #include "preview/model/URLText.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <glib.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,17 +15,13 @@ namespace quarnet {
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(char* pointer) const noexcept { std::free(pointer); }
-};
-
 // The real location of a local file URL: standardised, every symbolic link resolved.
 // None when it is no local file: URL or the path does not exist.
 std::optional<std::filesystem::path> resolvedLocalPath(std::string_view url) {
     const std::string terminated(url);
     gchar* hostname = nullptr;
-    const GCharPointer filename(g_filename_from_uri(terminated.c_str(), &hostname, nullptr));
-    const GCharPointer host(hostname);
+    const GUniquePtr<char> filename(g_filename_from_uri(terminated.c_str(), &hostname, nullptr));
+    const GUniquePtr<char> host(hostname);
     if (!filename) {
         return std::nullopt;
     }
@@ -35,16 +29,17 @@ std::optional<std::filesystem::path> resolvedLocalPath(std::string_view url) {
     if (host && *host != '\0' && g_ascii_strcasecmp(host.get(), "localhost") != 0) {
         return std::nullopt;
     }
-    const std::unique_ptr<char, FreeDeleter> resolved(realpath(filename.get(), nullptr));
-    if (!resolved) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::canonical(filename.get(), error);
+    if (error) {
         return std::nullopt;
     }
-    return std::filesystem::path(resolved.get());
+    return resolved;
 }
 
 bool hasLocalPageExtension(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
-    const GCharPointer lower(g_ascii_strdown(extension.c_str(), -1));
+    const GUniquePtr<char> lower(g_ascii_strdown(extension.c_str(), -1));
     const std::string_view value(lower.get());
     return value == ".html" || value == ".htm" || value == ".xhtml";
 }

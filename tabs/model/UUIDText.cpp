@@ -1,14 +1,14 @@
 #include "tabs/model/UUIDText.hpp"
 
-#include "preview/model/GLibText.hpp"
+#include "platform/GUniquePtr.hpp"
 
 #include <glib.h>
 
 namespace quarnet {
 
 std::string freshUUID() {
-    const GCharPointer uuid(g_uuid_string_random());
-    const GCharPointer upper(g_ascii_strup(uuid.get(), -1));
+    const GUniquePtr<char> uuid(g_uuid_string_random());
+    const GUniquePtr<char> upper(g_ascii_strup(uuid.get(), -1));
     return std::string(upper.get());
 }
 

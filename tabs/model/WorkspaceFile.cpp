@@ -1,6 +1,7 @@
 #include "tabs/model/WorkspaceFile.hpp"
 
 #include "QuarnetConfig.hpp"
+#include "platform/GUniquePtr.hpp"
 #include "preview/model/GLibText.hpp"
 #include "preview/model/JsonValues.hpp"
 
@@ -17,21 +18,12 @@ namespace quarnet {
 
 namespace {
 
-struct GErrorDeleter {
-    void operator()(GError* error) const noexcept { g_error_free(error); }
-};
-using ErrorPointer = std::unique_ptr<GError, GErrorDeleter>;
-
 constexpr int privateFolderMode = 0700;
 // The file holds the user's drafts; nobody else needs to read them.
 constexpr int privateFileMode = 0600;
 
-struct GDateTimeDeleter {
-    void operator()(GDateTime* time) const noexcept { g_date_time_unref(time); }
-};
-
 std::string timestamp() {
-    const std::unique_ptr<GDateTime, GDateTimeDeleter> now(g_date_time_new_now_local());
+    const GUniquePtr<GDateTime> now(g_date_time_new_now_local());
     return adoptString(g_date_time_format(now.get(), "%Y%m%d-%H%M%S")).value_or("unknown");
 }
 
@@ -81,12 +73,11 @@ WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_v
     if (!folder.empty() && g_mkdir_with_parents(folder.c_str(), privateFolderMode) != 0) {
         return {WriteOutcome::folderFailed, g_strerror(errno)};
     }
-    GError* rawError = nullptr;
     const auto flags = static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
                                                           G_FILE_SET_CONTENTS_DURABLE);
+    GUniquePtr<GError> error;
     if (!g_file_set_contents_full(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-                                  flags, privateFileMode, &rawError)) {
-        const ErrorPointer error(rawError);
+                                  flags, privateFileMode, outPointer(error))) {
         return {WriteOutcome::writeFailed, error ? error->message : ""};
     }
     return {};
@@ -98,7 +89,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) {
         return std::nullopt;
     }
-    const GCharPointer owner(contents);
+    const GUniquePtr<char> owner(contents);
     return std::string(contents, length);
 }
 

@@ -128,8 +128,7 @@ TEST_F(TabLifecycleTest, RemovingTabsActivatesTheNeighbourAndTheLastOneLeavesAFr
     ASSERT_EQ(app().tabs.size(), 2u);
     EXPECT_EQ(app().activeTab, third);
     // Torn down: its view is let go of entirely, pending calls and all.
-    EXPECT_TRUE(runUntil([&] { return removedView.expired(); }, std::chrono::seconds(3)))
-        << G_OBJECT(removedView.lock().get())->ref_count;
+    EXPECT_TRUE(runUntil([&] { return removedView.expired(); }));
 
     // The active last tab gives way to the one before it.
     app().removePreviewTab(*third);
@@ -147,7 +146,7 @@ TEST_F(TabLifecycleTest, RemovingTabsActivatesTheNeighbourAndTheLastOneLeavesAFr
     EXPECT_TRUE(waitForPage(tab(0)));
 }
 
-TEST_F(TabLifecycleTest, AnInactiveTabsViewAnswersNothingIntoTheControllerAfterRemoval) {
+TEST_F(TabLifecycleTest, ClosingAnInactiveTabEndsItsPageAndLeavesTheActiveOne) {
     start();
     ASSERT_TRUE(openInActiveTab(server->url("/page.html")));
     app().addPreviewTab(server->url("/other.html"));

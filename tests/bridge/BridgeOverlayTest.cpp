@@ -121,6 +121,21 @@ TEST_F(BridgeOverlayTest, OverlayFollowsScrolling) {
     }));
 }
 
+TEST_F(BridgeOverlayTest, OverlayFollowsAStylesheetThatArrivesLater) {
+    server.setBody("/pages/shift.css", "text/css", "body { padding-top: 140px !important; }");
+    const json before = overlayOf("#spaced");
+    ASSERT_TRUE(before.contains("outline"));
+    const double top = before["outline"]["top"];
+    // The imported sheet loads after the call has returned and moves the element down.
+    const std::string css = "@import url(\"shift.css\");";
+    page.call("window.__quarnet.apply(" + BridgePage::quoted(css) + ", true)");
+    EXPECT_TRUE(runUntil([&] {
+        const json now = page.call("window.__quarnet.inspectOverlay()").value_or(json());
+        return now.contains("outline") &&
+               std::abs(now["outline"]["top"].get<double>() - (top + 100)) < 0.5;
+    }));
+}
+
 TEST_F(BridgeOverlayTest, SpecialBoxes) {
     EXPECT_TRUE(labelTexts(overlayOf("#zero")).empty());
     EXPECT_EQ(overlayOf("#zero").value("visible", false), true) << "the outline stays";

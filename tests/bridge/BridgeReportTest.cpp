@@ -178,6 +178,21 @@ TEST_F(BridgeReportTest, NestedContextAndRelatedRules) {
     EXPECT_TRUE(matchesWithSelector(*target, "#target:unknown-future-pseudo").empty());
 }
 
+TEST_F(BridgeReportTest, AStateTheElementIsInRightNowStaysTheStatesOwn) {
+    // Focus inside the element, as a click or the pointer puts it into a state by chance.
+    page.callInPage("document.getElementById('field').focus()");
+    ASSERT_EQ(page.callInPage("document.getElementById('target').matches(':focus-within')"),
+              json(true));
+    const auto target = page.select("#target");
+    ASSERT_TRUE(target);
+    const auto focused = matchesWithSelector(*target, ".box.card:focus-within");
+    ASSERT_EQ(focused.size(), 1u);
+    EXPECT_EQ(focused[0].value("related", false), true);
+    const auto plain = matchesWithSelector(*target, ".irrelevant:hover, #target");
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].value("related", true), false);
+}
+
 TEST_F(BridgeReportTest, ImportedChildAndBlockedSecondOriginSheet) {
     const auto report = page.select("#target");
     ASSERT_TRUE(report);

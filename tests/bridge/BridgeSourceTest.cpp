@@ -7,6 +7,7 @@
 #include "tests/support/BridgePage.hpp"
 #include "tests/support/TestHTTPServer.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -84,6 +85,44 @@ TEST_F(BridgeSourceTest, ErrorsAreTheLocalizedMessages) {
             EXPECT_EQ(source.value("readable", true), false);
         }
     }
+}
+
+// The page gets its stylesheet, but the bridge's own fetch of it is never answered (a no-store
+// sheet from a host that stops responding). Reports wait for sheet texts, so without a deadline
+// this one fetch would hold up every selection report of the document.
+TEST(BridgeSourceHungTest, UnansweredTextDoesNotStopSelectionReports) {
+    TestHTTPServer server(fixturePath("bridge"));
+    server.setHeader("/source/gone.css", "Cache-Control", "no-store");
+    server.setNoAnswer("/source/gone.css", 1);
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/source/page.html")));
+
+    const std::size_t before = page.messages().size();
+    page.call("window.__quarnet.select('p')");
+    const auto report =
+        page.waitForReport([](const json& message) { return message.contains("selector"); }, before,
+                           std::chrono::seconds(60));
+    ASSERT_TRUE(report) << "the report still waits for the unanswered text";
+    EXPECT_EQ(server.requestCount("/source/gone.css"), 2) << "the bridge's fetch was left hanging";
+
+    // The sheet falls back to its CSSOM rules, as one whose text cannot be read.
+    bool goneMatched = false;
+    for (const json& match : report->value("matches", json::array())) {
+        goneMatched = goneMatched || (match.value("selector", "") == ".gone" &&
+                                      match.value("source", "") == server.url("/source/gone.css"));
+    }
+    EXPECT_TRUE(goneMatched) << report->dump();
+    for (const json& source : report->value("sources", json::array())) {
+        if (source.value("name", "") == server.url("/source/gone.css")) {
+            EXPECT_EQ(source.value("readable", true), false);
+        }
+    }
+    EXPECT_EQ(sourceOf(page, keyNamed(page, server.url("/source/gone.css"))),
+              (json{{"error", L("CSS の元テキストを取得できません: ") + "no answer within 8 s"}}));
+
+    // Later reports neither wait nor fetch again.
+    EXPECT_TRUE(page.select(".gone"));
+    EXPECT_EQ(server.requestCount("/source/gone.css"), 2);
 }
 
 TEST(BridgeSourceOriginTest, SecondOriginSheetIsUnavailable) {

@@ -76,8 +76,8 @@ TEST_P(BridgeTextScanTest, SameRulesAsTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BridgeScanFixtures, BridgeTextScanTest,
-                         ::testing::Values("spec-pairs.css", "hidden-braces.css", "grouping.css",
-                                           "crlf.css", "unicode.css", "broken.css",
+                         ::testing::Values("duplicate-pairs.css", "hidden-braces.css",
+                                           "grouping.css", "crlf.css", "unicode.css", "broken.css",
                                            "unfinished.css", "comments.css", "../matches/main.css"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name;

@@ -1,10 +1,10 @@
 #include "tests/support/BridgePage.hpp"
 
 #include "localization/CSSLocalization.hpp"
-#include "platform/GUniquePtr.hpp"
 #include "platform/JavaScriptValue.hpp"
 #include "platform/LocalPages.hpp"
 #include "platform/ScriptEvaluation.hpp"
+#include "platform/WebKitDeleters.hpp"
 #include "tests/support/MainLoop.hpp"
 
 #include <gtest/gtest.h>

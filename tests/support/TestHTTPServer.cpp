@@ -89,6 +89,10 @@ void TestHTTPServer::setStatus(std::string path, unsigned status, int afterReque
     statuses[std::move(path)] = {status, afterRequests};
 }
 
+void TestHTTPServer::setNoAnswer(std::string path, int afterRequests) {
+    silentAfter[std::move(path)] = afterRequests;
+}
+
 int TestHTTPServer::requestCount(std::string_view path) const {
     const auto found = requests.find(path);
     return found == requests.end() ? 0 : found->second;
@@ -101,6 +105,13 @@ void TestHTTPServer::handleRequest(SoupServer*, SoupServerMessage* message, cons
 
 void TestHTTPServer::answer(SoupServerMessage* message, const std::string& path) {
     const int served = requests[path]++;
+    if (const auto found = silentAfter.find(path);
+        found != silentAfter.end() && served >= found->second) {
+        // Paused without a response: libsoup drops the message when the client or the server
+        // closes the connection.
+        soup_server_message_pause(message);
+        return;
+    }
     SoupMessageHeaders* responseHeaders = soup_server_message_get_response_headers(message);
     bool cacheControl = false;
     if (const auto found = headers.find(path); found != headers.end()) {

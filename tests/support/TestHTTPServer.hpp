@@ -35,6 +35,9 @@ public:
     // Answers path with this status (and an empty body) once afterRequests requests for it
     // have been served normally.
     void setStatus(std::string path, unsigned status, int afterRequests = 0);
+    // Never answers path once afterRequests requests for it have been served normally: the
+    // request stays open until the client gives up or the server goes away.
+    void setNoAnswer(std::string path, int afterRequests = 0);
     // How many requests for path arrived so far.
     [[nodiscard]] int requestCount(std::string_view path) const;
 
@@ -54,6 +57,7 @@ private:
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> headers;
     std::map<std::string, Override> bodies;
     std::map<std::string, std::pair<unsigned, int>> statuses;
+    std::map<std::string, int> silentAfter;
     std::map<std::string, int, std::less<>> requests;
 };
 

@@ -139,6 +139,17 @@ TEST_F(LocalPagesTest, PageURLsOnlyForFilesInsideTheRoot) {
     EXPECT_FALSE(localPageURL(base / "sitemap.html", site)) << "a name prefix is not a folder";
     EXPECT_EQ(localPageURL(site / "css" / ".." / "index.html", site), origin + "/index.html");
 
+    // A refused pair grants nothing: its folder must not be served under its token.
+    const fs::path unrelated = base / "unrelated";
+    fs::create_directories(unrelated);
+    write(unrelated / "page.html", "<p>page</p>");
+    EXPECT_FALSE(localPageURL(outside / "secret.css", unrelated));
+    GUniquePtr<char> digest(
+        g_compute_checksum_for_string(G_CHECKSUM_SHA256, unrelated.c_str(), -1));
+    const std::string unrelatedOrigin = "quarnet-local://" + std::string(digest.get(), 32);
+    EXPECT_FALSE(resolveLocalRequest(unrelatedOrigin + "/page.html"));
+    EXPECT_EQ(grantFolder(unrelated), unrelatedOrigin) << "the token derivation the check assumes";
+
     EXPECT_FALSE(fileURLForLocalPage("quarnet-local://0123456789abcdef0123456789abcdef/a.html"));
     EXPECT_FALSE(fileURLForLocalPage("https://example.com/a.html"));
     EXPECT_FALSE(fileURLForLocalPage(origin + "/../outside/secret.css"));

@@ -1,0 +1,79 @@
+// Saving the workspace: only changed bytes are written, the folder is the user's own, and a
+// save that fails says so while editing goes on and the next save tries again.
+
+#include "localization/CSSLocalization.hpp"
+#include "tests/app/TabTestSupport.hpp"
+
+#include <gtkmm/label.h>
+#include <sys/stat.h>
+
+namespace quarnet {
+namespace {
+
+using testing::runUntil;
+
+std::string failureMessage() {
+    return L("下書きの自動保存に失敗しました。CSS を保存してください。");
+}
+
+class WorkspacePersistenceTest : public testing::TabFixture {
+protected:
+    [[nodiscard]] std::string status() { return app().status->get_text(); }
+};
+
+TEST_F(WorkspacePersistenceTest, ASaveWithoutChangesWritesNothingAndTheFolderIsPrivate) {
+    start();
+    app().persistPreviewWorkspace();
+    const std::filesystem::path file = previewWorkspacePath();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    struct stat folder {};
+    ASSERT_EQ(stat(file.parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+    // Removed behind the controller's back: an unchanged save does not bring it back.
+    std::filesystem::remove(file);
+    app().persistPreviewWorkspace();
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    edit("h1 { color: rgb(1, 2, 3); }");
+    const auto saved = savedWorkspace();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->tabs.at(0).overrideCSS, "h1 { color: rgb(1, 2, 3); }");
+    EXPECT_EQ(saved->selected, app().activeTab->state.id);
+}
+
+TEST_F(WorkspacePersistenceTest, AnUnwritableFolderShowsTheFailureEverySaveAndEditingGoesOn) {
+    // A file where the folder should be: nothing can be written under it, whoever runs this.
+    writeDataFile("Preview", "not a folder");
+    start();
+    EXPECT_EQ(status(), failureMessage());
+
+    app().setStatus("");
+    typeText("p{}");
+    ASSERT_TRUE(runUntil([&] { return status() == failureMessage(); }));
+    EXPECT_NE(app().editorText().find("p{"), std::string::npos);
+    EXPECT_EQ(app().overrideCSS, app().editorText());
+    EXPECT_TRUE(app().code->canUndo());
+
+    // Once the folder can be made, the next save writes the workspace with the edit in it.
+    std::filesystem::remove(dataDirectory() / "Preview");
+    app().setStatus("");
+    app().persistPreviewWorkspace();
+    EXPECT_NE(status(), failureMessage());
+    const auto saved = savedWorkspace();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->tabs.at(0).overrideCSS, app().overrideCSS);
+}
+
+TEST_F(WorkspacePersistenceTest, QuittingSavesTheTextTypedWhileItsApplicationWaited) {
+    start();
+    typeText("a");
+    ASSERT_TRUE(app().pending.isPending());
+    app().applicationWillTerminate();
+    const auto saved = savedWorkspace();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->tabs.at(0).overrideCSS, app().editorText());
+}
+
+} // namespace
+} // namespace quarnet

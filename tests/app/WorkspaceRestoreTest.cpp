@@ -1,0 +1,244 @@
+// Start-up from the workspace file: which tabs come back, which of them loads, what a
+// restored tab shows, and what happens to a file that cannot be read.
+
+#include "app/model/ControlItems.hpp"
+#include "css/Utf16.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "tabs/model/FileURL.hpp"
+#include "tests/app/TabTestSupport.hpp"
+
+#include <gtkmm/dropdown.h>
+#include <gtkmm/label.h>
+
+namespace quarnet {
+namespace {
+
+using testing::runUntil;
+
+std::string defaultDraft() {
+    return L("/* Quarnet — この CSS はプレビュー内だけに適用されます。 */\n");
+}
+
+class WorkspaceRestoreTest : public testing::TabFixture {
+protected:
+    void writeWorkspace(const PreviewWorkspace& workspace) {
+        writeDataFile("Preview/preview-tabs.json", encodeWorkspace(workspace));
+    }
+
+    [[nodiscard]] static std::vector<std::filesystem::path> setAsideFiles() {
+        std::vector<std::filesystem::path> found;
+        const std::filesystem::path folder = previewWorkspacePath().parent_path();
+        if (!std::filesystem::is_directory(folder)) {
+            return found;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with("preview-tabs.json.unreadable-")) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+};
+
+struct UnreadableCase {
+    const char* name;
+    std::string bytes;
+};
+
+class UnreadableWorkspaceTest : public WorkspaceRestoreTest,
+                                public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableWorkspaceTest, StartsFreshAndKeepsTheFileAsideForTheUser) {
+    writeDataFile("draft.css", "p { color: red; }");
+    writeDataFile("Preview/preview-tabs.json", GetParam().bytes);
+    launch();
+
+    ASSERT_EQ(app().tabs.size(), 1u);
+    EXPECT_EQ(app().editorText(), "p { color: red; }");
+    EXPECT_EQ(app().activeTab->state.overrideCSS, "p { color: red; }");
+
+    const auto aside = setAsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(testing::fileBytes(aside.front()), GetParam().bytes);
+    // The fresh workspace is written beside it, never over it.
+    app().persistPreviewWorkspace();
+    EXPECT_TRUE(savedWorkspace());
+    EXPECT_EQ(testing::fileBytes(aside.front()), GetParam().bytes);
+}
+
+std::string tabObject(const std::string& replacedKey, const std::string& replacement) {
+    nlohmann::json tab = nlohmann::json::parse(
+        encodeWorkspace(PreviewWorkspace{{PreviewTabState{"0F8FAD5B-D9CB-469F-A165-70867728950E"}},
+                                         "0F8FAD5B-D9CB-469F-A165-70867728950E"}));
+    if (replacement.empty()) {
+        tab["tabs"][0].erase(replacedKey);
+    } else {
+        tab["tabs"][0][replacedKey] = nlohmann::json::parse(replacement);
+    }
+    return tab.dump(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workspaces, UnreadableWorkspaceTest,
+                         ::testing::Values(UnreadableCase{"MissingWidth", tabObject("width", "")},
+                                           UnreadableCase{"DirtyAsText",
+                                                          tabObject("dirty", R"("yes")")},
+                                           UnreadableCase{"NotJson", "{\"tabs\": ["}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkspaceRestoreTest, TwentyTabsRestoreSixteenAndOnlyTheSelectedOneLoads) {
+    PreviewWorkspace workspace;
+    for (int index = 0; index < 20; ++index) {
+        const std::string path = "/tab" + std::to_string(index) + ".html";
+        server->setBody(path, "text/html", "<title>Tab " + std::to_string(index) + "</title>");
+        PreviewTabState state;
+        state.location = PreviewLocation{server->url(path), std::nullopt};
+        state.overrideCSS = "/* tab " + std::to_string(index) + " */";
+        workspace.tabs.push_back(state);
+    }
+    // A saved selection past the end of its text and a width the popup no longer has.
+    workspace.tabs[2].selectionStart = 1000;
+    workspace.tabs[2].selectionLength = 5;
+    workspace.tabs[2].width = 99;
+    workspace.selected = workspace.tabs[2].id;
+    writeWorkspace(workspace);
+    launch();
+
+    ASSERT_EQ(app().tabs.size(), maxPreviewTabs);
+    EXPECT_EQ(tab(15).state.id, workspace.tabs[15].id);
+    ASSERT_EQ(app().activeTab, &tab(2));
+    EXPECT_EQ(app().editorText(), "/* tab 2 */");
+    const auto length = static_cast<std::int64_t>(toUtf16("/* tab 2 */").size());
+    EXPECT_EQ(app().code->selection(), (TextRange{length, 0}));
+    EXPECT_EQ(app().widthPicker->get_selected(), previewWidthTitles().size() - 1);
+    ASSERT_TRUE(waitForPage(tab(2)));
+    for (std::size_t index = 0; index < app().tabs.size(); ++index) {
+        const std::string path = "/tab" + std::to_string(index) + ".html";
+        EXPECT_EQ(tab(index).started, index == 2) << index;
+        EXPECT_EQ(server->requestCount(path), index == 2 ? 1 : 0) << path;
+    }
+
+    app().selectPreviewTab(5);
+    ASSERT_TRUE(waitForPage(tab(5)));
+    EXPECT_EQ(server->requestCount("/tab5.html"), 1);
+    EXPECT_EQ(app().editorText(), "/* tab 5 */");
+    EXPECT_EQ(server->requestCount("/tab6.html"), 0);
+}
+
+TEST_F(WorkspaceRestoreTest, ACopyOfAnotherDocumentIsNotAppliedAndTheEditorShowsTheOverrideCSS) {
+    PreviewTabState state;
+    state.location = PreviewLocation{server->url("/page.html"), std::nullopt};
+    state.overrideCSS = "p { color: rgb(6, 6, 6); }";
+    const std::string foreignKey = "http://elsewhere.test/page.html|sheet:0";
+    state.virtualCache = {{foreignKey, "h1 { color: rgb(9, 9, 9); }"}};
+    state.activeSource = foreignKey;
+    state.element = "#title";
+    writeWorkspace(PreviewWorkspace{{state}, state.id});
+    launch();
+
+    EXPECT_EQ(app().editorText(), "h1 { color: rgb(9, 9, 9); }");
+    ASSERT_TRUE(waitForPage(tab(0)));
+    EXPECT_FALSE(app().activeSource);
+    EXPECT_EQ(app().editorText(), "p { color: rgb(6, 6, 6); }");
+    EXPECT_EQ(app().virtualCache.at(foreignKey), "h1 { color: rgb(9, 9, 9); }");
+    EXPECT_TRUE(app().selectedElement.empty());
+    EXPECT_TRUE(waitForStyle(app().web, "#note", "color", "rgb(6, 6, 6)"));
+    EXPECT_EQ(computedStyle(app().web, "h1", "color"), "rgb(10, 20, 30)");
+}
+
+TEST_F(WorkspaceRestoreTest, AnOpenCopyWithoutItsTextComesBackAsTheOverrideCSS) {
+    PreviewTabState state;
+    state.location = PreviewLocation{server->url("/page.html"), std::nullopt};
+    state.overrideCSS = "p { color: rgb(6, 6, 6); }";
+    state.activeSource = server->url("/page.html") + "|sheet:0";
+    writeWorkspace(PreviewWorkspace{{state}, state.id});
+    launch();
+
+    // Otherwise the override CSS would stand in for the page's stylesheet and be saved as it.
+    EXPECT_FALSE(app().activeSource);
+    EXPECT_EQ(app().editorText(), "p { color: rgb(6, 6, 6); }");
+    ASSERT_TRUE(waitForPage(tab(0)));
+    EXPECT_TRUE(waitForStyle(app().web, "#note", "color", "rgb(6, 6, 6)"));
+    EXPECT_EQ(computedStyle(app().web, "h1", "color"), "rgb(10, 20, 30)");
+    EXPECT_TRUE(app().virtualCache.empty());
+}
+
+TEST_F(WorkspaceRestoreTest, ALocalPageItsFolderNoLongerGrantsShowsTheSamplePage) {
+    const std::filesystem::path gone = temporaryFolder() / "gone";
+    PreviewTabState state;
+    state.location = PreviewLocation{*fileURL(gone / "page.html"), *fileURL(gone)};
+    state.overrideCSS = "/* kept */";
+    writeWorkspace(PreviewWorkspace{{state}, state.id});
+    launch();
+
+    ASSERT_TRUE(waitForPage(tab(0)));
+    EXPECT_EQ(app().address->get_text().raw(), L("サンプルページ"));
+    EXPECT_EQ(app().editorText(), "/* kept */");
+    EXPECT_FALSE(tab(0).state.location);
+}
+
+TEST_F(WorkspaceRestoreTest, ARestartBringsBackLocalAndWebTabsWithTheirDraftsCopyAndSelection) {
+    start();
+    const std::filesystem::path page = fixtureFolder() / "page.html";
+    app().openLocalPreview(page, fixtureFolder());
+    ASSERT_TRUE(runUntil([&] { return pageDone(tab(0)) && tab(0).state.location; }));
+    edit("p { color: rgb(3, 3, 3); }");
+    ASSERT_TRUE(openLinkedCopy("style.css"));
+    const std::string key = *app().activeSource;
+    edit("h1 { color: rgb(4, 4, 4); }");
+    ASSERT_TRUE(selectInPage("#title"));
+    const std::string element = app().selectedElement;
+
+    app().addPreviewTab(server->url("/page.html"));
+    ASSERT_TRUE(waitForPage(tab(1)));
+    edit("h1 { color: rgb(5, 5, 5); }");
+    app().selectPreviewTab(0);
+    ASSERT_EQ(app().activeTab, &tab(0));
+
+    // What the file holds before the restart: both tabs, their drafts and the active one.
+    const auto saved = savedWorkspace();
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->tabs.size(), 2u);
+    EXPECT_EQ(saved->selected, saved->tabs[0].id);
+    EXPECT_EQ(saved->tabs[0].location,
+              (PreviewLocation{*fileURL(page), *fileURL(fixtureFolder())}));
+    EXPECT_EQ(saved->tabs[0].activeSource, key);
+    EXPECT_EQ(saved->tabs[1].location->url, server->url("/page.html"));
+    EXPECT_EQ(saved->tabs[1].overrideCSS, "h1 { color: rgb(5, 5, 5); }");
+
+    restart();
+    ASSERT_EQ(app().tabs.size(), 2u);
+    ASSERT_EQ(app().activeTab, &tab(0));
+    EXPECT_FALSE(tab(1).started);
+    ASSERT_TRUE(waitForPage(tab(0)));
+    EXPECT_EQ(app().address->get_text().raw(), page.string());
+    EXPECT_EQ(app().activeSource, key);
+    EXPECT_EQ(app().editorText(), "h1 { color: rgb(4, 4, 4); }");
+    EXPECT_EQ(app().virtualCache.at(key), "h1 { color: rgb(4, 4, 4); }");
+    EXPECT_EQ(app().overrideCSS, "p { color: rgb(3, 3, 3); }");
+    // The copy stands in for the page's stylesheet, the override CSS applies, and the element
+    // is selected again.
+    EXPECT_TRUE(waitForStyle(app().web, "h1", "color", "rgb(4, 4, 4)"));
+    EXPECT_EQ(computedStyle(app().web, "p", "color"), "rgb(3, 3, 3)");
+    EXPECT_TRUE(runUntil([&] { return pageShowsSelection(app().web); }));
+    EXPECT_EQ(app().selectedElement, element);
+    EXPECT_EQ(server->requestCount("/page.html"), 1);
+
+    app().selectPreviewTab(1);
+    ASSERT_TRUE(waitForPage(tab(1)));
+    EXPECT_EQ(server->requestCount("/page.html"), 2);
+    EXPECT_EQ(app().address->get_text().raw(), server->url("/page.html"));
+    EXPECT_EQ(app().editorText(), "h1 { color: rgb(5, 5, 5); }");
+    EXPECT_TRUE(waitForStyle(app().web, "h1", "color", "rgb(5, 5, 5)"));
+}
+
+TEST_F(WorkspaceRestoreTest, WithoutAFileTheFirstTabStartsFromTheDraftFiles) {
+    writeDataFile("virtual-drafts.json", R"({"https://a.test/|sheet:0": "a {}"})");
+    launch();
+    ASSERT_EQ(app().tabs.size(), 1u);
+    EXPECT_EQ(app().editorText(), defaultDraft());
+    EXPECT_EQ(app().activeTab->state.virtualCache.size(), 1u);
+    EXPECT_TRUE(setAsideFiles().empty());
+}
+
+} // namespace
+} // namespace quarnet
