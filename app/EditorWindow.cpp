@@ -169,6 +169,7 @@ Gtk::Widget& AppDelegate::buildStylesHeader() {
     matches = &matchPopup;
 
     MatchTable& table = makeMatchTable();
+    setAccessibleName(table, L("一致ルールの一覧"));
     matchTable = &table;
 
     auto& information = makeNote(L("ページの要素を選ぶと、一致する CSS を表示します。"),

@@ -45,13 +45,16 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     field.set_width_chars(4);
     field.set_input_purpose(Gtk::InputPurpose::URL);
     field.signal_activate().connect(sigc::mem_fun(*this, &AppDelegate::navigate));
+    // Screen readers get names where the window shows only an example or a symbol.
+    setAccessibleName(field, L("ページのアドレス"));
     address = &field;
+    auto& reload = makeButton("↻", sigc::mem_fun(*this, &AppDelegate::reloadPage));
+    setAccessibleName(reload, L("ページを再読込"));
     auto& navigationRow =
         makeStack(Gtk::Orientation::HORIZONTAL,
                   {&makeButton(L("サンプル"), sigc::mem_fun(*this, &AppDelegate::loadDemo)),
                    &makeButton("HTML…", sigc::mem_fun(*this, &AppDelegate::openHTML)), &field,
-                   &makeButton(L("移動"), sigc::mem_fun(*this, &AppDelegate::navigate)),
-                   &makeButton("↻", sigc::mem_fun(*this, &AppDelegate::reloadPage))});
+                   &makeButton(L("移動"), sigc::mem_fun(*this, &AppDelegate::navigate)), &reload});
 
     Gtk::Widget* tabBar = makeTabBar();
     tabBar->set_hexpand(true);
@@ -65,6 +68,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     std::vector<Glib::ustring> widthTitles(previewWidthTitles().begin(),
                                            previewWidthTitles().end());
     auto& widths = *Gtk::make_managed<Gtk::DropDown>(widthTitles);
+    setAccessibleName(widths, L("プレビューの幅"));
     widths.property_selected().signal_changed().connect(sigc::track_obj(
         [this, &widths] {
             if (!isProgramChange(widths)) {

@@ -135,9 +135,6 @@ void keystrokeAt(benchmark::State& state, TextRange caret) {
             controller->textViewDidChangeSelection(editor());
         }));
         controller->pending.cancel();
-        if (std::getenv("EDITOR_BENCH_DEBUG")) {
-            std::cerr << "selector=" << controller->currentSelector << " context=" << (controller->ruleContext ? "yes" : "no") << " occ=" << controller->ruleOccurrence << " inspector=" << (controller->inspectorRule() ? "yes" : "no") << " complete=" << editor().isComplete() << "\n";
-        }
         settle();
     }
 }

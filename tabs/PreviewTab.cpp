@@ -2,7 +2,6 @@
 
 #include "app/CSSEditorView.hpp"
 #include "localization/CSSLocalization.hpp"
-#include "platform/ScriptEvaluation.hpp"
 #include "platform/WebViewClosing.hpp"
 #include "preview/PreviewView.hpp"
 #include "tabs/model/FileURL.hpp"
@@ -21,39 +20,6 @@ namespace {
 
 // WebKitGTK has no request timeout of its own.
 constexpr std::chrono::seconds requestTimeout{60};
-
-// How long a removed page may take to answer the calls sent to it before its web process is
-// ended regardless (a hung page answers nothing by itself).
-constexpr std::chrono::seconds closingGrace{2};
-
-// Ends a removed view's page once the calls already sent to it have answered. A web process
-// that is still starting keeps those calls until it runs, and ending it then would strand
-// them, and the view they hold, for good; a probe sent last answers after all of them (the
-// page answers in order), so the process ends when the probe answers, or after the grace
-// time at the latest. A view that never loaded has no process and nothing pending.
-void closeWhenSettled(GObjectPtr<WebKitWebView> view) {
-    webkit_web_view_stop_loading(view.get());
-    if (!webkit_web_view_get_uri(view.get())) {
-        closeWebView(view.get());
-        return;
-    }
-    struct Closing {
-        GObjectPtr<WebKitWebView> view;
-        DeferredTask fallback;
-
-        void close() {
-            fallback.cancel();
-            if (const GObjectPtr<WebKitWebView> closing = std::move(view)) {
-                closeWebView(closing.get());
-            }
-        }
-    };
-    auto closing = std::make_shared<Closing>();
-    closing->view = view;
-    closing->fallback.schedule(closingGrace, [closing] { closing->close(); });
-    evaluateScript(view.get(), bridgeWorldName(), "0",
-                   [closing](ScriptResult) { closing->close(); });
-}
 
 std::optional<std::filesystem::path> localRootOf(const PreviewTabState& state) {
     if (!state.location || !state.location->localRoot) {
@@ -127,7 +93,7 @@ void PreviewTab::tearDown() {
         return;
     }
     disconnectPreviewView(view.get());
-    closeWhenSettled(view);
+    closeWebView(view.get());
 }
 
 } // namespace quarnet

@@ -120,7 +120,9 @@ void MatchTable::Private::bind(Gtk::Label& label, const std::string& column, gui
     label.set_text(cell ? cell->text : std::string());
     label.set_tooltip_text(cell ? cell->tooltip : std::string());
     label.set_wrap(compact);
-    label.set_lines(compact ? 2 : 1);
+    // Pango counts the limit per paragraph: the compact text is the selector, a line feed
+    // and the title, so one line each keeps the cell at two lines.
+    label.set_lines(1);
     label.set_size_request(-1, compact ? compactRowHeight : wideRowHeight);
 }
 

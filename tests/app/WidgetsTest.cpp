@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtkmm/init.h>
 #include <gtkmm/listview.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/scrolledwindow.h>
@@ -36,6 +37,9 @@ GtkWidget* findDescendant(GtkWidget* root, GType type) {
 
 class WidgetsTest : public ::testing::Test {
 protected:
+    // No application exists here unless an earlier test made one.
+    static void SetUpTestSuite() { Gtk::init_gtkmm_internals(); }
+
     void show(Gtk::Widget& widget) {
         window.set_child(widget);
         window.set_default_size(600, 400);
@@ -174,6 +178,54 @@ TEST_F(WidgetsTest, MatchTableAsksItsSourceOnEveryReload) {
     EXPECT_EQ(table.selectedRow(), std::nullopt);
     g_object_unref(sourceColumn);
     g_object_unref(ruleColumn);
+}
+
+TEST_F(WidgetsTest, CompactMatchRowsShowTwoLinesHoweverLongTheTitle) {
+    // The compact cell is the selector, a line feed and the title; a title that would wrap
+    // must not make the row any taller than a short one.
+    const std::vector<std::string> rows{
+        ".a\n.a  — a.css [1]",
+        ".b\n.b  — demo.css / @layer components [1]（@import・参照のみ）（状態・疑似要素）"
+        " and a few more words that surely wrap in a narrow column"};
+    MatchTable::DataSource source;
+    source.numberOfRows = [&] { return rows.size(); };
+    source.cell = [&](const std::string&, std::size_t row) -> std::optional<MatchTable::Cell> {
+        return row < rows.size() ? std::optional(MatchTable::Cell{rows[row], ""}) : std::nullopt;
+    };
+    MatchTable table(std::move(source));
+    table.setCompact(true);
+    window.set_child(table);
+    window.set_default_size(260, 400);
+    window.present();
+    table.reloadData();
+
+    std::vector<GtkWidget*> labels(rows.size(), nullptr);
+    const auto findLabels = [&](const auto& self, GtkWidget* root) -> void {
+        if (GTK_IS_LABEL(root)) {
+            for (std::size_t row = 0; row < rows.size(); ++row) {
+                if (rows[row] == gtk_label_get_text(GTK_LABEL(root))) {
+                    labels[row] = root;
+                }
+            }
+        }
+        for (GtkWidget* child = gtk_widget_get_first_child(root); child;
+             child = gtk_widget_get_next_sibling(child)) {
+            self(self, child);
+        }
+    };
+    ASSERT_TRUE(runUntil([&] {
+        findLabels(findLabels, GTK_WIDGET(table.gobj()));
+        return labels[0] && labels[1] && gtk_widget_get_mapped(labels[1]) &&
+               gtk_widget_get_height(labels[1]) > 0;
+    }));
+    // What each label asks for at the width it has, not what the row hands it.
+    const auto wanted = [](GtkWidget* label) {
+        int natural = 0;
+        gtk_widget_measure(label, GTK_ORIENTATION_VERTICAL, gtk_widget_get_width(label), nullptr,
+                           &natural, nullptr, nullptr);
+        return natural;
+    };
+    EXPECT_EQ(wanted(labels[1]), wanted(labels[0]));
 }
 
 } // namespace

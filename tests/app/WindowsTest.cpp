@@ -182,6 +182,12 @@ TEST_F(WindowsTest, PreviewControlsStartAsBuilt) {
     AppDelegate& app = controller();
     EXPECT_EQ(std::string(app.address->get_placeholder_text()), "https://example.com");
     EXPECT_TRUE(app.address->get_hexpand());
+    // Controls that show only an example, a symbol or a value still have a name.
+    EXPECT_EQ(accessibleNameProblem(*app.address, L("ページのアドレス")), "");
+    Gtk::Button* reload = findButton(preview(), "↻");
+    ASSERT_NE(reload, nullptr);
+    EXPECT_EQ(accessibleNameProblem(*reload, L("ページを再読込")), "");
+    EXPECT_EQ(accessibleNameProblem(*app.widthPicker, L("プレビューの幅")), "");
     EXPECT_EQ(app.mode->selectedSegment(), 1);
     EXPECT_EQ(popupTitles(*app.widthPicker),
               (std::vector<std::string>{L("幅：自動"), "390 px", "768 px", "1024 px"}));
@@ -229,6 +235,9 @@ TEST_F(WindowsTest, EditorControlsStartAsBuilt) {
     EXPECT_EQ(values, (std::vector<std::string>{"normal", "hover", "focus", "focus-visible",
                                                 "focus-within", "active", "before", "after"}));
     EXPECT_EQ(pickerTitles(*app.matches), (std::vector<std::string>{L("一致ルール")}));
+    EXPECT_EQ(accessibleNameProblem(*app.matches, L("一致ルール")), "");
+    EXPECT_EQ(accessibleNameProblem(*app.matchTable, L("一致ルールの一覧")), "");
+    EXPECT_EQ(accessibleNameProblem(*app.selector, L("選択した要素のセレクタ")), "");
     ASSERT_NE(app.sources, nullptr);
     EXPECT_EQ(pickerTitles(*app.sources),
               (std::vector<std::string>{L("CSS ソース — 要素を選択してください")}));

@@ -4,6 +4,8 @@
 #include "platform/WeakRef.hpp"
 #include "platform/WebViewClosing.hpp"
 #include "tests/bridge/PlainWebView.hpp"
+#include "tests/support/BridgePage.hpp"
+#include "tests/support/TestHTTPServer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,45 @@ TEST_F(ScriptEvaluationTest, ClosingTheViewAnswersPendingCallsWithAnErrorAndFree
     EXPECT_FALSE(hungScript->result.value);
     EXPECT_EQ(pendingCall.use_count(), 1) << "the completion was released";
     EXPECT_TRUE(runUntil([&] { return watch.expired(); })) << "nothing keeps the view alive";
+}
+
+// A page whose load has just started holds the calls sent to it until its web process runs
+// them (a first load even has to start that process): closing the view then must still
+// answer them, not strand them together with the view.
+TEST(ScriptEvaluation, ClosingAViewWhileItLoadsAnswersTheCallsSentToIt) {
+    TestHTTPServer server(fixturePath("bridge"));
+    server.setNoAnswer("/pending.html");
+    struct LoadCase {
+        bool loadedBefore;
+        std::string url;
+    };
+    const LoadCase cases[] = {{false, server.url("/pages/blank.html")},
+                              {false, server.url("/pending.html")},
+                              {true, server.url("/pending.html")}};
+    for (const LoadCase& testCase : cases) {
+        const std::string name = testCase.url + (testCase.loadedBefore ? " after a page" : "");
+        PlainWebView page;
+        if (testCase.loadedBefore) {
+            ASSERT_TRUE(page.loadHTML("<p>first</p>", "http://example.test/"));
+        }
+        auto pendingCall = std::make_shared<Delivery>();
+        auto plainCall = std::make_shared<Delivery>();
+        webkit_web_view_load_uri(page.view(), testCase.url.c_str());
+        callAsyncFunction(page.view(), bridgeWorldName(), "return await new Promise(() => {})", {},
+                          recordInto(pendingCall));
+        evaluateScript(page.view(), bridgeWorldName(), "1", recordInto(plainCall));
+
+        auto view = page.detachView();
+        WeakRef<WebKitWebView> watch(view);
+        closeWebView(view.get());
+        view.reset();
+
+        EXPECT_TRUE(runUntil([&] { return pendingCall->calls > 0 && plainCall->calls > 0; }))
+            << name;
+        EXPECT_TRUE(pendingCall->result.error) << name;
+        EXPECT_EQ(pendingCall.use_count(), 1) << name;
+        EXPECT_TRUE(runUntil([&] { return watch.expired(); })) << name;
+    }
 }
 
 TEST(ScriptEvaluation, NoViewAnswersWithAnErrorOnTheMainLoop) {

@@ -1,0 +1,90 @@
+#include "preview/model/BridgeScripts.hpp"
+
+#include "preview/model/JsString.hpp"
+
+namespace quarnet {
+
+namespace {
+
+constexpr std::string_view bridge = "window.__quarnet";
+
+std::string_view scriptBoolean(bool value) {
+    return value ? "true" : "false";
+}
+
+std::string call(std::string_view name, std::string_view arguments) {
+    std::string script(bridge);
+    script += "?.";
+    script += name;
+    script += '(';
+    script += arguments;
+    script += ')';
+    return script;
+}
+
+} // namespace
+
+std::string applyScript(std::string_view css, bool enabled) {
+    return call("apply", jsString(css) + ", " + std::string(scriptBoolean(enabled)));
+}
+
+std::string setVirtualScript(std::string_view key, std::string_view css) {
+    return call("setVirtual", jsString(key) + "," + jsString(css));
+}
+
+std::string pickScript(bool editing, bool spacing, Refresh refresh) {
+    std::string script = call("pick", std::string(scriptBoolean(editing)) + ", " +
+                                          std::string(scriptBoolean(spacing)));
+    if (refresh == Refresh::yes) {
+        script += "; " + refreshScript();
+    }
+    return script;
+}
+
+std::string refreshScript() {
+    return call("refresh", "") + ";";
+}
+
+std::string validateScript(std::string_view selector, std::string_view property,
+                           std::string_view value) {
+    return call("validate", jsString(selector) + "," + jsString(property) + "," + jsString(value));
+}
+
+std::string setVariantScript(std::string_view variant) {
+    return call("setVariant", jsString(variant));
+}
+
+std::string resetVariantScript() {
+    return call("setVariant", "'normal', false");
+}
+
+std::string selectScript(std::string_view selector, UserAsked userAsked) {
+    return call("select", jsString(selector) + (userAsked == UserAsked::yes ? ", true" : ""));
+}
+
+std::string clearScript() {
+    return std::string(bridge) + ".clear()";
+}
+
+std::string sourcesScript() {
+    return call("sources", "");
+}
+
+std::string documentIDScript() {
+    return std::string(bridge) + "?.documentID";
+}
+
+std::string sourceBody() {
+    return "return await " + std::string(bridge) + "?.source(key)";
+}
+
+std::map<std::string, std::string> sourceArguments(const std::string& key) {
+    return {{"key", key}};
+}
+
+std::string unsupportedCountScript(std::string_view pairsJSON) {
+    return "(" + std::string(pairsJSON) +
+           ").filter(([p,v])=>!CSS.supports(p,v.replace(/\\s*!important\\s*$/i,''))).length";
+}
+
+} // namespace quarnet

@@ -1,0 +1,45 @@
+#pragma once
+
+// The texts of the calls the application makes into the page bridge. The bridge answers
+// them by these exact spellings, so each is built in one place; every argument goes through
+// jsString.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace quarnet {
+
+// Whether the pick call also asks for a fresh selection report.
+enum class Refresh { no, yes };
+// Whether a selection comes from the user (the bridge then reveals the element's rule).
+enum class UserAsked { no, yes };
+
+// Applies the override CSS; enabled false shows the page without the changes.
+[[nodiscard]] std::string applyScript(std::string_view css, bool enabled);
+// Swaps the text of the virtual copy with this source key in for the page's stylesheet.
+[[nodiscard]] std::string setVirtualScript(std::string_view key, std::string_view css);
+// The mode and spacing switches.
+[[nodiscard]] std::string pickScript(bool editing, bool spacing, Refresh refresh);
+[[nodiscard]] std::string refreshScript();
+// Asks whether the value is valid for the property, and the selector for the page.
+[[nodiscard]] std::string validateScript(std::string_view selector, std::string_view property,
+                                         std::string_view value);
+// Pins the selected element's state (or pseudo-element); a report follows.
+[[nodiscard]] std::string setVariantScript(std::string_view variant);
+// Unpins any state without a report, for a page that is being left.
+[[nodiscard]] std::string resetVariantScript();
+[[nodiscard]] std::string selectScript(std::string_view selector, UserAsked userAsked);
+[[nodiscard]] std::string clearScript();
+[[nodiscard]] std::string sourcesScript();
+[[nodiscard]] std::string documentIDScript();
+
+// The async function body that fetches a stylesheet's text, and the arguments it takes.
+[[nodiscard]] std::string sourceBody();
+[[nodiscard]] std::map<std::string, std::string> sourceArguments(const std::string& key);
+
+// Counts the [property, value] pairs (a JSON array) the page's CSS.supports rejects; a
+// trailing !important does not count against a value.
+[[nodiscard]] std::string unsupportedCountScript(std::string_view pairsJSON);
+
+} // namespace quarnet

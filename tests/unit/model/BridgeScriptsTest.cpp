@@ -1,0 +1,65 @@
+#include "preview/model/BridgeScripts.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace quarnet {
+namespace {
+
+struct ScriptCase {
+    const char* name;
+    std::string script;
+    std::string expected;
+};
+
+class BridgeScriptsTest : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(BridgeScriptsTest, BuildsTheExactCallText) {
+    EXPECT_EQ(GetParam().script, GetParam().expected);
+}
+
+// Arguments are JSON string literals: quotes, backslashes and "/" are escaped, so no text
+// from the page or the editor can end a call early.
+INSTANTIATE_TEST_SUITE_P(
+    Calls, BridgeScriptsTest,
+    testing::Values(
+        ScriptCase{"ApplyEnabled", applyScript("p { color: red; }", true),
+                   R"(window.__quarnet?.apply("p { color: red; }", true))"},
+        ScriptCase{"ApplyDisabledEscapes", applyScript("a[title=\"x\"]{}</style>", false),
+                   R"(window.__quarnet?.apply("a[title=\"x\"]{}<\/style>", false))"},
+        ScriptCase{"SetVirtual", setVirtualScript("https://a.test/|sheet:0", "b{}\n"),
+                   R"(window.__quarnet?.setVirtual("https:\/\/a.test\/|sheet:0","b{}\n"))"},
+        ScriptCase{"Pick", pickScript(true, false, Refresh::no),
+                   "window.__quarnet?.pick(true, false)"},
+        ScriptCase{"PickWithRefresh", pickScript(false, true, Refresh::yes),
+                   "window.__quarnet?.pick(false, true); window.__quarnet?.refresh();"},
+        ScriptCase{"Refresh", refreshScript(), "window.__quarnet?.refresh();"},
+        ScriptCase{"Validate", validateScript("#a > b", "margin-top", "1px !important"),
+                   R"(window.__quarnet?.validate("#a > b","margin-top","1px !important"))"},
+        ScriptCase{"SetVariant", setVariantScript("hover"), R"(window.__quarnet?.setVariant("hover"))"},
+        ScriptCase{"ResetVariant", resetVariantScript(),
+                   "window.__quarnet?.setVariant('normal', false)"},
+        ScriptCase{"SelectFromReport", selectScript("li:nth-child(2)", UserAsked::no),
+                   R"(window.__quarnet?.select("li:nth-child(2)"))"},
+        ScriptCase{"SelectAskedByUser", selectScript("[data-x='\\']", UserAsked::yes),
+                   R"(window.__quarnet?.select("[data-x='\\']", true))"},
+        ScriptCase{"Clear", clearScript(), "window.__quarnet.clear()"},
+        ScriptCase{"Sources", sourcesScript(), "window.__quarnet?.sources()"},
+        ScriptCase{"DocumentID", documentIDScript(), "window.__quarnet?.documentID"},
+        ScriptCase{"SourceBody", sourceBody(), "return await window.__quarnet?.source(key)"},
+        ScriptCase{"UnsupportedCount", unsupportedCountScript(R"([["color","red"]])"),
+                   R"(([["color","red"]]).filter(([p,v])=>!CSS.supports(p,v.replace(/\s*!important\s*$/i,''))).length)"}),
+    [](const auto& info) {
+        return std::string(info.param.name); });
+
+    TEST(BridgeScripts, TheSourceBodyReadsTheKeyItIsGiven) {
+        const auto arguments = sourceArguments("https://a.test/|sheet:1");
+        ASSERT_EQ(arguments.size(), 1u);
+        // The body refers to its argument by this name.
+        EXPECT_EQ(arguments.begin()->first, "key");
+        EXPECT_NE(sourceBody().find("(" + arguments.begin()->first + ")"), std::string::npos);
+        EXPECT_EQ(arguments.begin()->second, "https://a.test/|sheet:1");
+    }
+
+} // namespace
+} // namespace quarnet
