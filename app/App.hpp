@@ -79,9 +79,6 @@ struct ScrollPoint {
     bool operator==(const ScrollPoint&) const = default;
 };
 
-// Phases of a main-frame load as WebKitGTK reports them.
-enum class LoadFailurePhase { provisional, committed };
-
 class AppDelegate : public sigc::trackable {
 public:
     explicit AppDelegate(Gtk::Application& application);
@@ -214,7 +211,7 @@ public:
     void didStartNavigation(WebKitWebView* view);
     void didCommitNavigation(WebKitWebView* view);
     void didFinishNavigation(WebKitWebView* view);
-    void didFailNavigation(WebKitWebView* view, const GError* error, LoadFailurePhase phase);
+    void didFailNavigation(WebKitWebView* view, const GError* error);
     // Answers whether the decision was taken (true) or WebKit should go on (false).
     bool decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, int decisionType);
 
@@ -237,6 +234,10 @@ public:
     void toggleCSS();
     void changeWidth();
     void clearSelection();
+    // The mode switch shows edit mode.
+    [[nodiscard]] bool isEditMode() const;
+    // Puts text into the selector field unless it already shows it, as a program change.
+    void showSelectorText(const std::string& text);
 
     // ---- Rule targeting ----------------------------------------------------------------
     void setRuleLocator(const CSSRule& rule);
@@ -339,7 +340,6 @@ public:
     void loadTabIfNeeded(PreviewTab& tab);
     void removePreviewTab(PreviewTab& tab);
     [[nodiscard]] PreviewTab* tabFor(WebKitWebView* view) const;
-    [[nodiscard]] PreviewTab* tabFor(WebKitUserContentManager* manager) const;
     [[nodiscard]] std::unique_ptr<PreviewTab>
     makePreviewTab(const std::optional<std::string>& opening);
 

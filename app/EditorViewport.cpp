@@ -34,12 +34,6 @@ namespace {
 // Typing faster than this re-applies the CSS once, after the last keystroke.
 constexpr std::chrono::milliseconds typingPause{120};
 
-void showSelector(Gtk::Entry* field, const std::string& text) {
-    if (field && field->get_text().raw() != text) {
-        setTextSilently(*field, text);
-    }
-}
-
 std::string navigatorTitle(std::size_t number, const CSSRule& rule) {
     std::string title = "[" + std::to_string(number) + "] ";
     for (const auto& entry : rule.context) {
@@ -149,20 +143,20 @@ void AppDelegate::syncRuleFromCaret() {
     const auto rule = code->ruleAt(code->selection());
     if (rule) {
         currentSelector = toUtf8(rule->selector);
-        showSelector(selector, currentSelector);
+        showSelectorText(currentSelector);
         setRuleLocator(*rule);
     } else {
         ruleContext.reset();
         currentSelector.clear();
-        showSelector(selector, currentSelector);
+        showSelectorText(currentSelector);
     }
 }
 
 void AppDelegate::replaceCode(const std::string& text, Undo undo) {
     ++propertyEditRevision;
     ++editorRevealRevision;
-    const bool wasUpdating = std::exchange(updating, true);
     if (code) {
+        const UpdatingScope filling(*this);
         if (undo == Undo::record) {
             // One entry on the tab's own undo stack, as a user edit would be.
             code->replaceAllUndoable(text);
@@ -179,7 +173,6 @@ void AppDelegate::replaceCode(const std::string& text, Undo undo) {
         }
         programmaticSelection = code->selection();
     }
-    updating = wasUpdating;
     dirty = true;
     setDocumentEdited(true);
     applyCSS();
@@ -281,7 +274,7 @@ void AppDelegate::pickRule() {
     }
     const CSSRule rule = code->allRules()[*index - 1];
     currentSelector = toUtf8(rule.selector);
-    showSelector(selector, currentSelector);
+    showSelectorText(currentSelector);
     setRuleLocator(rule);
     setEditorSelection(CSSDocument(code->text16()).editingRange(rule), Reveal::yes);
     refreshFields();

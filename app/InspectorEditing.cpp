@@ -13,7 +13,7 @@
 #include "css/VisualValues.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/ScriptEvaluation.hpp"
-#include "preview/model/JsString.hpp"
+#include "preview/model/BridgeScripts.hpp"
 #include "preview/model/PreviewVariants.hpp"
 #include "preview/model/UnicodeText.hpp"
 
@@ -108,8 +108,7 @@ void AppDelegate::applyProperty(const std::string& property,
     const std::optional<CSSRule> target = inspectorRule();
     const std::int64_t revision = ++propertyEditRevision;
 
-    const std::string script = "window.__quarnet?.validate(" + jsString(currentSelector) + "," +
-                               jsString(property) + "," + jsString(toUtf8(value)) + ")";
+    const std::string script = validateScript(currentSelector, property, toUtf8(value));
     eval(script, [this, property, explicitValue, raw, value, textThen, sourceThen, selectorThen,
                   generationThen, target, revision](const ScriptResult& result) {
         if (propertyEditRevision != revision || editorText() != textThen ||

@@ -4,6 +4,7 @@
 
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
+#include "app/ProgramChanges.hpp"
 #include "app/model/CSSFileText.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "tabs/model/PreviewWorkspace.hpp"
@@ -50,9 +51,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     const std::string draft = draftText(draftURL());
     if (code) {
-        const bool wasUpdating = std::exchange(updating, true);
+        const UpdatingScope filling(*this);
         code->setText(draft);
-        updating = wasUpdating;
     }
     overrideCSS = editorText();
     virtualCache = virtualDrafts(virtualDraftURL());

@@ -1,8 +1,11 @@
 #include "app/ProgramChanges.hpp"
 
+#include "app/App.hpp"
+
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/dropdown.h>
 #include <gtkmm/editable.h>
+#include <utility>
 
 namespace quarnet {
 
@@ -46,6 +49,13 @@ void setActiveSilently(Gtk::CheckButton& box, bool active) {
 
 bool isProgramChange(const Gtk::Widget& widget) {
     return depth(G_OBJECT(const_cast<Gtk::Widget&>(widget).gobj())) > 0;
+}
+
+UpdatingScope::UpdatingScope(AppDelegate& controller)
+    : controller(controller), wasUpdating(std::exchange(controller.updating, true)) {}
+
+UpdatingScope::~UpdatingScope() {
+    controller.updating = wasUpdating;
 }
 
 } // namespace quarnet

@@ -19,6 +19,8 @@ typedef struct _GObject GObject;
 
 namespace quarnet {
 
+class AppDelegate;
+
 // Marks the widget as changed by the program for as long as it lives; marks nest.
 class ProgramChange {
 public:
@@ -37,5 +39,19 @@ void setActiveSilently(Gtk::CheckButton& box, bool active);
 
 // Whether the widget's signal comes from one of the functions above.
 [[nodiscard]] bool isProgramChange(const Gtk::Widget& widget);
+
+// Marks the controller as filling its views itself for as long as it lives (its `updating`
+// flag), so the views' own change handlers leave the editing state alone; scopes nest.
+class UpdatingScope {
+public:
+    explicit UpdatingScope(AppDelegate& controller);
+    ~UpdatingScope();
+    UpdatingScope(const UpdatingScope&) = delete;
+    UpdatingScope& operator=(const UpdatingScope&) = delete;
+
+private:
+    AppDelegate& controller;
+    bool wasUpdating;
+};
 
 } // namespace quarnet

@@ -217,6 +217,11 @@ void fieldsStep(benchmark::State& state) {
     caretMoveStep(state, &AppDelegate::refreshFields);
 }
 
+// Every iteration also does untimed work (the edit, the rest of the path, the main loop's
+// layout and highlighting), many times longer than the timed part for some rows: a fixed
+// count keeps the run short and every row equally sampled.
+constexpr benchmark::IterationCount iterations = 40;
+
 void registerAll() {
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)
@@ -225,7 +230,7 @@ void registerAll() {
             ->Arg(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(1.0);
+            ->Iterations(iterations);
     };
     add("Keystroke", keystroke);
     add("Keystroke/InSelector", keystrokeInSelector);

@@ -24,11 +24,18 @@ struct PendingScript {
     FinishFunction finish;
     ScriptCompletion completion;
     // Empties only if something forces the view's dispose while the call is pending; in
-    // practice the end of a view shows through webProcessEnded.
+    // practice the end of a view shows through webProcessEnded or markPageEnded.
     WeakRef<WebKitWebView> view;
     bool webProcessEnded = false;
     SignalConnection processWatch;
 };
+
+constexpr const char* pageEndedKey = "quarnet-page-ended";
+
+bool pageEnded(const WeakRef<WebKitWebView>& view) {
+    const GObjectPtr<WebKitWebView> alive = view.lock();
+    return !alive || g_object_get_data(G_OBJECT(alive.get()), pageEndedKey);
+}
 
 // WebKit answers "unsupported result" (601) both for results it cannot hand back (a Promise,
 // a function, a DOM node) and for calls cut short by the view's end; only the first is a
@@ -37,7 +44,7 @@ ScriptResult resultOf(const PendingScript& pending, JSCValue* value, const GErro
     if (error) {
         const bool unsupportedResult =
             g_error_matches(error, WEBKIT_JAVASCRIPT_ERROR, WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT);
-        const bool viewEnded = pending.webProcessEnded || pending.view.expired();
+        const bool viewEnded = pending.webProcessEnded || pageEnded(pending.view);
         if (unsupportedResult && !viewEnded) {
             return {};
         }
@@ -123,6 +130,12 @@ void callAsyncFunction(WebKitWebView* view, std::string_view world, const std::s
                         view, body.data(), static_cast<gssize>(body.size()), parameters.get(),
                         worldOrNull(worldName), nullptr, nullptr, scriptFinished, pending);
                 });
+}
+
+void markPageEnded(WebKitWebView* view) {
+    if (WEBKIT_IS_WEB_VIEW(view)) {
+        g_object_set_data(G_OBJECT(view), pageEndedKey, GINT_TO_POINTER(1));
+    }
 }
 
 const std::string& bridgeWorldName() {

@@ -37,6 +37,11 @@ void callAsyncFunction(WebKitWebView* view, std::string_view world, const std::s
                        const std::map<std::string, std::string>& arguments,
                        ScriptCompletion completion);
 
+// Tells the calls still pending in view that its page is being ended on purpose, right
+// before its web process is terminated (closeWebView does this): WebKit may cut them short
+// before it reports the end of the process, and they must still read as errors.
+void markPageEnded(WebKitWebView* view);
+
 // The private script world of the page bridge, one name per process.
 [[nodiscard]] const std::string& bridgeWorldName();
 

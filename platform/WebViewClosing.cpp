@@ -17,6 +17,7 @@ namespace {
 constexpr std::chrono::seconds closingGrace{2};
 
 void endWebProcess(WebKitWebView* view) {
+    markPageEnded(view);
     webkit_web_view_stop_loading(view);
     webkit_web_view_terminate_web_process(view);
 }

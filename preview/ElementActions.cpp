@@ -6,8 +6,8 @@
 #include "app/widgets/ItemPicker.hpp"
 #include "app/widgets/SegmentedControl.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "preview/model/BridgeScripts.hpp"
 #include "preview/model/ElementMenu.hpp"
-#include "preview/model/JsString.hpp"
 
 #include <gdkmm/clipboard.h>
 #include <gdkmm/display.h>
@@ -142,7 +142,7 @@ void AppDelegate::focusRelatedCSS() {
 }
 
 void AppDelegate::clearElement() {
-    eval("window.__quarnet.clear()");
+    eval(clearScript());
     clearSelection();
 }
 
@@ -159,7 +159,7 @@ void AppDelegate::pickAncestor() {
     if (!index || *index >= ancestorRecords.size() || !ancestorRecords[*index].selector) {
         return;
     }
-    eval("window.__quarnet.select(" + jsString(*ancestorRecords[*index].selector) + ", true)");
+    eval(selectScript(*ancestorRecords[*index].selector, UserAsked::yes));
 }
 
 void AppDelegate::openContextRule(const MatchRecord& record) {

@@ -1,10 +1,9 @@
 #include "app/App.hpp"
-#include "app/widgets/SegmentedControl.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/ScriptEvaluation.hpp"
-#include "preview/model/JsString.hpp"
+#include "preview/model/BridgeScripts.hpp"
 #include "preview/model/JsonValues.hpp"
 
 #include <gtkmm/checkbutton.h>
@@ -15,10 +14,6 @@
 namespace quarnet {
 
 namespace {
-
-const char* scriptBoolean(bool value) {
-    return value ? "true" : "false";
-}
 
 // The declarations the page is asked to judge: those of the top-level rules, as the editor
 // text spells them. Rules inside at-rules may hold syntax of their own and are not judged.
@@ -46,25 +41,19 @@ void AppDelegate::applyCSS() {
     const bool braceError = document.braceError();
 
     if (activeSource) {
-        eval("window.__quarnet?.setVirtual(" + jsString(*activeSource) + "," + jsString(text) + ")",
-             [this](const ScriptResult& result) {
-                 if (result.value != nlohmann::json(true)) {
-                     setStatus(
-                         L("サイトの制限で仮想 CSS を反映できません。元の CSS を維持します。"));
-                 }
-             });
+        eval(setVirtualScript(*activeSource, text), [this](const ScriptResult& result) {
+            if (result.value != nlohmann::json(true)) {
+                setStatus(L("サイトの制限で仮想 CSS を反映できません。元の CSS を維持します。"));
+            }
+        });
     }
-    eval("window.__quarnet?.apply(" + jsString(overrideCSS) + ", " + scriptBoolean(enabled) + ")",
-         [this](const ScriptResult& result) {
-             if (result.value == nlohmann::json(false)) {
-                 setStatus(
-                     L("サイトの CSP 等により追加 CSS を反映できません。コードは保持しています。"));
-             }
-         });
-    const bool editMode = mode && mode->selectedSegment() == 1;
-    const bool spacingShown = spacing && spacing->get_active();
-    eval(std::string("window.__quarnet?.pick(") + scriptBoolean(editMode) + ", " +
-         scriptBoolean(spacingShown) + "); window.__quarnet?.refresh();");
+    eval(applyScript(overrideCSS, enabled), [this](const ScriptResult& result) {
+        if (result.value == nlohmann::json(false)) {
+            setStatus(
+                L("サイトの CSP 等により追加 CSS を反映できません。コードは保持しています。"));
+        }
+    });
+    eval(pickScript(isEditMode(), spacing && spacing->get_active(), Refresh::yes));
 
     if (braceError) {
         setStatus(L("CSS の { } を確認してください（一部は反映されない場合があります）"));
@@ -82,20 +71,18 @@ void AppDelegate::applyCSS() {
         return;
     }
     const std::string list = pairs.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    eval("(" + list +
-             ").filter(([p,v])=>!CSS.supports(p,v.replace(/\\s*!important\\s*$/i,''))).length",
-         [this, sent = text, braceError](const ScriptResult& result) {
-             // A count for a text the user has typed past, or one whose braces are open, says
-             // nothing about what the editor shows now.
-             if (braceError || editorText() != sent || !result.value) {
-                 return;
-             }
-             const auto unsupported = JsonValues::integer(*result.value);
-             if (unsupported && *unsupported > 0) {
-                 setStatus(L("WebKit 未対応または無効な宣言 %@ 件 • コードは保持しています",
-                             *unsupported));
-             }
-         });
+    eval(unsupportedCountScript(list), [this, sent = text, braceError](const ScriptResult& result) {
+        // A count for a text the user has typed past, or one whose braces are open, says
+        // nothing about what the editor shows now.
+        if (braceError || editorText() != sent || !result.value) {
+            return;
+        }
+        const auto unsupported = JsonValues::integer(*result.value);
+        if (unsupported && *unsupported > 0) {
+            setStatus(
+                L("WebKit 未対応または無効な宣言 %@ 件 • コードは保持しています", *unsupported));
+        }
+    });
 }
 
 void AppDelegate::persistDraft() {

@@ -9,11 +9,10 @@
 #include "preview/model/PreviewURL.hpp"
 #include "preview/model/URLText.hpp"
 #include "tabs/PreviewTab.hpp"
+#include "tabs/model/AddressText.hpp"
 #include "tabs/model/PreviewLocation.hpp"
 #include "tabs/model/PreviewWorkspace.hpp"
 
-#include <cerrno>
-#include <chrono>
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/entry.h>
 #include <memory>
@@ -25,35 +24,11 @@ namespace quarnet {
 
 namespace {
 
-// WebKitGTK has no request timeout; a main resource that has not answered by then is stopped.
-constexpr std::chrono::seconds requestTimeout{60};
-
 // Schemes a page may navigate to (its own frames included); the local scheme is how local
 // pages and the sample page are served.
 bool isNavigableScheme(const std::string& scheme) {
     return scheme == "https" || scheme == "http" || scheme == "file" || scheme == "about" ||
            scheme == localScheme;
-}
-
-// Every load call takes the next serial, which stands for the navigation object WebKit
-// does not hand out.
-void beginLoad(PreviewTab& tab) {
-    tab.navigation = ++tab.serials.next;
-}
-
-void loadWebAddress(AppDelegate& controller, PreviewTab& tab, const std::string& url) {
-    beginLoad(tab);
-    const GObjectPtr<WebKitURIRequest> request =
-        GObjectPtr<WebKitURIRequest>::adopt(webkit_uri_request_new(url.c_str()));
-    webkit_web_view_load_request(tab.view.get(), request.get());
-    // The timer belongs to the tab, so it goes with it; commit, failure and finish of the
-    // tab's load cancel it, and a later load replaces it.
-    tab.loadTimeout.schedule(requestTimeout, [&controller, tab = &tab] {
-        webkit_web_view_stop_loading(tab->view.get());
-        if (tab->view.get() == controller.web) {
-            controller.setStatus(L("読み込み失敗: %@", g_strerror(ETIMEDOUT)));
-        }
-    });
 }
 
 // What the address field does with an accepted address.
@@ -63,7 +38,7 @@ void openWebAddress(AppDelegate& controller, const std::string& url) {
     }
     controller.clearSelection();
     controller.rememberRequestedPreview(url, std::nullopt);
-    loadWebAddress(controller, *controller.activeTab, url);
+    controller.activeTab->startWebLoad(controller, url);
 }
 
 // A link that asks for a new window opens a preview tab; where no tab can be added the page
@@ -113,10 +88,9 @@ void AppDelegate::loadDemo() {
     } else {
         rememberRequestedPreview(*demo, std::nullopt);
     }
-    beginLoad(tab);
-    webkit_web_view_load_uri(tab.view.get(), local->c_str());
+    tab.startLoad(*local);
     if (address) {
-        address->set_text(L("サンプルページ"));
+        address->set_text(addressFieldText(*demo));
     }
 }
 
@@ -243,7 +217,7 @@ void AppDelegate::didFinishNavigation(WebKitWebView* view) {
     refreshTabBar();
 }
 
-void AppDelegate::didFailNavigation(WebKitWebView* view, const GError* error, LoadFailurePhase) {
+void AppDelegate::didFailNavigation(WebKitWebView* view, const GError* error) {
     if (PreviewTab* tab = tabFor(view)) {
         tab->serials.failed = tab->serials.current;
         // A replaced load fails after its successor was asked for: the timer is the new one's.

@@ -48,12 +48,27 @@ std::string pageAddress(std::string_view viewURL) {
     return *fileURL;
 }
 
-std::string displayAddress(std::string_view viewURL) {
-    const std::string address = pageAddress(viewURL);
-    if (const auto demo = CSSLocalization::demoURL(); demo && *demo == address) {
-        return L("サンプルページ");
+std::string sheetAddress(std::string_view name) {
+    return fileURLForLocalPage(name).value_or(std::string(name));
+}
+
+void showSheetAddresses(std::vector<SourceRecord>& sources) {
+    for (SourceRecord& record : sources) {
+        if (record.name) {
+            record.name = sheetAddress(*record.name);
+        }
+        if (record.source) {
+            record.source = sheetAddress(*record.source);
+        }
     }
-    return address;
+}
+
+void showSheetAddresses(std::vector<MatchRecord>& matches) {
+    for (MatchRecord& record : matches) {
+        if (record.source) {
+            record.source = sheetAddress(*record.source);
+        }
+    }
 }
 
 std::optional<std::string> comparablePageAddress(std::string_view url) {

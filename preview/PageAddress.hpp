@@ -1,11 +1,15 @@
 #pragma once
 
-// How the address of a preview page is shown and remembered. Local pages are loaded through
-// the app's own URI scheme, but the user and the workspace only ever see their file: URLs.
+// How the address of a preview page is remembered and compared. Local pages are loaded
+// through the app's own URI scheme, but the tabs and the workspace only ever see their file:
+// URLs (and the address field their paths, see addressFieldText).
+
+#include "preview/model/PageRecords.hpp"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarnet {
 
@@ -14,9 +18,12 @@ namespace quarnet {
 // any other URL stays as it is.
 [[nodiscard]] std::string pageAddress(std::string_view viewURL);
 
-// The text of the address field for a page: its pageAddress, or "サンプルページ" for the
-// sample page.
-[[nodiscard]] std::string displayAddress(std::string_view viewURL);
+// A stylesheet's name or address as the page reports it, for showing: the address of a local
+// page's stylesheet becomes the file: URL it stands for, labels and other URLs stay.
+[[nodiscard]] std::string sheetAddress(std::string_view name);
+// The same for every stylesheet name a bridge answer holds.
+void showSheetAddresses(std::vector<SourceRecord>& sources);
+void showSheetAddresses(std::vector<MatchRecord>& matches);
 
 // The form in which two page addresses are compared: parsed and written back by GLib, so
 // spelling differences a browser ignores (scheme and host case, default ports) do not count.

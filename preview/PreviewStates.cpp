@@ -11,7 +11,7 @@
 #include "css/CSSDocument.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
-#include "preview/model/JsString.hpp"
+#include "preview/model/BridgeScripts.hpp"
 #include "preview/model/PreviewVariants.hpp"
 
 #include <gtkmm/checkbutton.h>
@@ -27,29 +27,24 @@ namespace {
 
 constexpr int editSegment = 1;
 
-bool inEditMode(const SegmentedControl* mode) {
+} // namespace
+
+bool AppDelegate::isEditMode() const {
     return mode && mode->selectedSegment() == editSegment;
 }
 
-void showSelector(Gtk::Entry* field, const std::string& text) {
-    if (field && field->get_text().raw() != text) {
-        setTextSilently(*field, text);
+void AppDelegate::showSelectorText(const std::string& text) {
+    if (selector && selector->get_text().raw() != text) {
+        setTextSilently(*selector, text);
     }
 }
-
-std::string pickCall(bool editing, bool spacing) {
-    return std::string("window.__quarnet?.pick(") + (editing ? "true" : "false") + ", " +
-           (spacing ? "true" : "false") + ")";
-}
-
-} // namespace
 
 std::string AppDelegate::variantSelector() const {
     return quarnet::variantSelector(selectedElement, previewVariant);
 }
 
 void AppDelegate::changePreviewVariant() {
-    if (!inEditMode(mode) || selectedElement.empty() || !variantPicker) {
+    if (!isEditMode() || selectedElement.empty() || !variantPicker) {
         return;
     }
     const std::optional<std::string> variant = previewVariantValue(variantPicker->get_selected());
@@ -64,10 +59,10 @@ void AppDelegate::changePreviewVariant() {
     previewVariant = *variant;
     // The rule of the new state is found when the page reports in it.
     currentSelector.clear();
-    showSelector(selector, currentSelector);
+    showSelectorText(currentSelector);
     ruleContext.reset();
     refreshFields();
-    eval("window.__quarnet?.setVariant(" + jsString(*variant) + ")");
+    eval(setVariantScript(*variant));
 }
 
 void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
@@ -82,7 +77,7 @@ void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
             showOverrides();
         }
         currentSelector = toUtf8(rule->selector);
-        showSelector(selector, currentSelector);
+        showSelectorText(currentSelector);
         setRuleLocator(*rule);
         selectRuleInEditor(*rule, Reveal::yes);
         refreshNavigator();
@@ -100,7 +95,7 @@ void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
         // The copy the user is working in stays; its rule for the element is found by name.
         ruleContext.reset();
         currentSelector = target;
-        showSelector(selector, currentSelector);
+        showSelectorText(currentSelector);
         return;
     }
 
@@ -109,7 +104,7 @@ void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
     }
     ruleContext.reset();
     currentSelector = target;
-    showSelector(selector, currentSelector);
+    showSelectorText(currentSelector);
     if (previewVariant != normalVariant) {
         // Nothing is written yet: the first inspector edit appends the state's rule.
         setStatus(L("この状態の編集を追加 CSS に保存します。"));
@@ -125,7 +120,7 @@ void AppDelegate::resetPreviewVariant() {
 }
 
 void AppDelegate::changeMode() {
-    const bool editing = inEditMode(mode);
+    const bool editing = isEditMode();
     if (editing) {
         if (variantPicker) {
             variantPicker->set_sensitive(!selectedElement.empty());
@@ -139,7 +134,7 @@ void AppDelegate::changeMode() {
             renewVirtualRequest();
             inspectorPending.cancel();
             currentSelector = selectedElement;
-            showSelector(selector, currentSelector);
+            showSelectorText(currentSelector);
             ruleContext.reset();
             computed.clear();
             matched.clear();
@@ -151,13 +146,13 @@ void AppDelegate::changeMode() {
         }
         resetPreviewVariant();
     }
-    eval(pickCall(editing, spacing && spacing->get_active()));
+    eval(pickScript(editing, spacing && spacing->get_active(), Refresh::no));
     setStatus(editing ? L("編集モード • クリックで要素を選択")
                       : L("ブラウズモード • リンクを操作できます"));
 }
 
 void AppDelegate::toggleSpacing() {
-    eval(pickCall(inEditMode(mode), spacing && spacing->get_active()));
+    eval(pickScript(isEditMode(), spacing && spacing->get_active(), Refresh::no));
 }
 
 void AppDelegate::toggleCSS() {
@@ -190,7 +185,7 @@ void AppDelegate::clearSelection() {
     selectedElement.clear();
     selectedCopySelector.reset();
     currentSelector.clear();
-    showSelector(selector, currentSelector);
+    showSelectorText(currentSelector);
     computed.clear();
     matched.clear();
     reloadMatchTable();

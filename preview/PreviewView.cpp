@@ -1,6 +1,7 @@
 #include "preview/PreviewView.hpp"
 
 #include "app/App.hpp"
+#include "app/InspectorFieldState.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/ScriptEvaluation.hpp"
 #include "platform/SignalConnection.hpp"
@@ -8,6 +9,7 @@
 #include "preview/PageAddress.hpp"
 #include "preview/TrackedCallback.hpp"
 #include "tabs/PreviewTab.hpp"
+#include "tabs/model/AddressText.hpp"
 
 #include <gtkmm/entry.h>
 #include <string>
@@ -30,14 +32,6 @@ void keepWithView(WebKitWebView* view, ViewConnections connections) {
     g_object_set_data_full(G_OBJECT(view), connectionsKey,
                            new ViewConnections(std::move(connections)),
                            [](gpointer data) { delete static_cast<ViewConnections*>(data); });
-}
-
-bool isEditing(Gtk::Entry* entry) {
-    if (!entry) {
-        return false;
-    }
-    GtkEditable* delegate = gtk_editable_get_delegate(GTK_EDITABLE(entry->gobj()));
-    return entry->has_focus() || (delegate && gtk_widget_has_focus(GTK_WIDGET(delegate)));
 }
 
 // WebKitGTK reports one load-changed signal where the navigation delegate has a callback per
@@ -80,15 +74,10 @@ void addressChanged(AppDelegate& controller, WebKitWebView* view) {
         return;
     }
     tab->remember(pageAddress(uri));
-    if (view == controller.web && !isEditing(controller.address)) {
-        controller.address->set_text(displayAddress(uri));
+    if (view == controller.web && controller.address && !isBeingEdited(*controller.address)) {
+        controller.address->set_text(addressFieldText(pageAddress(uri)));
     }
     controller.persistPreviewWorkspace();
-}
-
-LoadFailurePhase failurePhase(WebKitLoadEvent event) {
-    return event == WEBKIT_LOAD_STARTED ? LoadFailurePhase::provisional
-                                        : LoadFailurePhase::committed;
 }
 
 } // namespace
@@ -124,16 +113,15 @@ GObjectPtr<WebKitWebView> AppDelegate::makePreviewView() {
                           *this, [this](WebKitWebView* loading, WebKitLoadEvent event) {
                               loadChanged(*this, loading, event);
                           })));
-    connections.push_back(
-        connectSignal(view.get(), "load-failed",
-                      TrackedCallback<bool(WebKitWebView*, WebKitLoadEvent, const char*, GError*)>(
-                          *this, [this](WebKitWebView* failed, WebKitLoadEvent event, const char*,
-                                        GError* error) {
-                              didFailNavigation(failed, error, failurePhase(event));
-                              // Handled: WebKit would otherwise load its error page, a second load
-                              // cycle whose bridge reports as if it were the page.
-                              return true;
-                          })));
+    connections.push_back(connectSignal(
+        view.get(), "load-failed",
+        TrackedCallback<bool(WebKitWebView*, WebKitLoadEvent, const char*, GError*)>(
+            *this, [this](WebKitWebView* failed, WebKitLoadEvent, const char*, GError* error) {
+                didFailNavigation(failed, error);
+                // Handled: WebKit would otherwise load its error page, a second load
+                // cycle whose bridge reports as if it were the page.
+                return true;
+            })));
     connections.push_back(connectSignal(
         view.get(), "decide-policy",
         TrackedCallback<bool(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType)>(

@@ -2,14 +2,13 @@
 #include "app/ProgramChanges.hpp"
 #include "app/model/ControlItems.hpp"
 #include "app/widgets/ItemPicker.hpp"
-#include "app/widgets/SegmentedControl.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/JavaScriptValue.hpp"
 #include "platform/ScriptEvaluation.hpp"
 #include "preview/PageAddress.hpp"
-#include "preview/model/JsString.hpp"
+#include "preview/model/BridgeScripts.hpp"
 #include "preview/model/MatchTitles.hpp"
 #include "preview/model/SourceInfo.hpp"
 #include "preview/model/UnicodeText.hpp"
@@ -27,25 +26,6 @@
 namespace quarnet {
 
 namespace {
-
-// Marks the controller as filling its views itself for as long as it lives, so the views'
-// own change handlers leave the state alone.
-class FillingViews {
-public:
-    explicit FillingViews(AppDelegate& controller)
-        : controller(controller), wasUpdating(std::exchange(controller.updating, true)) {}
-    ~FillingViews() { controller.updating = wasUpdating; }
-    FillingViews(const FillingViews&) = delete;
-    FillingViews& operator=(const FillingViews&) = delete;
-
-private:
-    AppDelegate& controller;
-    bool wasUpdating;
-};
-
-bool isEditMode(const AppDelegate& controller) {
-    return controller.mode && controller.mode->selectedSegment() == 1;
-}
 
 // A report belongs to the document shown when both name the same address, or neither names
 // one. Local pages are compared in the form the user sees, on both sides alike.
@@ -98,10 +78,12 @@ void AppDelegate::didReceiveScriptMessage(WebKitUserContentManager* manager, JSC
     if (!report || !namesShownPage(report->page, webkit_web_view_get_uri(web))) {
         return;
     }
+    showSheetAddresses(report->matches);
+    showSheetAddresses(report->sources);
     // The page must still be the document that posted the report: its identifier is asked
     // of the bridge itself, which no page script can reach.
     const std::int64_t generation = navigationGeneration;
-    eval("window.__quarnet?.documentID",
+    eval(documentIDScript(),
          [this, generation, report = std::move(*report)](const ScriptResult& result) {
              if (generation != navigationGeneration || !documentCommitted || !result.value ||
                  *result.value != nlohmann::json(report.documentID)) {
@@ -131,15 +113,13 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
     }
     const std::string& element = *report.selector;
     const std::string& variant = report.variant;
-    const bool editMode = isEditMode(*this);
+    const bool editMode = isEditMode();
     {
-        const FillingViews filling(*this);
+        const UpdatingScope filling(*this);
         if (element != selectedElement) {
             // Another element: whatever was located or pending for the last one is void.
             currentSelector = element;
-            if (selector) {
-                selector->set_text(element);
-            }
+            showSelectorText(element);
             ruleContext.reset();
             ++propertyEditRevision;
             renewVirtualRequest();
@@ -222,7 +202,7 @@ void AppDelegate::selectTyped() {
     ruleContext.reset();
     currentSelector = text;
     refreshFields();
-    eval("window.__quarnet?.select(" + jsString(text) + ", true)");
+    eval(selectScript(text, UserAsked::yes));
 }
 
 } // namespace quarnet

@@ -1526,6 +1526,7 @@
             if (!override.style) {
                 override.style = document.createElement('style');
                 override.style.setAttribute(uiAttribute, 'override');
+                watchImports(override.style);
             }
             if (override.style.textContent !== override.css) {
                 override.style.textContent = override.css;
@@ -1588,6 +1589,7 @@
             }
             const style = document.createElement('style');
             style.setAttribute(uiAttribute, 'virtual');
+            watchImports(style);
             entry = { key: record.key, originalNode: record.node, style, text: null };
         }
         const rebased = record.kind === 'link' ? rebaseURLs(text, record.href) : text;
@@ -1622,6 +1624,16 @@
         if (original) {
             original.disabled = false;
         }
+    }
+
+    // A sheet that imports others applies only once they have arrived, after the call that
+    // set it has returned: the selection is described again then.
+    function watchImports(style) {
+        style.addEventListener('load', () => {
+            if (/@import/i.test(style.textContent)) {
+                refresh();
+            }
+        });
     }
 
     function afterStyleChange() {

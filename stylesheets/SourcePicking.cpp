@@ -6,7 +6,9 @@
 #include "app/widgets/ItemPicker.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/ScriptEvaluation.hpp"
+#include "preview/PageAddress.hpp"
 #include "preview/TrackedCallback.hpp"
+#include "preview/model/BridgeScripts.hpp"
 #include "stylesheets/CSSSourcePicker.hpp"
 
 #include <glibmm/main.h>
@@ -34,11 +36,12 @@ void endLater(std::unique_ptr<CSSSourcePicker> picker) {
 void AppDelegate::refreshSources() {
     // eval drops the answer for another view, a navigation started since, or a controller
     // that is gone.
-    eval("window.__quarnet?.sources()", [this](const ScriptResult& result) {
+    eval(sourcesScript(), [this](const ScriptResult& result) {
         if (!result.value) {
             return;
         }
         if (auto records = parseSourceRecords(*result.value)) {
+            showSheetAddresses(*records);
             sourceRecords = std::move(*records);
         }
     });

@@ -5,17 +5,16 @@
 
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
-#include "app/ProgramChanges.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/ScriptEvaluation.hpp"
 #include "platform/WeakRef.hpp"
 #include "preview/TrackedCallback.hpp"
+#include "preview/model/BridgeScripts.hpp"
 #include "tabs/PreviewTab.hpp"
 
 #include <algorithm>
-#include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -30,12 +29,6 @@ namespace {
 std::optional<std::string> pageURL(WebKitWebView* view) {
     const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
     return uri ? std::optional<std::string>(uri) : std::nullopt;
-}
-
-void showSelector(Gtk::Entry* field, const std::string& text) {
-    if (field && field->get_text().raw() != text) {
-        setTextSilently(*field, text);
-    }
 }
 
 // Everything an answer to one fetch depends on, taken when the fetch starts.
@@ -173,14 +166,14 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
 
     // The bridge's private world: the page cannot stand in for window.__quarnet there.
     callAsyncFunction(
-        web, bridgeWorldName(), "return await window.__quarnet.source(key)", {{"key", record.key}},
+        web, bridgeWorldName(), sourceBody(), sourceArguments(record.key),
         [completion = std::move(completion)](ScriptResult result) { completion(result); });
 }
 
 void AppDelegate::finishVirtualSelection(const VirtualRecord& record, const std::string& source) {
     if (record.selector) {
         currentSelector = *record.selector;
-        showSelector(selector, currentSelector);
+        showSelectorText(currentSelector);
         ruleContext = record.context;
         ruleOccurrence = record.occurrence;
         std::string line;

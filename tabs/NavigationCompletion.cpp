@@ -3,18 +3,18 @@
 // copy brought back into the new document, the CSS applied and the element selected again.
 
 #include "app/App.hpp"
+#include "app/InspectorFieldState.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/LocalPages.hpp"
 #include "platform/ScriptEvaluation.hpp"
 #include "platform/WeakRef.hpp"
 #include "preview/PageAddress.hpp"
 #include "preview/TrackedCallback.hpp"
-#include "preview/model/JsString.hpp"
+#include "preview/model/BridgeScripts.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/AddressText.hpp"
 #include "tabs/model/FileURL.hpp"
 
-#include <gtk/gtk.h>
 #include <gtkmm/entry.h>
 #include <string>
 #include <system_error>
@@ -27,16 +27,6 @@ namespace {
 
 // Keys of the copies a document offers start with the address its bridge saw.
 constexpr std::string_view sheetKeyMarker = "|sheet:";
-
-// The field is being edited while its text part has the keyboard focus.
-bool isEditing(Gtk::Entry& field) {
-    GtkEditable* delegate = gtk_editable_get_delegate(GTK_EDITABLE(field.gobj()));
-    return field.has_focus() || (delegate && gtk_widget_has_focus(GTK_WIDGET(delegate)));
-}
-
-std::string selectCall(const std::string& element) {
-    return "window.__quarnet?.select(" + jsString(element) + ")";
-}
 
 // The file and granted folder a local page opens with: as asked, or, for a file reached
 // through a symbolic link from outside the folder, the file where it really is, under its
@@ -98,7 +88,7 @@ void AppDelegate::openLocalPreview(const std::filesystem::path& file,
     rememberRequestedPreview(*url, page->root);
     activeTab->startLoad(page->viewURL);
     if (address) {
-        address->set_text(page->file.string());
+        address->set_text(addressFieldText(*url));
     }
 }
 
@@ -113,7 +103,7 @@ void AppDelegate::completeActiveNavigation() {
     const char* shown = web ? webkit_web_view_get_uri(web) : nullptr;
     const std::optional<std::string> viewURL =
         shown && *shown ? std::optional<std::string>(shown) : std::nullopt;
-    if (viewURL && address && !isEditing(*address)) {
+    if (viewURL && address && !isBeingEdited(*address)) {
         address->set_text(addressFieldText(pageAddress(*viewURL)));
     }
 
@@ -139,16 +129,15 @@ void AppDelegate::completeActiveNavigation() {
                 }
                 applyCSS();
                 if (!element.empty() && selectedElement == element) {
-                    eval(selectCall(element));
+                    eval(selectScript(element, UserAsked::no));
                 }
             });
-        callAsyncFunction(web, bridgeWorldName(), "return await window.__quarnet?.source(key)",
-                          {{"key", *activeSource}},
+        callAsyncFunction(web, bridgeWorldName(), sourceBody(), sourceArguments(*activeSource),
                           [restore = std::move(restore)](ScriptResult result) { restore(result); });
     } else if (wasRestoring) {
         applyCSS();
         if (!selectedElement.empty()) {
-            eval(selectCall(selectedElement));
+            eval(selectScript(selectedElement, UserAsked::no));
         }
     } else {
         applyCSS();

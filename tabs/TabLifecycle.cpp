@@ -13,6 +13,7 @@
 #include "platform/LocalPages.hpp"
 #include "platform/ScriptEvaluation.hpp"
 #include "preview/PageAddress.hpp"
+#include "preview/model/BridgeScripts.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/AddressText.hpp"
 #include "tabs/model/FileURL.hpp"
@@ -69,12 +70,6 @@ std::size_t widthIndex(std::int64_t saved) {
     const auto count = static_cast<std::int64_t>(previewWidthTitles().size());
     return static_cast<std::size_t>(
         std::clamp<std::int64_t>(saved, 0, std::max<std::int64_t>(count - 1, 0)));
-}
-
-void showSelector(Gtk::Entry* field, const std::string& text) {
-    if (field && field->get_text().raw() != text) {
-        setTextSilently(*field, text);
-    }
 }
 
 std::optional<std::string> viewAddress(WebKitWebView* view) {
@@ -167,7 +162,7 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
     // A pinned state must not stay on the page left behind. A page not yet committed has
     // none, and a call sent to a view whose page never started would wait for good.
     if (web && activeTab && activeTab->committed) {
-        evaluateScript(web, bridgeWorldName(), "window.__quarnet?.setVariant('normal', false)");
+        evaluateScript(web, bridgeWorldName(), resetVariantScript());
     }
     inspectorPending.cancel();
     pending.cancel();
@@ -176,39 +171,41 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
     ++navigationGeneration;
     renewVirtualRequest();
 
-    const bool wasUpdating = std::exchange(updating, true);
-    sourceRecords.clear();
-    clearSelection();
-
-    activeTab = &tab;
-    web = tab.view.get();
-    code = tab.editor.get();
-    attachCodeEditor();
-    // The holder lets go of the outgoing view (its tab keeps it) for the incoming one.
-    if (auto* holder = dynamic_cast<PreviewHolder*>(previewHolder)) {
-        webWidth = holder->show(GTK_WIDGET(web), previewWidthPreset(widthIndex(tab.state.width)));
-    }
-    hydrateTab(tab);
-    setEditorViewport(tab.editorOrigin);
-
-    if (std::exchange(tab.invalidateEditorOnReturn, false)) {
-        // The page navigated while out of sight: the copy open in the editor belongs to a
-        // document that is gone, so the editor returns to the override CSS.
-        if (activeSource && code) {
-            activeSource.reset();
-            cssFile.reset();
-            code->setText(overrideCSS);
-            code->clearUndoHistory();
-            setEditorViewport(ScrollPoint{0, 0});
-            if (editorTitle) {
-                editorTitle->set_text(L("ローカル追加 CSS"));
-            }
-            setWindowTitle(L("Quarnet — ローカル追加 CSS"));
-            refreshBraceWarning();
-        }
+    {
+        const UpdatingScope switching(*this);
+        sourceRecords.clear();
         clearSelection();
+
+        activeTab = &tab;
+        web = tab.view.get();
+        code = tab.editor.get();
+        attachCodeEditor();
+        // The holder lets go of the outgoing view (its tab keeps it) for the incoming one.
+        if (auto* holder = dynamic_cast<PreviewHolder*>(previewHolder)) {
+            webWidth =
+                holder->show(GTK_WIDGET(web), previewWidthPreset(widthIndex(tab.state.width)));
+        }
+        hydrateTab(tab);
+        setEditorViewport(tab.editorOrigin);
+
+        if (std::exchange(tab.invalidateEditorOnReturn, false)) {
+            // The page navigated while out of sight: the copy open in the editor belongs to a
+            // document that is gone, so the editor returns to the override CSS.
+            if (activeSource && code) {
+                activeSource.reset();
+                cssFile.reset();
+                code->setText(overrideCSS);
+                code->clearUndoHistory();
+                setEditorViewport(ScrollPoint{0, 0});
+                if (editorTitle) {
+                    editorTitle->set_text(L("ローカル追加 CSS"));
+                }
+                setWindowTitle(L("Quarnet — ローカル追加 CSS"));
+                refreshBraceWarning();
+            }
+            clearSelection();
+        }
     }
-    updating = wasUpdating;
 
     if (!tab.started) {
         loadTabIfNeeded(tab);
@@ -260,7 +257,7 @@ void AppDelegate::snapshotActiveTab() {
     state.cssFile = cssFile ? fileURL(*cssFile) : std::nullopt;
     state.dirty = dirty;
     if (mode) {
-        state.editing = mode->selectedSegment() == editSegment;
+        state.editing = isEditMode();
     }
     state.enabled = enabled;
     if (widthPicker) {
@@ -287,7 +284,7 @@ void AppDelegate::hydrateTab(PreviewTab& tab) {
     ruleContext = state.context;
     ruleOccurrence = state.occurrence;
     selectedCopySelector = state.copySelector;
-    showSelector(selector, currentSelector);
+    showSelectorText(currentSelector);
 
     if (editorTitle) {
         editorTitle->set_text(state.editorTitle.value_or(L("ローカル追加 CSS")));
@@ -295,8 +292,8 @@ void AppDelegate::hydrateTab(PreviewTab& tab) {
     setWindowTitle(state.windowTitle.value_or(L("Quarnet — CSS エディタ")));
     setDocumentEdited(dirty);
 
-    const bool wasUpdating = std::exchange(updating, true);
     if (code) {
+        const UpdatingScope filling(*this);
         const auto copy = activeSource ? virtualCache.find(*activeSource) : virtualCache.end();
         const std::string& text = copy != virtualCache.end() ? copy->second : overrideCSS;
         if (code->text() != text) {
@@ -311,7 +308,6 @@ void AppDelegate::hydrateTab(PreviewTab& tab) {
         setEditorSelection(TextRange{start, selected},
                            selected > 0 && !tab.started ? Reveal::yes : Reveal::no);
     }
-    updating = wasUpdating;
     refreshBraceWarning();
 
     if (mode) {
@@ -353,7 +349,7 @@ void AppDelegate::loadTabIfNeeded(PreviewTab& tab) {
         webAddress && !location->localRoot) {
         selectedLocalRoot.reset();
         if (address) {
-            address->set_text(*webAddress);
+            address->set_text(addressFieldText(*webAddress));
         }
         tab.startWebLoad(*this, *webAddress);
         return;
@@ -366,7 +362,7 @@ void AppDelegate::loadTabIfNeeded(PreviewTab& tab) {
             selectedLocalRoot = root;
             tab.localRoot = root;
             if (address) {
-                address->set_text(file->string());
+                address->set_text(addressFieldText(location->url));
             }
             tab.startLoad(*local);
             return;
@@ -409,18 +405,6 @@ PreviewTab* AppDelegate::tabFor(WebKitWebView* view) const {
     }
     for (const auto& tab : tabs) {
         if (tab->view.get() == view) {
-            return tab.get();
-        }
-    }
-    return nullptr;
-}
-
-PreviewTab* AppDelegate::tabFor(WebKitUserContentManager* manager) const {
-    if (!manager) {
-        return nullptr;
-    }
-    for (const auto& tab : tabs) {
-        if (tab->view && webkit_web_view_get_user_content_manager(tab->view.get()) == manager) {
             return tab.get();
         }
     }

@@ -11,7 +11,9 @@ std::string addressFieldText(std::string_view address) {
         return L("サンプルページ");
     }
     if (urlScheme(address) == "file") {
-        if (const auto path = filePath(address)) {
+        // The path alone: a fragment or query is no part of the file's name (a "#" or "?" in
+        // the name itself is percent-encoded in the URL).
+        if (const auto path = filePath(address.substr(0, address.find_first_of("?#")))) {
             return path->string();
         }
     }

@@ -8,6 +8,7 @@
 #include "platform/LocalPages.hpp"
 #include "platform/SignalConnection.hpp"
 #include "preview/PageAddress.hpp"
+#include "tabs/model/AddressText.hpp"
 #include "tests/app/PreviewTestSupport.hpp"
 
 #include <filesystem>
@@ -125,6 +126,26 @@ TEST_F(PreviewTest, StoppingALoadSaysNothing) {
     ASSERT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(controller().web); }));
     roundTrip();
     EXPECT_EQ(status(), L("ページを読み込み中…"));
+}
+
+// The sample page replaces a web load still waiting for its server, and with it that load's
+// timeout, which would otherwise stop the sample page.
+TEST_F(PreviewTest, TheSamplePageReplacesAPendingWebLoadAndItsTimeout) {
+    if (!CSSLocalization::demoURL()) {
+        GTEST_SKIP() << "no sample page in this build";
+    }
+    const SilentServer silent;
+    launch();
+    settle();
+    controller().address->set_text(silent.url());
+    controller().navigate();
+    ASSERT_TRUE(waitForStatus(L("ページを読み込み中…"))) << status();
+    ASSERT_TRUE(controller().activeTab->loadTimeout.isPending());
+
+    controller().loadDemo();
+    EXPECT_FALSE(controller().activeTab->loadTimeout.isPending());
+    EXPECT_EQ(controller().address->get_text().raw(), L("サンプルページ"));
+    EXPECT_TRUE(runUntil([&] { return controller().activeTab->finished; }));
 }
 
 TEST_F(PreviewTest, AnUnreachableAddressShowsTheLoadFailure) {
@@ -271,6 +292,13 @@ TEST_F(PreviewTest, AnHTMLFileOpensWithItsFolderReadable) {
     }));
     EXPECT_EQ(pageAddress(pageURL()), fileURI(fixtureFile("page.html")));
     EXPECT_EQ(computedStyle("h1", "color"), "rgb(10, 20, 30)");
+    // The field shows the file's path, also once the page moved within its document.
+    EXPECT_EQ(controller().address->get_text().raw(), fixtureFile("page.html"));
+    const std::string moved = pageURL() + "#moved";
+    inPage("history.pushState(null, '', '#moved'); 0");
+    ASSERT_TRUE(runUntil([&] { return pageURL() == moved; }));
+    roundTrip();
+    EXPECT_EQ(controller().address->get_text().raw(), fixtureFile("page.html"));
 
     // The page reads its own stylesheets' rules, as it would from its server.
     inBridge("window.__quarnet.select('#hero')");
@@ -286,8 +314,8 @@ TEST_F(PreviewTest, LocalPagesAreShownByTheirFiles) {
     const auto local = localPageURL(folder / "page.html", folder);
     ASSERT_TRUE(local);
     EXPECT_EQ(pageAddress(*local + "#top"), fileURI(folder / "page.html") + "#top");
-    EXPECT_EQ(displayAddress(*local), fileURI(folder / "page.html"));
-    EXPECT_EQ(displayAddress("https://example.com/"), "https://example.com/");
+    EXPECT_EQ(addressFieldText(pageAddress(*local)), (folder / "page.html").string());
+    EXPECT_EQ(addressFieldText(pageAddress("https://example.com/")), "https://example.com/");
 
     if (const auto demo = CSSLocalization::demoURL()) {
         GUniquePtr<char> demoPath(g_filename_from_uri(demo->c_str(), nullptr, nullptr));
@@ -295,7 +323,7 @@ TEST_F(PreviewTest, LocalPagesAreShownByTheirFiles) {
         const auto demoLocal = localPageURL(demoFile, demoFile.parent_path());
         ASSERT_TRUE(demoLocal);
         EXPECT_EQ(pageAddress(*demoLocal), *demo);
-        EXPECT_EQ(displayAddress(*demoLocal), L("サンプルページ"));
+        EXPECT_EQ(addressFieldText(pageAddress(*demoLocal)), L("サンプルページ"));
     }
 }
 

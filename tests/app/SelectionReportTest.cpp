@@ -13,6 +13,7 @@
 #include "preview/model/MatchTitles.hpp"
 #include "tests/app/PreviewTestSupport.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/columnview.h>
@@ -130,6 +131,23 @@ TEST_F(SelectionReportTest, TheSamplePageShowsTheRulesOfASelectedElement) {
         0u)
         << std::string(app.sourceInfo->get_text());
     EXPECT_GT(app.sourceRecords.size(), 1u);
+
+    // The page's own stylesheets are named by the files they are, never by the scheme that
+    // serves them.
+    const std::string scheme = std::string(localScheme) + "://";
+    const auto demoCSS = std::find_if(app.sourceRecords.begin(), app.sourceRecords.end(),
+                                      [](const SourceRecord& record) {
+                                          return record.name && record.name->ends_with("/demo.css");
+                                      });
+    ASSERT_NE(demoCSS, app.sourceRecords.end());
+    EXPECT_EQ(demoCSS->name->rfind("file:///", 0), 0u) << *demoCSS->name;
+    for (const MatchRecord& record : app.matched) {
+        EXPECT_EQ(record.source.value_or("").find(scheme), std::string::npos) << *record.source;
+    }
+    for (std::size_t item = 0; item < app.sources->size(); ++item) {
+        EXPECT_EQ(app.sources->itemTitle(item).find(scheme), std::string::npos)
+            << app.sources->itemTitle(item);
+    }
 }
 
 TEST_F(SelectionReportTest, ThePageSelectionOfAnElementWithAStyleAttributeWarnsAboutIt) {

@@ -171,7 +171,7 @@ TEST_F(WindowsTest, ButtonsStandInTheirRowsInOrder) {
                                 {L("CSS ファイル…"), L("追加 CSS"), L("読込…"), L("再読込"),
                                  L("スタイル ▾"), L("コピー"), L("保存"), L("プレビュー")}))
         << ::testing::PrintToString(buttonTitles(editor()));
-    for (const char* title : {"HTML…", "↻", "CSS"}) {
+    for (const char* title : {"HTML…", "CSS"}) {
         Gtk::Button* button = findButton(preview(), title);
         ASSERT_NE(button, nullptr) << title;
         EXPECT_EQ(accessibleNameProblem(*button, title), "") << title;

@@ -121,12 +121,15 @@ TEST_F(BridgeOverlayTest, OverlayFollowsScrolling) {
     }));
 }
 
-TEST_F(BridgeOverlayTest, OverlayFollowsAStylesheetThatArrivesLater) {
-    server.setBody("/pages/shift.css", "text/css", "body { padding-top: 140px !important; }");
+TEST_F(BridgeOverlayTest, OverlayAndReportFollowAStylesheetThatArrivesLater) {
+    server.setBody("/pages/shift.css", "text/css",
+                   "body { padding-top: 140px !important; }\n"
+                   "#spaced { padding-top: 30px !important; }");
     const json before = overlayOf("#spaced");
     ASSERT_TRUE(before.contains("outline"));
     const double top = before["outline"]["top"];
     // The imported sheet loads after the call has returned and moves the element down.
+    const std::size_t reports = page.messages().size();
     const std::string css = "@import url(\"shift.css\");";
     page.call("window.__quarnet.apply(" + BridgePage::quoted(css) + ", true)");
     EXPECT_TRUE(runUntil([&] {
@@ -134,6 +137,12 @@ TEST_F(BridgeOverlayTest, OverlayFollowsAStylesheetThatArrivesLater) {
         return now.contains("outline") &&
                std::abs(now["outline"]["top"].get<double>() - (top + 100)) < 0.5;
     }));
+    // The element is described again with the values the imported sheet gives it.
+    EXPECT_TRUE(page.waitForReport(
+        [](const json& report) {
+            return report.value("values", json::object()).value("padding-top", "") == "30px";
+        },
+        reports));
 }
 
 TEST_F(BridgeOverlayTest, SpecialBoxes) {

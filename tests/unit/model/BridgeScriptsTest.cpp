@@ -24,42 +24,43 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, BridgeScriptsTest,
     testing::Values(
         ScriptCase{"ApplyEnabled", applyScript("p { color: red; }", true),
-                   R"(window.__quarnet?.apply("p { color: red; }", true))"},
+                   R"js(window.__quarnet?.apply("p { color: red; }", true))js"},
         ScriptCase{"ApplyDisabledEscapes", applyScript("a[title=\"x\"]{}</style>", false),
-                   R"(window.__quarnet?.apply("a[title=\"x\"]{}<\/style>", false))"},
+                   R"js(window.__quarnet?.apply("a[title=\"x\"]{}<\/style>", false))js"},
         ScriptCase{"SetVirtual", setVirtualScript("https://a.test/|sheet:0", "b{}\n"),
-                   R"(window.__quarnet?.setVirtual("https:\/\/a.test\/|sheet:0","b{}\n"))"},
+                   R"js(window.__quarnet?.setVirtual("https:\/\/a.test\/|sheet:0","b{}\n"))js"},
         ScriptCase{"Pick", pickScript(true, false, Refresh::no),
                    "window.__quarnet?.pick(true, false)"},
         ScriptCase{"PickWithRefresh", pickScript(false, true, Refresh::yes),
                    "window.__quarnet?.pick(false, true); window.__quarnet?.refresh();"},
         ScriptCase{"Refresh", refreshScript(), "window.__quarnet?.refresh();"},
         ScriptCase{"Validate", validateScript("#a > b", "margin-top", "1px !important"),
-                   R"(window.__quarnet?.validate("#a > b","margin-top","1px !important"))"},
-        ScriptCase{"SetVariant", setVariantScript("hover"), R"(window.__quarnet?.setVariant("hover"))"},
+                   R"js(window.__quarnet?.validate("#a > b","margin-top","1px !important"))js"},
+        ScriptCase{"SetVariant", setVariantScript("hover"),
+                   R"js(window.__quarnet?.setVariant("hover"))js"},
         ScriptCase{"ResetVariant", resetVariantScript(),
                    "window.__quarnet?.setVariant('normal', false)"},
         ScriptCase{"SelectFromReport", selectScript("li:nth-child(2)", UserAsked::no),
-                   R"(window.__quarnet?.select("li:nth-child(2)"))"},
+                   R"js(window.__quarnet?.select("li:nth-child(2)"))js"},
         ScriptCase{"SelectAskedByUser", selectScript("[data-x='\\']", UserAsked::yes),
-                   R"(window.__quarnet?.select("[data-x='\\']", true))"},
+                   R"js(window.__quarnet?.select("[data-x='\\']", true))js"},
         ScriptCase{"Clear", clearScript(), "window.__quarnet.clear()"},
         ScriptCase{"Sources", sourcesScript(), "window.__quarnet?.sources()"},
         ScriptCase{"DocumentID", documentIDScript(), "window.__quarnet?.documentID"},
         ScriptCase{"SourceBody", sourceBody(), "return await window.__quarnet?.source(key)"},
-        ScriptCase{"UnsupportedCount", unsupportedCountScript(R"([["color","red"]])"),
-                   R"(([["color","red"]]).filter(([p,v])=>!CSS.supports(p,v.replace(/\s*!important\s*$/i,''))).length)"}),
-    [](const auto& info) {
-        return std::string(info.param.name); });
+        ScriptCase{
+            "UnsupportedCount", unsupportedCountScript(R"js([["color","red"]])js"),
+            R"js(([["color","red"]]).filter(([p,v])=>!CSS.supports(p,v.replace(/\s*!important\s*$/i,''))).length)js"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-    TEST(BridgeScripts, TheSourceBodyReadsTheKeyItIsGiven) {
-        const auto arguments = sourceArguments("https://a.test/|sheet:1");
-        ASSERT_EQ(arguments.size(), 1u);
-        // The body refers to its argument by this name.
-        EXPECT_EQ(arguments.begin()->first, "key");
-        EXPECT_NE(sourceBody().find("(" + arguments.begin()->first + ")"), std::string::npos);
-        EXPECT_EQ(arguments.begin()->second, "https://a.test/|sheet:1");
-    }
+TEST(BridgeScripts, TheSourceBodyReadsTheKeyItIsGiven) {
+    const auto arguments = sourceArguments("https://a.test/|sheet:1");
+    ASSERT_EQ(arguments.size(), 1u);
+    // The body refers to its argument by this name.
+    EXPECT_EQ(arguments.begin()->first, "key");
+    EXPECT_NE(sourceBody().find("(" + arguments.begin()->first + ")"), std::string::npos);
+    EXPECT_EQ(arguments.begin()->second, "https://a.test/|sheet:1");
+}
 
 } // namespace
 } // namespace quarnet
