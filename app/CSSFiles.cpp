@@ -7,6 +7,7 @@
 #include "app/model/CSSFileText.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/GUniquePtr.hpp"
+#include "preview/TrackedCallback.hpp"
 #include "tabs/PreviewTab.hpp"
 
 #include <cerrno>
@@ -32,7 +33,8 @@ std::optional<std::string> tabIdentity(const PreviewTab* tab) {
 }
 
 // Replaces the file in one step (a temporary file renamed into place), keeping the mode of
-// the file that was there. Answers the system's description of a failure.
+// the file that was there: the new file is created with that mode, so a private file is never
+// readable by others, not even for a moment. Answers the system's description of a failure.
 std::optional<std::string> writeFileReplacing(const std::filesystem::path& file,
                                               std::string_view bytes) {
     std::filesystem::path target = file;
@@ -50,12 +52,9 @@ std::optional<std::string> writeFileReplacing(const std::filesystem::path& file,
     const auto flags = static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
                                                           G_FILE_SET_CONTENTS_DURABLE);
     if (!g_file_set_contents_full(target.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-                                  flags, 0666, outPointer(failure))) {
+                                  flags, existed ? static_cast<int>(existing.st_mode & 0777) : 0666,
+                                  outPointer(failure))) {
         return std::string(failure ? failure->message : g_strerror(EIO));
-    }
-    if (existed) {
-        // The new file was created under the umask; give it back the old permissions.
-        g_chmod(target.c_str(), static_cast<int>(existing.st_mode & 0777));
     }
     return std::nullopt;
 }
@@ -96,19 +95,20 @@ void AppDelegate::confirmReplace(std::function<void()> action) {
 
 void AppDelegate::openCSS() {
     const auto remembered = tabIdentity(activeTab);
-    confirmReplace([this, remembered] {
+    confirmReplace(TrackedCallback<void()>(*this, [this, remembered] {
         if (!window || tabIdentity(activeTab) != remembered) {
             return;
         }
         const FileChoice choice{
             FileChooserAction::open, L("CSS を読み込む…"), cssFileFilter(), {}, {}};
         chooseFile(*this, *window, choice,
-                   [this, remembered](std::optional<std::filesystem::path> file) {
-                       if (file && tabIdentity(activeTab) == remembered) {
-                           readCSS(*file);
-                       }
-                   });
-    });
+                   TrackedCallback<void(std::optional<std::filesystem::path>)>(
+                       *this, [this, remembered](std::optional<std::filesystem::path> file) {
+                           if (file && tabIdentity(activeTab) == remembered) {
+                               readCSS(*file);
+                           }
+                       }));
+    }));
 }
 
 void AppDelegate::readCSS(const std::filesystem::path& file) {
@@ -140,14 +140,23 @@ void AppDelegate::reloadCSS() {
         if (activeSource) {
             VirtualRecord record;
             record.key = *activeSource;
+            // The page may navigate on its own while the question is open; the reload is only
+            // for the copy that is still open on the same document of the same tab.
             confirmReplace(
-                [this, record] { openVirtual(record, VirtualLoad::reload, VirtualTrigger::user); });
+                TrackedCallback<void()>(*this, [this, record, generation = navigationGeneration,
+                                                remembered = tabIdentity(activeTab)] {
+                    if (activeSource != record.key || navigationGeneration != generation ||
+                        tabIdentity(activeTab) != remembered) {
+                        return;
+                    }
+                    openVirtual(record, VirtualLoad::reload, VirtualTrigger::user);
+                }));
         } else {
             setStatus(L("先に CSS ファイルを読み込むか保存してください"));
         }
         return;
     }
-    confirmReplace([this, file = *cssFile] { readCSS(file); });
+    confirmReplace(TrackedCallback<void()>(*this, [this, file = *cssFile] { readCSS(file); }));
 }
 
 void AppDelegate::saveCSS() {
@@ -170,11 +179,12 @@ void AppDelegate::saveAs() {
         choice.folder = cssFile->parent_path();
     }
     chooseFile(*this, *window, choice,
-               [this, remembered](std::optional<std::filesystem::path> file) {
-                   if (file && tabIdentity(activeTab) == remembered) {
-                       writeCSS(*file);
-                   }
-               });
+               TrackedCallback<void(std::optional<std::filesystem::path>)>(
+                   *this, [this, remembered](std::optional<std::filesystem::path> file) {
+                       if (file && tabIdentity(activeTab) == remembered) {
+                           writeCSS(*file);
+                       }
+                   }));
 }
 
 void AppDelegate::writeCSS(const std::filesystem::path& file) {

@@ -17,7 +17,6 @@
 #include <gtkmm/notebook.h>
 #include <gtkmm/paned.h>
 #include <gtkmm/scrolledwindow.h>
-#include <sigc++/adaptors/track_obj.h>
 
 namespace quarnet {
 
@@ -153,13 +152,7 @@ Gtk::Widget& AppDelegate::buildStylesHeader() {
     states.set_sensitive(false);
     states.set_tooltip_text(L("選択要素の状態をプレビューに固定します。元サイトは変更しません。"));
     setAccessibleName(states, L("プレビューする状態"));
-    states.property_selected().signal_changed().connect(sigc::track_obj(
-        [this, &states] {
-            if (!isProgramChange(states)) {
-                changePreviewVariant();
-            }
-        },
-        *this));
+    connectUserSelection(states, sigc::mem_fun(*this, &AppDelegate::changePreviewVariant));
     variantPicker = &states;
 
     auto& matchPopup = *Gtk::make_managed<ItemPicker>();

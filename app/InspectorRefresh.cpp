@@ -11,7 +11,6 @@
 #include "css/Utf16.hpp"
 #include "css/VisualValues.hpp"
 #include "localization/CSSLocalization.hpp"
-#include "preview/TrackedCallback.hpp"
 
 #include <algorithm>
 #include <gtkmm/colorbutton.h>
@@ -73,14 +72,6 @@ std::string hintText(bool complete, bool enabled) {
 } // namespace
 
 void AppDelegate::refreshFields() {
-    // Fields stay disabled until their first refresh, so following their compositions from
-    // here is in time for the first keystroke.
-    for (const auto& [property, field] : fields) {
-        watchComposition(*field, TrackedCallback<void()>(*this, [this, property = property] {
-            controlTextDidChange(property);
-        }));
-    }
-
     const std::u16string text = toUtf16(editorText());
     const CSSInspector inspector(text);
     const std::optional<CSSRule> rule = inspectorRule();

@@ -5,10 +5,12 @@
 
 #include "app/App.hpp"
 #include "app/ColorSwatch.hpp"
+#include "app/InspectorFieldState.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/model/ControlItems.hpp"
 #include "app/widgets/ViewHelpers.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "preview/TrackedCallback.hpp"
 
 #include <glibmm/binding.h>
 #include <gtkmm/box.h>
@@ -53,6 +55,20 @@ Glib::RefPtr<Gdk::Texture> namedSwatch(const std::string& name) {
         swatch = colorSwatch(name, std::nullopt, swatchScale);
     }
     return swatch;
+}
+
+// The foreground changes with the selection only, while every refresh asks again: one swatch
+// serves every menu until the colour changes.
+Glib::RefPtr<Gdk::Texture> currentColorSwatch(const std::optional<Gdk::RGBA>& foreground) {
+    struct Drawn {
+        std::optional<Gdk::RGBA> foreground;
+        Glib::RefPtr<Gdk::Texture> texture;
+    };
+    static Drawn drawn;
+    if (!drawn.texture || drawn.foreground != foreground) {
+        drawn = {foreground, colorSwatch(currentColorName, foreground, swatchScale)};
+    }
+    return drawn.texture;
 }
 
 Glib::RefPtr<Gdk::Texture> swatchFor(GtkDropDown* menu, const std::string& name) {
@@ -115,8 +131,15 @@ Glib::RefPtr<Gtk::SignalListItemFactory> colorItemFactory(GtkDropDown* menu, Ite
         }
         auto* image = dynamic_cast<Gtk::Image*>(box->get_first_child());
         auto* label = dynamic_cast<Gtk::Label*>(box->get_last_child());
-        const std::optional<std::string> name = quickColorMenuValue(item->get_position());
-        label->set_text(quickColorMenuItems().at(item->get_position()).title);
+        // An exception must not reach the C signal emission: a row the item table does not
+        // know stays as it is.
+        const auto& items = quickColorMenuItems();
+        const guint position = item->get_position();
+        if (!image || !label || position >= items.size()) {
+            return;
+        }
+        const std::optional<std::string> name = quickColorMenuValue(position);
+        label->set_text(items[position].title);
         // The title item stands for no colour and has no swatch.
         image->set_visible(name.has_value());
         if (name) {
@@ -139,7 +162,11 @@ Gtk::DropDown& makeMenu(const std::vector<PopupItem>& items, int width) {
 } // namespace
 
 void setCurrentColorSwatch(Gtk::DropDown& menu, const std::optional<Gdk::RGBA>& foreground) {
-    Glib::RefPtr<Gdk::Texture> swatch = colorSwatch(currentColorName, foreground, swatchScale);
+    Glib::RefPtr<Gdk::Texture> swatch = currentColorSwatch(foreground);
+    // The menu keeps the swatch it shows; the same one needs no new rows.
+    if (g_object_get_data(G_OBJECT(menu.gobj()), currentColorSwatchKey) == swatch->gobj()) {
+        return;
+    }
     g_object_set_data_full(G_OBJECT(menu.gobj()), currentColorSwatchKey, swatch->gobj_copy(),
                            g_object_unref);
 
@@ -244,6 +271,10 @@ Gtk::Widget& AppDelegate::buildPropertyRow(const std::string& property) {
         *this));
     field->signal_activate().connect(
         sigc::track_obj([this, property] { editProperty(property); }, *this));
+    // The entry's text delegate exists from construction, so the watch is in place before the
+    // first keystroke.
+    watchComposition(*field, TrackedCallback<void()>(
+                                 *this, [this, property] { controlTextDidChange(property); }));
     fields[property] = field;
 
     if (hasColorControls(property)) {
@@ -252,7 +283,7 @@ Gtk::Widget& AppDelegate::buildPropertyRow(const std::string& property) {
         well.set_valign(Gtk::Align::CENTER);
         well.set_use_alpha(false);
         well.set_sensitive(false);
-        setAccessibleName(well, property + " color well");
+        setAccessibleName(well, L("%@ の色", property));
         well.signal_color_set().connect(
             sigc::track_obj([this, property] { pickColor(property); }, *this));
         wells[property] = &well;
@@ -265,14 +296,9 @@ Gtk::Widget& AppDelegate::buildPropertyRow(const std::string& property) {
         menu.set_list_factory(textItemFactory(ItemPlace::list));
         menu.set_tooltip_text(L("数値を保持して単位を変更します（物理量の換算はしません）。関数や複"
                                 "数値は直接入力してください。"));
-        setAccessibleName(menu, property + " unit");
-        menu.property_selected().signal_changed().connect(sigc::track_obj(
-            [this, property, &menu] {
-                if (!isProgramChange(menu)) {
-                    changeUnit(property);
-                }
-            },
-            *this));
+        setAccessibleName(menu, L("%@ の単位", property));
+        connectUserSelection(menu,
+                             sigc::track_obj([this, property] { changeUnit(property); }, *this));
         unitPickers[property] = &menu;
         row.append(menu);
     }
@@ -281,14 +307,9 @@ Gtk::Widget& AppDelegate::buildPropertyRow(const std::string& property) {
         auto& menu = makeMenu(quickColorMenuItems(), 84);
         menu.set_factory(colorItemFactory(menu.gobj(), ItemPlace::button));
         menu.set_list_factory(colorItemFactory(menu.gobj(), ItemPlace::list));
-        setAccessibleName(menu, property + " quick color");
-        menu.property_selected().signal_changed().connect(sigc::track_obj(
-            [this, property, &menu] {
-                if (!isProgramChange(menu)) {
-                    changeQuickColor(property);
-                }
-            },
-            *this));
+        setAccessibleName(menu, L("%@ のクイックカラー", property));
+        connectUserSelection(
+            menu, sigc::track_obj([this, property] { changeQuickColor(property); }, *this));
         colorPickers[property] = &menu;
         row.append(menu);
     }

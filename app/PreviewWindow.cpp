@@ -47,14 +47,18 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     field.signal_activate().connect(sigc::mem_fun(*this, &AppDelegate::navigate));
     // Screen readers get names where the window shows only an example or a symbol.
     setAccessibleName(field, L("ページのアドレス"));
+    field.set_tooltip_text(L("ページのアドレス"));
     address = &field;
     auto& reload = makeButton("↻", sigc::mem_fun(*this, &AppDelegate::reloadPage));
     setAccessibleName(reload, L("ページを再読込"));
-    auto& navigationRow =
-        makeStack(Gtk::Orientation::HORIZONTAL,
-                  {&makeButton(L("サンプル"), sigc::mem_fun(*this, &AppDelegate::loadDemo)),
-                   &makeButton("HTML…", sigc::mem_fun(*this, &AppDelegate::openHTML)), &field,
-                   &makeButton(L("移動"), sigc::mem_fun(*this, &AppDelegate::navigate)), &reload});
+    reload.set_tooltip_text(L("ページを再読込"));
+    auto& openPage = makeButton("HTML…", sigc::mem_fun(*this, &AppDelegate::openHTML));
+    setAccessibleName(openPage, L("HTML を開く…"));
+    openPage.set_tooltip_text(L("HTML を開く…"));
+    auto& navigationRow = makeStack(
+        Gtk::Orientation::HORIZONTAL,
+        {&makeButton(L("サンプル"), sigc::mem_fun(*this, &AppDelegate::loadDemo)), &openPage,
+         &field, &makeButton(L("移動"), sigc::mem_fun(*this, &AppDelegate::navigate)), &reload});
 
     Gtk::Widget* tabBar = makeTabBar();
     tabBar->set_hexpand(true);
@@ -62,6 +66,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     auto& modes =
         *Gtk::make_managed<SegmentedControl>(std::vector<std::string>{L("ブラウズ"), L("編集")});
     modes.selectSegment(1);
+    setAccessibleName(modes, L("モード"));
     modes.signalChanged().connect(sigc::mem_fun(*this, &AppDelegate::changeMode));
     mode = &modes;
 
@@ -69,13 +74,8 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
                                            previewWidthTitles().end());
     auto& widths = *Gtk::make_managed<Gtk::DropDown>(widthTitles);
     setAccessibleName(widths, L("プレビューの幅"));
-    widths.property_selected().signal_changed().connect(sigc::track_obj(
-        [this, &widths] {
-            if (!isProgramChange(widths)) {
-                changeWidth();
-            }
-        },
-        *this));
+    widths.set_tooltip_text(L("プレビューの幅"));
+    connectUserSelection(widths, sigc::mem_fun(*this, &AppDelegate::changeWidth));
     widthPicker = &widths;
 
     auto& applyChanges = makeCheckBox(L("変更を反映"));
@@ -100,9 +100,12 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
         *this));
     spacing = &showSpacing;
 
+    // "CSS" sits next to the editor window's own name; the screen reader hears what it does.
+    auto& showCSS = makeButton("CSS", sigc::mem_fun(*this, &AppDelegate::showEditor));
+    setAccessibleName(showCSS, L("CSS エディタを表示"));
+    showCSS.set_tooltip_text(L("CSS エディタを表示"));
     auto& modeRow = makeStack(Gtk::Orientation::HORIZONTAL,
-                              {&modes, &widths, &applyChanges, &showSpacing,
-                               &makeButton("CSS", sigc::mem_fun(*this, &AppDelegate::showEditor))});
+                              {&modes, &widths, &applyChanges, &showSpacing, &showCSS});
 
     auto& top = makeStack(Gtk::Orientation::VERTICAL, {&navigationRow, tabBar, &modeRow});
     top.set_margin_top(10);

@@ -51,6 +51,15 @@ bool isProgramChange(const Gtk::Widget& widget) {
     return depth(G_OBJECT(const_cast<Gtk::Widget&>(widget).gobj())) > 0;
 }
 
+void connectUserSelection(Gtk::DropDown& popup, sigc::slot<void()> action) {
+    // The handler lives on the pop-up's own signal, so the pop-up outlives every call.
+    popup.property_selected().signal_changed().connect([&popup, action = std::move(action)] {
+        if (!isProgramChange(popup)) {
+            action();
+        }
+    });
+}
+
 UpdatingScope::UpdatingScope(AppDelegate& controller)
     : controller(controller), wasUpdating(std::exchange(controller.updating, true)) {}
 

@@ -6,6 +6,7 @@
 // through these functions, which the handlers recognise.
 
 #include <cstddef>
+#include <sigc++/functors/slot.h>
 #include <string>
 
 namespace Gtk {
@@ -39,6 +40,10 @@ void setActiveSilently(Gtk::CheckButton& box, bool active);
 
 // Whether the widget's signal comes from one of the functions above.
 [[nodiscard]] bool isProgramChange(const Gtk::Widget& widget);
+
+// Runs the action when the user, not the program, changes the pop-up's selection. A slot that
+// tracks its owner (sigc::mem_fun, sigc::track_obj) does nothing once the owner is gone.
+void connectUserSelection(Gtk::DropDown& popup, sigc::slot<void()> action);
 
 // Marks the controller as filling its views itself for as long as it lives (its `updating`
 // flag), so the views' own change handlers leave the editing state alone; scopes nest.

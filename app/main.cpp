@@ -9,27 +9,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <glib-unix.h>
 #include <gtkmm/application.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <utility>
 
 namespace {
-
-// WebKit confines its web processes with bubblewrap, which cannot set up its namespaces for
-// root inside a container (CI machines, development containers). A user's desktop session
-// never runs the app as root, so there the sandbox always stays on.
-bool runsAsRootInContainer() {
-    if (geteuid() != 0) {
-        return false;
-    }
-    std::error_code error;
-    return std::getenv("container") != nullptr || std::filesystem::exists("/.dockerenv", error) ||
-           std::filesystem::exists("/run/.containerenv", error);
-}
 
 gboolean quitApplication(gpointer application) {
     g_application_quit(G_APPLICATION(application));
@@ -46,9 +32,6 @@ struct LaunchSwitch {
 int main(int argc, char** argv) {
     quarnet::CSSLocalization::initialize();
     gtk_disable_setlocale();
-    if (runsAsRootInContainer()) {
-        g_setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", TRUE);
-    }
 
     const auto application = Gtk::Application::create(quarnet::config::applicationID);
 

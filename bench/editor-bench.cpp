@@ -5,8 +5,9 @@
 // drawing are not in them. "Typed" rows time the whole synchronous delivery of a key press
 // through the input method instead, GTK's insertion included.
 //
-// Every row runs twice: with the navigator's list never shown, and after the user opened the
-// navigator once (its list widget then exists and follows every rebuild).
+// Every row runs twice: first all of them with the navigator's list never shown, then all of
+// them again after the user opened the navigator once (its list widget then exists and
+// follows every refill).
 
 #include "QuarnetConfig.hpp"
 #include "StylesheetGenerator.hpp"
@@ -83,22 +84,21 @@ Positions positions() {
                      TextRange{document.editingRange(first).location + 1, 0}};
 }
 
-// The navigator's list widget is made when it first pops up and follows every refill after.
-void openNavigatorOnce(bool opened) {
-    static bool done = false;
-    if (!opened || done) {
+// The navigator's list widget is made when it first pops up and follows every refill after;
+// there is no going back.
+void showNavigatorOnce() {
+    static bool shown = false;
+    if (std::exchange(shown, true)) {
         return;
     }
     controller->navigator->popup();
     settle();
     controller->navigator->popdown();
     settle();
-    done = true;
 }
 
 // Starts each benchmark with the caret in place and the editor focused, as the user works.
 void prepare(benchmark::State& state, TextRange caret) {
-    openNavigatorOnce(state.range(0) != 0);
     editor().grabFocus();
     editor().select(caret);
     settle();
@@ -222,25 +222,35 @@ void fieldsStep(benchmark::State& state) {
 // count keeps the run short and every row equally sampled.
 constexpr benchmark::IterationCount iterations = 40;
 
+// Benchmarks run in the order they are registered.
 void registerAll() {
-    const auto add = [](const char* name, void (*function)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, function)
-            ->ArgName("navigatorOpened")
-            ->Arg(0)
-            ->Arg(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(iterations);
+    const std::pair<const char*, void (*)(benchmark::State&)> rows[] = {
+        {"Keystroke", keystroke},
+        {"Keystroke/InSelector", keystrokeInSelector},
+        {"Keystroke/Typed", typedKeystroke},
+        {"CaretMove", caretMove},
+        {"CaretMove/SyncRuleFromCaret", syncStep},
+        {"CaretMove/RefreshNavigator", navigatorStep},
+        {"CaretMove/RefreshFields", fieldsStep},
+        {"NavigatorRebuild", navigatorRebuild},
+        {"NavigatorRebuild/TitleChanged", navigatorRebuildTitleChanged},
     };
-    add("Keystroke", keystroke);
-    add("Keystroke/InSelector", keystrokeInSelector);
-    add("Keystroke/Typed", typedKeystroke);
-    add("CaretMove", caretMove);
-    add("CaretMove/SyncRuleFromCaret", syncStep);
-    add("CaretMove/RefreshNavigator", navigatorStep);
-    add("CaretMove/RefreshFields", fieldsStep);
-    add("NavigatorRebuild", navigatorRebuild);
-    add("NavigatorRebuild/TitleChanged", navigatorRebuildTitleChanged);
+    for (const bool shown : {false, true}) {
+        for (const auto& [name, function] : rows) {
+            const std::string fullName =
+                std::string(name) + (shown ? "/NavigatorShown" : "/NavigatorNeverShown");
+            benchmark::RegisterBenchmark(fullName.c_str(),
+                                         [shown, function](benchmark::State& state) {
+                                             if (shown) {
+                                                 showNavigatorOnce();
+                                             }
+                                             function(state);
+                                         })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(iterations);
+        }
+    }
 }
 
 // The controller keeps its workspace and drafts under the data folder: the benchmark gets

@@ -66,15 +66,19 @@ void AppDelegate::applyCSS() {
     refreshFields();
     persistPreviewWorkspace();
 
+    // A count for a text whose braces are open says nothing about what the editor shows, and
+    // the brace warning stays in the status line; the page is not asked.
+    if (braceError) {
+        return;
+    }
     const nlohmann::json pairs = declarationPairs(document);
     if (pairs.empty()) {
         return;
     }
     const std::string list = pairs.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    eval(unsupportedCountScript(list), [this, sent = text, braceError](const ScriptResult& result) {
-        // A count for a text the user has typed past, or one whose braces are open, says
-        // nothing about what the editor shows now.
-        if (braceError || editorText() != sent || !result.value) {
+    eval(unsupportedCountScript(list), [this, sent = text](const ScriptResult& result) {
+        // A count for a text the user has typed past says nothing about what the editor shows.
+        if (editorText() != sent || !result.value) {
             return;
         }
         const auto unsupported = JsonValues::integer(*result.value);

@@ -145,20 +145,14 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
         }
 
         if (matches) {
-            std::vector<std::string> titles{L("一致 CSS を選択 → ローカルで編集")};
-            for (std::size_t index = 0; index < matched.size(); ++index) {
-                titles.push_back(matchPopupTitle(index + 1, matched[index]));
-            }
-            matches->setItems(std::move(titles));
+            matches->setItems(
+                numberedTitles(L("一致 CSS を選択 → ローカルで編集"), matched, matchPopupTitle));
         }
 
         sourceRecords = report.sources;
         if (sources) {
-            std::vector<std::string> titles{L("CSS ファイルを仮想編集…")};
-            for (std::size_t index = 0; index < sourceRecords.size(); ++index) {
-                titles.push_back(sourcePopupTitle(index + 1, sourceRecords[index]));
-            }
-            sources->setItems(std::move(titles));
+            sources->setItems(
+                numberedTitles(L("CSS ファイルを仮想編集…"), sourceRecords, sourcePopupTitle));
         }
 
         ancestorRecords = report.ancestors;

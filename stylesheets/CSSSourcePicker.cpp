@@ -99,6 +99,9 @@ CSSSourcePicker::CSSSourcePicker(std::vector<SourceRecord> records, Gtk::Window&
 
     d->search = Gtk::make_managed<Gtk::SearchEntry>();
     d->search->property_placeholder_text() = L("ファイル名・パス・オリジンを検索");
+    // A placeholder is no name: it goes away with the first letter typed.
+    gtk_accessible_update_property(GTK_ACCESSIBLE(d->search->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                   L("ファイル名・パス・オリジンを検索").c_str(), -1);
     d->search->set_search_delay(0);
     d->search->set_hexpand(true);
     // "changed" rather than "search-changed": the list follows every edit at once, also the
@@ -137,6 +140,9 @@ CSSSourcePicker::CSSSourcePicker(std::vector<SourceRecord> records, Gtk::Window&
         *this));
 
     d->list = Gtk::make_managed<Gtk::ListView>(d->selection, factory);
+    gtk_accessible_update_relation(GTK_ACCESSIBLE(d->list->gobj()),
+                                   GTK_ACCESSIBLE_RELATION_LABELLED_BY, heading->gobj(), nullptr,
+                                   -1);
     d->list->signal_activate().connect(sigc::track_obj(
         [this](guint position) {
             selectRow(rowOf(position));

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quarnet {
 
@@ -28,5 +30,18 @@ namespace quarnet {
 [[nodiscard]] std::string matchPopupTitle(std::size_t number, const MatchRecord& record);
 [[nodiscard]] std::string sourcePopupTitle(std::size_t number, const SourceRecord& record);
 [[nodiscard]] std::string ancestorPopupTitle(const AncestorRecord& record);
+
+// A popup's items: the prompt, then titleOf(number, record) for each record, numbered from 1.
+template <typename Record, typename TitleOf>
+[[nodiscard]] std::vector<std::string>
+numberedTitles(std::string prompt, const std::vector<Record>& records, TitleOf&& titleOf) {
+    std::vector<std::string> titles;
+    titles.reserve(records.size() + 1);
+    titles.push_back(std::move(prompt));
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        titles.push_back(titleOf(index + 1, records[index]));
+    }
+    return titles;
+}
 
 } // namespace quarnet

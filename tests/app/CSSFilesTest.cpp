@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/button.h>
@@ -282,6 +283,45 @@ TEST_F(CSSFilesTest, ReloadReadsTheFileAgainAfterConfirming) {
     EXPECT_EQ(controller().editorText(), "second {}");
     EXPECT_FALSE(controller().dirty);
     EXPECT_EQ(controller().cssFile, file);
+}
+
+// The page may navigate on its own while the question is open: the confirmed reload is only
+// for the copy still open on the same document of the same tab. openVirtual starts by
+// renewing the inspector's edit revision, which shows whether it ran.
+TEST_F(CSSFilesTest, AConfirmedVirtualReloadIsDroppedWhenThePageMovedOnMeanwhile) {
+    typeText("x");
+    ASSERT_TRUE(controller().dirty);
+    PreviewTab* asked = controller().activeTab;
+    PreviewTab other(PreviewTabState(), GObjectPtr<WebKitWebView>(), nullptr);
+    struct Meanwhile {
+        const char* name;
+        std::function<void(AppDelegate&)> change;
+    };
+    const Meanwhile cases[] = {
+        {"NavigationStarted", [](AppDelegate& app) { ++app.navigationGeneration; }},
+        {"OverridesShown", [](AppDelegate& app) { app.activeSource.reset(); }},
+        {"AnotherCopyOpened", [](AppDelegate& app) { app.activeSource = "other-sheet"; }},
+        {"TabSwitched", [&other](AppDelegate& app) { app.activeTab = &other; }},
+    };
+    for (const Meanwhile& meanwhile : cases) {
+        controller().activeSource = "sheet";
+        const std::int64_t revision = controller().propertyEditRevision;
+        controller().reloadCSS();
+        ASSERT_NE(openDialog(), nullptr) << meanwhile.name;
+        meanwhile.change(controller());
+        EXPECT_TRUE(respondToDialog(Gtk::ResponseType::ACCEPT)) << meanwhile.name;
+        controller().activeTab = asked;
+        EXPECT_EQ(controller().propertyEditRevision, revision) << meanwhile.name;
+        EXPECT_TRUE(controller().dirty) << meanwhile.name;
+    }
+
+    // Nothing changed: the confirmed reload goes ahead.
+    controller().activeSource = "sheet";
+    const std::int64_t revision = controller().propertyEditRevision;
+    controller().reloadCSS();
+    EXPECT_TRUE(respondToDialog(Gtk::ResponseType::ACCEPT));
+    EXPECT_GT(controller().propertyEditRevision, revision);
+    controller().activeSource.reset();
 }
 
 TEST_F(CSSFilesTest, AChooserAnswerForAnotherTabReadsAndWritesNothing) {

@@ -171,10 +171,14 @@ TEST_F(WindowsTest, ButtonsStandInTheirRowsInOrder) {
                                 {L("CSS ファイル…"), L("追加 CSS"), L("読込…"), L("再読込"),
                                  L("スタイル ▾"), L("コピー"), L("保存"), L("プレビュー")}))
         << ::testing::PrintToString(buttonTitles(editor()));
-    for (const char* title : {"HTML…", "CSS"}) {
+    // The visible titles stay as they are; the name and tooltip say what the button does.
+    const std::pair<const char*, std::string> described[] = {
+        {"HTML…", L("HTML を開く…")}, {"CSS", L("CSS エディタを表示")}, {"↻", L("ページを再読込")}};
+    for (const auto& [title, name] : described) {
         Gtk::Button* button = findButton(preview(), title);
         ASSERT_NE(button, nullptr) << title;
-        EXPECT_EQ(accessibleNameProblem(*button, title), "") << title;
+        EXPECT_EQ(accessibleNameProblem(*button, name), "") << title;
+        EXPECT_EQ(std::string(button->get_tooltip_text()), name) << title;
     }
 }
 
@@ -188,6 +192,7 @@ TEST_F(WindowsTest, PreviewControlsStartAsBuilt) {
     ASSERT_NE(reload, nullptr);
     EXPECT_EQ(accessibleNameProblem(*reload, L("ページを再読込")), "");
     EXPECT_EQ(accessibleNameProblem(*app.widthPicker, L("プレビューの幅")), "");
+    EXPECT_EQ(accessibleNameProblem(*app.mode, L("モード")), "");
     EXPECT_EQ(app.mode->selectedSegment(), 1);
     EXPECT_EQ(popupTitles(*app.widthPicker),
               (std::vector<std::string>{L("幅：自動"), "390 px", "768 px", "1024 px"}));
@@ -290,7 +295,7 @@ TEST_F(WindowsTest, EveryInspectorRowHasItsControls) {
             EXPECT_EQ(app.colorPickers.contains(property), colored);
             if (colored) {
                 EXPECT_FALSE(app.wells.at(property)->get_sensitive());
-                EXPECT_EQ(accessibleNameProblem(*app.wells.at(property), property + " color well"),
+                EXPECT_EQ(accessibleNameProblem(*app.wells.at(property), L("%@ の色", property)),
                           "");
                 Gtk::DropDown& colors = *app.colorPickers.at(property);
                 std::vector<std::string> expected{"Colors"};
@@ -298,7 +303,7 @@ TEST_F(WindowsTest, EveryInspectorRowHasItsControls) {
                     expected.push_back(toUtf8(name));
                 }
                 EXPECT_EQ(popupTitles(colors), expected);
-                EXPECT_EQ(accessibleNameProblem(colors, property + " quick color"), "");
+                EXPECT_EQ(accessibleNameProblem(colors, L("%@ のクイックカラー", property)), "");
             }
 
             const bool dimension = VisualValues::dimensionProperties().contains(toUtf16(property));
@@ -313,7 +318,7 @@ TEST_F(WindowsTest, EveryInspectorRowHasItsControls) {
                 EXPECT_EQ(std::string(units.get_tooltip_text()),
                           L("数値を保持して単位を変更します（物理量の換算はしません）。関数や複数値"
                             "は直接入力してください。"));
-                EXPECT_EQ(accessibleNameProblem(units, property + " unit"), "");
+                EXPECT_EQ(accessibleNameProblem(units, L("%@ の単位", property)), "");
             }
         }
     }
