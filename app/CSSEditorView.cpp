@@ -447,13 +447,42 @@ void CSSEditorView::setText(std::string_view text) {
 
 void CSSEditorView::replaceAllUndoable(std::string_view text) {
     const std::string accepted = bufferSafeText(text);
+    const std::string current = this->text();
+    // Only the differing middle is replaced: the view keeps its scroll position and marks,
+    // and undo still restores the complete previous text in one step.
+    std::size_t prefix = 0;
+    const std::size_t shorter = std::min(current.size(), accepted.size());
+    while (prefix < shorter && current[prefix] == accepted[prefix]) {
+        ++prefix;
+    }
+    while (prefix > 0 && (static_cast<unsigned char>(current[prefix]) & 0xC0) == 0x80) {
+        --prefix; // back to the start of a character
+    }
+    std::size_t suffix = 0;
+    while (suffix < shorter - prefix &&
+           current[current.size() - 1 - suffix] == accepted[accepted.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    while (suffix > 0 &&
+           (static_cast<unsigned char>(current[current.size() - suffix]) & 0xC0) == 0x80) {
+        --suffix; // the kept tail starts at a character boundary
+    }
+    if (prefix == current.size() && prefix == accepted.size()) {
+        return;
+    }
     GtkTextBuffer* buffer = d->textBuffer();
+    const auto characterOffset = [&](std::size_t byteOffset) {
+        return static_cast<int>(g_utf8_pointer_to_offset(current.data(), current.data() + byteOffset));
+    };
     gtk_text_buffer_begin_user_action(buffer);
     GtkTextIter start;
     GtkTextIter end;
-    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gtk_text_buffer_get_iter_at_offset(buffer, &start, characterOffset(prefix));
+    gtk_text_buffer_get_iter_at_offset(buffer, &end, characterOffset(current.size() - suffix));
     gtk_text_buffer_delete(buffer, &start, &end);
-    gtk_text_buffer_insert(buffer, &start, accepted.data(), static_cast<int>(accepted.size()));
+    const std::string_view middle =
+        std::string_view(accepted).substr(prefix, accepted.size() - suffix - prefix);
+    gtk_text_buffer_insert(buffer, &start, middle.data(), static_cast<int>(middle.size()));
     gtk_text_buffer_end_user_action(buffer);
 }
 

@@ -139,6 +139,22 @@ void keystrokeAt(benchmark::State& state, TextRange caret) {
     }
 }
 
+// The same reactions without the inspector's refresh, which has a row of its own below: what
+// the editor's side of the controller costs (caret following and the navigator).
+void editorPartOfKeystroke(benchmark::State& state) {
+    prepare(state, positions().body);
+    for (auto _ : state) {
+        toggleCharacter(false);
+        state.SetIterationTime(seconds([] {
+            controller->textDidChange(editor());
+            controller->syncRuleFromCaret();
+            controller->refreshNavigator();
+        }));
+        controller->pending.cancel();
+        settle();
+    }
+}
+
 void keystroke(benchmark::State& state) {
     keystrokeAt(state, positions().body);
 }
@@ -228,6 +244,7 @@ void registerAll() {
         {"Keystroke", keystroke},
         {"Keystroke/InSelector", keystrokeInSelector},
         {"Keystroke/Typed", typedKeystroke},
+        {"Keystroke/WithoutFields", editorPartOfKeystroke},
         {"CaretMove", caretMove},
         {"CaretMove/SyncRuleFromCaret", syncStep},
         {"CaretMove/RefreshNavigator", navigatorStep},

@@ -21,6 +21,7 @@ namespace quarnet {
 namespace {
 
 using testing::runUntil;
+using testing::runFor;
 using testing::typeText;
 
 class EditorViewTest : public ::testing::Test {
@@ -200,6 +201,29 @@ TEST_F(EditorViewTest, UndoableReplacementRestoresTheWholeTextAndANewDocumentHas
     editor.clearUndoHistory();
     EXPECT_FALSE(editor.canUndo());
     EXPECT_FALSE(editor.canRedo());
+}
+
+TEST_F(EditorViewTest, UndoableReplacementKeepsTheScrollPositionAndTheUntouchedText) {
+    std::string text;
+    for (int rule = 0; rule < 300; ++rule) {
+        text += ".rule" + std::to_string(rule) + " { margin-top: 1px; }\n";
+    }
+    start(text, 0);
+    ASSERT_TRUE(runUntil([&] { return scroll->get_vadjustment()->get_upper() > 2000; }));
+    scroll->get_vadjustment()->set_value(1500);
+    runFor(std::chrono::milliseconds(50));
+    const double scrolled = scroll->get_vadjustment()->get_value();
+    ASSERT_GT(scrolled, 1000);
+
+    std::string changed = text;
+    changed.replace(changed.rfind("1px"), 3, "9px");
+    editor.replaceAllUndoable(changed);
+    runFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(editor.text(), changed);
+    EXPECT_DOUBLE_EQ(scroll->get_vadjustment()->get_value(), scrolled);
+
+    editor.undo();
+    EXPECT_EQ(editor.text(), text);
 }
 
 TEST_F(EditorViewTest, PositionsAreUTF16UnitsAcrossSurrogatePairs) {

@@ -94,8 +94,15 @@ protected:
 
     [[nodiscard]] std::string status() const { return controller().status->get_text(); }
 
+    // Every status shown while waiting counts: a later message may replace it within
+    // the same main-loop turn.
     [[nodiscard]] bool waitForStatus(const std::string& text) {
-        return runUntil([&] { return status() == text; });
+        bool seen = status() == text;
+        sigc::connection watch = controller().status->property_label().signal_changed().connect(
+            [&] { seen = seen || status() == text; });
+        const bool found = runUntil([&] { return seen; });
+        watch.disconnect();
+        return found;
     }
 
     // A message as the bridge's handler would deliver it, for the acceptance tests.
