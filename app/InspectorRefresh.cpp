@@ -3,6 +3,7 @@
 // last selection report.
 
 #include "app/App.hpp"
+#include "app/CSSEditorView.hpp"
 #include "app/ColorSwatch.hpp"
 #include "app/InspectorFieldState.hpp"
 #include "app/InspectorRows.hpp"
@@ -72,11 +73,11 @@ std::string hintText(bool complete, bool enabled) {
 } // namespace
 
 void AppDelegate::refreshFields() {
-    const std::u16string text = toUtf16(editorText());
-    const CSSInspector inspector(text);
+    // The editor keeps one UTF-16 copy and one scan per text revision; reuse them.
+    const CSSInspector inspector(code ? code->text16() : toUtf16(editorText()));
     const std::optional<CSSRule> rule = inspectorRule();
     const Values values = rule ? inspector.values(*rule) : Values();
-    const bool complete = inspector.isComplete();
+    const bool complete = code ? code->isComplete() : inspector.isComplete();
 
     bool enabled = false;
     if (complete && !currentSelector.empty()) {
@@ -88,7 +89,9 @@ void AppDelegate::refreshFields() {
             // A rule with this selector that is not identified uniquely must not be duplicated
             // by the first edit; without one, that edit creates it.
             const std::u16string wanted = toUtf16(currentSelector);
-            const auto rules = inspector.document().allRules();
+            const std::vector<CSSRule> scanned =
+                code ? std::vector<CSSRule>() : inspector.document().allRules();
+            const std::vector<CSSRule>& rules = code ? code->allRules() : scanned;
             const bool exists = std::any_of(rules.begin(), rules.end(), [&](const CSSRule& each) {
                 return each.selector == wanted;
             });

@@ -20,9 +20,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <glib.h>
 #include <gtk/gtk.h>
 #include <gtkmm/application.h>
@@ -305,8 +303,10 @@ int main(int argc, char** argv) {
     g_setenv("NO_AT_BRIDGE", "1", TRUE);
     CSSLocalization::initialize();
     gtk_disable_setlocale();
+    std::error_code error;
     if (!gtk_init_check()) {
         std::cerr << "editor-bench needs a display (run it under xvfb-run)\n";
+        std::filesystem::remove_all(folder, error);
         return 1;
     }
     benchmark::Initialize(&argc, argv);
@@ -338,7 +338,6 @@ int main(int argc, char** argv) {
         settle();
     }
     benchmark::Shutdown();
-    std::error_code error;
     std::filesystem::remove_all(folder, error);
     return status;
 }
