@@ -1,4 +1,5 @@
 #include "app/App.hpp"
+#include "app/CSSEditorView.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/model/ControlItems.hpp"
 #include "app/widgets/ItemPicker.hpp"
@@ -58,7 +59,9 @@ std::optional<VirtualCopyInfo> virtualCopyInfo(const AppDelegate& controller) {
         }
     }
     if (const auto rule = controller.targetRule()) {
-        info.line = CSSDocument(toUtf16(controller.editorText())).selectorLine(*rule);
+        info.line = CSSDocument(controller.code ? controller.code->text16()
+                                                : toUtf16(controller.editorText()))
+                        .selectorLine(*rule);
     }
     return info;
 }

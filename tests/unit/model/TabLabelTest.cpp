@@ -1,18 +1,12 @@
 #include "tabs/model/TabLabel.hpp"
 
 #include <gtest/gtest.h>
+
+#include "tests/unit/model/RepeatedText.hpp"
 #include <string>
 
 namespace quarnet {
 namespace {
-
-std::string repeated(const std::string& unit, int count) {
-    std::string text;
-    for (int index = 0; index < count; ++index) {
-        text += unit;
-    }
-    return text;
-}
 
 struct LabelCase {
     const char* name;
