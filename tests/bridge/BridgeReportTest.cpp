@@ -180,7 +180,7 @@ TEST_F(BridgeReportTest, NestedContextAndRelatedRules) {
 
 TEST_F(BridgeReportTest, AStateTheElementIsInRightNowStaysTheStatesOwn) {
     // Focus inside the element, as a click or the pointer puts it into a state by chance.
-    page.callInPage("document.getElementById('field').focus()");
+    ASSERT_TRUE(page.focusInPage("document.getElementById('field')"));
     ASSERT_EQ(page.callInPage("document.getElementById('target').matches(':focus-within')"),
               json(true));
     const auto target = page.select("#target");

@@ -186,6 +186,21 @@ bool BridgePage::waitForPage(const std::string& condition, std::chrono::millisec
         deadline);
 }
 
+bool BridgePage::focusInPage(const std::string& elementExpression) {
+    return runUntil([&] {
+        if (!gtk_window_is_active(GTK_WINDOW(window))) {
+            gtk_window_present(GTK_WINDOW(window));
+            runFor(std::chrono::milliseconds(50));
+            return false;
+        }
+        gtk_widget_grab_focus(GTK_WIDGET(webView));
+        callInPage("(" + elementExpression + ").focus()");
+        const auto focused = callInPage("document.activeElement === (" + elementExpression +
+                                        ") && document.hasFocus()");
+        return focused && focused->is_boolean() && focused->get<bool>();
+    });
+}
+
 std::string BridgePage::quoted(const std::string& text) {
     return nlohmann::json(text).dump();
 }

@@ -59,6 +59,11 @@ public:
     [[nodiscard]] bool waitForPage(const std::string& condition,
                                    std::chrono::milliseconds deadline = std::chrono::seconds(15));
 
+    // Makes the view's window the active one and focuses the page element, then waits until the
+    // page sees the focus. Keyboard focus is shared with every other window on the display, so
+    // the window is presented again until it holds it.
+    [[nodiscard]] bool focusInPage(const std::string& elementExpression);
+
     [[nodiscard]] const std::vector<nlohmann::json>& messages() const { return received; }
     [[nodiscard]] WebKitWebView* view() const { return webView; }
 
