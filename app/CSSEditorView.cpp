@@ -427,15 +427,11 @@ std::optional<CSSRule> CSSEditorView::ruleAt(TextRange range) const {
     if (!isComplete()) {
         return std::nullopt;
     }
-    // The shortest rule whose whole range holds the range; the earliest among equals.
-    const CSSRule* innermost = nullptr;
-    for (const CSSRule& rule : allRules()) {
-        const bool holds = rule.whole.location <= range.location && rule.whole.end() >= range.end();
-        if (holds && (!innermost || rule.whole.length < innermost->whole.length)) {
-            innermost = &rule;
-        }
-    }
-    return innermost ? std::optional<CSSRule>(*innermost) : std::nullopt;
+    return CSSInspector::innermost(allRules(), range);
+}
+
+CSSInspector CSSEditorView::inspector() const {
+    return CSSInspector(text16(), CSSTextReading{isComplete(), sharedRules()});
 }
 
 void CSSEditorView::setText(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/App.hpp"
+#include "css/CSSInspector.hpp"
 #include "css/CSSRule.hpp"
 #include "css/TextRange.hpp"
 #include "platform/GObjectPtr.hpp"
@@ -62,6 +63,8 @@ public:
     [[nodiscard]] bool isComplete() const;
     // CSSInspector::rule(at:): the innermost rule around the range, none in an incomplete text.
     [[nodiscard]] std::optional<CSSRule> ruleAt(TextRange range) const;
+    // An inspector on the current text that answers from this revision's readings.
+    [[nodiscard]] CSSInspector inspector() const;
 
     // Replaces the text as a new document: irreversible, history cleared.
     void setText(std::string_view text);

@@ -3,6 +3,7 @@
 // Every answer that arrives later checks that nothing it was computed from has moved on.
 
 #include "app/App.hpp"
+#include "app/CSSEditorView.hpp"
 #include "app/InspectorFieldState.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/model/ColorText.hpp"
@@ -126,7 +127,9 @@ void AppDelegate::applyProperty(const std::string& property,
         const std::u16string property16 = toUtf16(property);
         std::optional<std::u16string> changed;
         if (target) {
-            changed = CSSInspector(text).changing(property16, value, *target);
+            // The editor still holds textThen (checked above): its readings are this text's.
+            const CSSInspector inspector = code ? code->inspector() : CSSInspector(text);
+            changed = inspector.changing(property16, value, *target);
         } else if (!activeSource && !ruleContext) {
             if (previewVariant == hoverVariant && currentSelector == variantSelector() &&
                 !value.empty()) {

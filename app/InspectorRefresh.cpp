@@ -60,6 +60,20 @@ std::optional<std::size_t> unitMenuChoice(const std::optional<std::string>& valu
     return 0;
 }
 
+// GTK rebuilds a widget's tooltip (and tells assistive technologies) on every call, which for
+// every field on every caret move adds up: only real changes are passed on.
+void setTooltip(Gtk::Widget& widget, const std::string& text) {
+    if (widget.get_tooltip_text().raw() != text) {
+        widget.set_tooltip_text(text);
+    }
+}
+
+void setPlaceholder(Gtk::Entry& field, const std::string& text) {
+    if (field.get_placeholder_text().raw() != text) {
+        field.set_placeholder_text(text);
+    }
+}
+
 std::string hintText(bool complete, bool enabled) {
     if (!complete) {
         return L("CSS 入力途中のため視覚編集を停止中 • コードは保持");
@@ -74,10 +88,10 @@ std::string hintText(bool complete, bool enabled) {
 
 void AppDelegate::refreshFields() {
     // The editor keeps one UTF-16 copy and one scan per text revision; reuse them.
-    const CSSInspector inspector(code ? code->text16() : toUtf16(editorText()));
+    const CSSInspector inspector = code ? code->inspector() : CSSInspector(toUtf16(editorText()));
     const std::optional<CSSRule> rule = inspectorRule();
     const Values values = rule ? inspector.values(*rule) : Values();
-    const bool complete = code ? code->isComplete() : inspector.isComplete();
+    const bool complete = inspector.isComplete();
 
     bool enabled = false;
     if (complete && !currentSelector.empty()) {
@@ -117,14 +131,14 @@ void AppDelegate::refreshFields() {
                 setTextSilently(*field, shown);
             }
         }
-        field->set_placeholder_text(unitRow || !pageValue ? L("指定なし")
-                                                          : L("計算値: ") + *pageValue);
+        setPlaceholder(*field,
+                       unitRow || !pageValue ? L("指定なし") : L("計算値: ") + *pageValue);
         const std::string tooltip =
             L("%@ — 選択規則: %@ / ページの計算値: %@", property, value.value_or(L("指定なし")),
               pageValue.value_or(L("未取得")));
-        field->set_tooltip_text(tooltip);
+        setTooltip(*field, tooltip);
         if (const auto keyword = keywordFields.find(property); keyword != keywordFields.end()) {
-            keyword->second->set_tooltip_text(tooltip);
+            setTooltip(*keyword->second, tooltip);
         }
     }
 
@@ -145,7 +159,7 @@ void AppDelegate::refreshFields() {
 
     for (const auto& [property, well] : wells) {
         well->set_sensitive(enabled);
-        well->set_tooltip_text(L("ページの計算済み色。操作すると選択した規則の色を変更します。"));
+        setTooltip(*well, L("ページの計算済み色。操作すると選択した規則の色を変更します。"));
         // The well shows the page's colour, not the rule's text, which may be any CSS colour.
         if (const auto color = previewColor(computedValue(computed, property).value_or(""))) {
             well->set_rgba(*color);

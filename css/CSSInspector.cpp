@@ -92,6 +92,13 @@ private:
 
 CSSInspector::CSSInspector(std::u16string text) : source(std::move(text)) {}
 
+CSSInspector::CSSInspector(std::u16string text, CSSTextReading reading)
+    : source(std::move(text)), reading(std::move(reading)) {
+    if (!this->reading->rules) {
+        this->reading.reset();
+    }
+}
+
 const std::u16string& CSSInspector::text() const {
     return source.text;
 }
@@ -101,6 +108,9 @@ CSSDocument CSSInspector::document() const {
 }
 
 bool CSSInspector::isComplete() const {
+    if (reading) {
+        return reading->complete;
+    }
     // Units that mean something to the walk; everything else is skipped at the cost of one
     // table lookup.
     static constexpr detail::AsciiClasses meaningful = detail::delimiterClasses(u"(){}");
@@ -171,18 +181,45 @@ std::optional<CSSRule> CSSInspector::rule(TextRange at) const {
     if (!isComplete()) {
         return std::nullopt;
     }
+    if (reading) {
+        return innermost(*reading->rules, at);
+    }
     InnermostRule visitor(at);
     detail::scanRules(source.text, detail::GroupingBlocks::enter, visitor);
     return std::move(visitor.innermost);
+}
+
+std::optional<CSSRule> CSSInspector::innermost(const std::vector<CSSRule>& rules, TextRange at) {
+    const CSSRule* found = nullptr;
+    for (const CSSRule& rule : rules) {
+        const bool contains =
+            rule.whole.location <= at.location && rule.whole.end() >= at.location + at.length;
+        if (contains && (!found || rule.whole.length < found->whole.length)) {
+            found = &rule;
+        }
+    }
+    return found ? std::optional<CSSRule>(*found) : std::nullopt;
+}
+
+bool CSSInspector::stillPresent(const CSSRule& rule) const {
+    if (reading) {
+        return std::any_of(reading->rules->begin(), reading->rules->end(),
+                           [&](const CSSRule& candidate) {
+                               return candidate.whole == rule.whole &&
+                                      candidate.selector == rule.selector &&
+                                      candidate.context == rule.context;
+                           });
+    }
+    SameRulePresent visitor(rule);
+    detail::scanRules(source.text, detail::GroupingBlocks::enter, visitor);
+    return visitor.present;
 }
 
 bool CSSInspector::editable(const CSSRule& rule) const {
     if (!isComplete()) {
         return false;
     }
-    SameRulePresent visitor(rule);
-    detail::scanRules(source.text, detail::GroupingBlocks::enter, visitor);
-    if (!visitor.present) {
+    if (!stillPresent(rule)) {
         return false;
     }
     const std::u16string_view body =

@@ -5,11 +5,21 @@
 #include "css/TextRange.hpp"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarnet {
+
+// What a caller has already read off one exact text: whether it is complete and its
+// CSSDocument::allRules. An inspector given it answers without scanning the text again, which
+// on a large stylesheet is most of what a query costs.
+struct CSSTextReading {
+    bool complete = false;
+    std::shared_ptr<const std::vector<CSSRule>> rules;
+};
 
 // Reads and rewrites one rule for the native inspector. A change touches the characters of
 // one value only (or inserts or removes one declaration); when that cannot be done safely
@@ -17,6 +27,8 @@ namespace quarnet {
 class CSSInspector {
 public:
     explicit CSSInspector(std::u16string text);
+    // The reading must be the text's own; every answer is then the same as without it.
+    CSSInspector(std::u16string text, CSSTextReading reading);
 
     [[nodiscard]] const std::u16string& text() const;
     [[nodiscard]] CSSDocument document() const;
@@ -25,6 +37,10 @@ public:
     [[nodiscard]] bool isComplete() const;
     // The innermost rule whose whole range contains the range; none in an incomplete text.
     [[nodiscard]] std::optional<CSSRule> rule(TextRange at) const;
+    // The same choice among rules already read: the shortest whose whole range contains the
+    // range, the earliest among equals.
+    [[nodiscard]] static std::optional<CSSRule> innermost(const std::vector<CSSRule>& rules,
+                                                          TextRange at);
     // The rule still matches the text and its body holds plain declarations only.
     [[nodiscard]] bool editable(const CSSRule& rule) const;
     // The value ends in an !important flag (any case, comments ignored).
@@ -38,7 +54,11 @@ public:
     changing(std::u16string_view property, std::u16string_view value, const CSSRule& rule) const;
 
 private:
+    // The rule record still matches the text: same whole range, selector and context.
+    [[nodiscard]] bool stillPresent(const CSSRule& rule) const;
+
     CSSDocument source;
+    std::optional<CSSTextReading> reading;
 };
 
 } // namespace quarnet

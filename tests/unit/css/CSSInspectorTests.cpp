@@ -2,6 +2,7 @@
 #include "css/CSSInspector.hpp"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace quarnet {
 namespace {
@@ -224,6 +225,43 @@ TEST(CSSInspector, ImportantFlagIsFoundInAnyCaseAndSpacing) {
     for (const ImportantCase& testCase : cases) {
         EXPECT_EQ(CSSInspector::important(testCase.value), testCase.important)
             << toUtf8(testCase.value);
+    }
+}
+
+// A caller's own reading of the text (as the editor keeps per revision) must change no answer,
+// including for records that no longer match the text.
+TEST(CSSInspector, AReadingOfTheTextGivesTheSameAnswersAsScanningIt) {
+    const std::vector<std::u16string> texts = {
+        pairSheet,
+        u"a{}b{}@supports (display: grid) { @media print { .x { top: 0; } } .y{ .z { left: 1px } } }",
+        u".a { content: \"}\"; /* } */ top: 0 } .b { color: red",
+        u"a { color: red; } /* unfinished",
+    };
+    for (const std::u16string& text : texts) {
+        const CSSInspector scanning(text);
+        const auto rules = std::make_shared<const std::vector<CSSRule>>(
+            CSSDocument(text).allRules());
+        const CSSInspector reading(text, CSSTextReading{scanning.isComplete(), rules});
+        ASSERT_EQ(reading.isComplete(), scanning.isComplete()) << toUtf8(text);
+        for (std::size_t location = 0; location <= text.size(); ++location) {
+            for (const std::int64_t length : {0, 3}) {
+                const TextRange at{static_cast<std::int64_t>(location), length};
+                ASSERT_EQ(reading.rule(at), scanning.rule(at)) << toUtf8(text) << " @" << location;
+            }
+        }
+        std::vector<CSSRule> records = *rules;
+        for (const CSSRule& rule : *rules) {
+            CSSRule stale = rule;
+            stale.whole.location += 1;
+            records.push_back(stale);
+        }
+        for (const CSSRule& rule : records) {
+            EXPECT_EQ(reading.editable(rule), scanning.editable(rule)) << toUtf8(rule.selector);
+            EXPECT_EQ(reading.values(rule), scanning.values(rule)) << toUtf8(rule.selector);
+            EXPECT_EQ(reading.changing(u"top", u"2px", rule),
+                      scanning.changing(u"top", u"2px", rule))
+                << toUtf8(rule.selector);
+        }
     }
 }
 
