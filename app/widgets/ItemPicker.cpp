@@ -13,12 +13,38 @@
 #include <gtkmm/stringlist.h>
 #include <gtkmm/stringobject.h>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace quarnet {
 
 namespace {
 
 std::vector<Glib::ustring> toUstrings(const std::vector<std::string>& titles) {
     return {titles.begin(), titles.end()};
+}
+
+// The span of `before` that differs from `after` once their common start and end are set
+// aside: {position, removed count, added count}.
+struct Difference {
+    std::size_t position = 0;
+    std::size_t removed = 0;
+    std::size_t added = 0;
+};
+
+Difference differingMiddle(const std::vector<std::string>& before,
+                           const std::vector<std::string>& after) {
+    const std::size_t shorter = std::min(before.size(), after.size());
+    std::size_t prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix]) {
+        ++prefix;
+    }
+    std::size_t suffix = 0;
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    return {prefix, before.size() - prefix - suffix, after.size() - prefix - suffix};
 }
 
 } // namespace
@@ -144,11 +170,16 @@ void ItemPicker::addItem(const std::string& title) {
 }
 
 void ItemPicker::setItems(std::vector<std::string> titles) {
-    const auto removed = static_cast<guint>(d->titles.size());
-    d->titles = std::move(titles);
     if (d->model) {
-        d->model->splice(0, removed, toUstrings(d->titles));
+        // Only the differing middle reaches the list: after an edit of one selector in a
+        // stylesheet of thousands of rules, the shown list changes one row, not all of them.
+        const Difference changed = differingMiddle(d->titles, titles);
+        const auto first = titles.begin() + static_cast<std::ptrdiff_t>(changed.position);
+        d->model->splice(static_cast<guint>(changed.position), static_cast<guint>(changed.removed),
+                         std::vector<Glib::ustring>(
+                             first, first + static_cast<std::ptrdiff_t>(changed.added)));
     }
+    d->titles = std::move(titles);
     d->selected.reset();
     selectIndex(d->titles.empty() ? std::nullopt : std::optional<std::size_t>(0));
 }

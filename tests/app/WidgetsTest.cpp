@@ -102,6 +102,44 @@ TEST_F(WidgetsTest, ItemPickerTakesThousandsOfItems) {
     EXPECT_EQ(picker.itemTitle(4999), ".rule-4999");
 }
 
+// The titles the open list's model holds.
+std::vector<std::string> listedTitles(ItemPicker& picker) {
+    std::vector<std::string> titles;
+    GtkWidget* list = findDescendant(GTK_WIDGET(picker.get_popover()->gobj()), GTK_TYPE_LIST_VIEW);
+    if (!list) {
+        ADD_FAILURE() << "no list";
+        return titles;
+    }
+    GListModel* model = G_LIST_MODEL(gtk_list_view_get_model(GTK_LIST_VIEW(list)));
+    for (guint index = 0; index < g_list_model_get_n_items(model); ++index) {
+        GObject* item = G_OBJECT(g_list_model_get_item(model, index));
+        titles.emplace_back(gtk_string_object_get_string(GTK_STRING_OBJECT(item)));
+        g_object_unref(item);
+    }
+    return titles;
+}
+
+// Refills of a list already shown change only the differing rows; the list must still hold
+// exactly the new titles, also where the old and new share a start and an end that overlap.
+TEST_F(WidgetsTest, ItemPickerRefillsOfAShownListHoldExactlyTheNewTitles) {
+    ItemPicker picker;
+    show(picker);
+    picker.setItems({"a"});
+    picker.popup();
+    ASSERT_TRUE(runUntil([&] { return picker.get_popover()->get_mapped(); }));
+    const std::vector<std::vector<std::string>> sequence = {
+        {"a", "b", "c"},      {"a", "x", "c"},      {"a", "c"},           {"a", "a", "c", "c"},
+        {"a", "c"},           {"c", "a", "c"},      {"a", "a", "a"},      {"a", "a"},
+        {"a", "a", "a", "a"}, {},                   {"z", "y"},           {"z", "y"},
+    };
+    for (const auto& titles : sequence) {
+        picker.setItems(titles);
+        EXPECT_EQ(listedTitles(picker), titles) << ::testing::PrintToString(titles);
+        EXPECT_EQ(picker.selectedIndex(),
+                  titles.empty() ? std::nullopt : std::optional<std::size_t>(0));
+    }
+}
+
 TEST_F(WidgetsTest, SegmentedControlReportsOnlyTheUsersChoice) {
     SegmentedControl control({"ブラウズ", "編集"});
     show(control);
