@@ -1312,12 +1312,45 @@
         return chain;
     }
 
+    function camelCase(property) {
+        return property.replace(/-([a-z])/g, (_, letter) => letter.toUpperCase());
+    }
+
+    // The end values of the page's own CSS transitions on the element (or on one of its
+    // pseudo-elements): right after a state or a rule changes, the computed style is a frame
+    // of the way there, while the inspector is about what the rules give.
+    function transitionEndValues(element, pseudo) {
+        const ends = {};
+        if (typeof element.getAnimations !== 'function') {
+            return ends;
+        }
+        for (const animation of element.getAnimations({ subtree: pseudo !== null })) {
+            const property = animation.transitionProperty;
+            const effect = animation.effect;
+            const running = animation.playState !== 'finished' && animation.playState !== 'idle';
+            if (typeof property !== 'string' || !effect || !running ||
+                (effect.pseudoElement || null) !== pseudo) {
+                continue;
+            }
+            const frames = effect.getKeyframes();
+            const last = frames[frames.length - 1];
+            const value = last && last[camelCase(property)];
+            if (typeof value === 'string' && value !== '') {
+                ends[property] = value;
+            }
+        }
+        return ends;
+    }
+
     function computedValues(element, variant) {
         const pseudo = pseudoElementVariants.includes(variant) ? '::' + variant : null;
         const style = getComputedStyle(element, pseudo);
+        const ends = transitionEndValues(element, pseudo);
         const values = {};
         for (const property of inspectedProperties) {
-            values[property] = style.getPropertyValue(property);
+            values[property] = Object.prototype.hasOwnProperty.call(ends, property)
+                ? ends[property]
+                : style.getPropertyValue(property);
         }
         return values;
     }
