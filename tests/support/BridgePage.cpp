@@ -99,10 +99,10 @@ bool BridgePage::load(const std::string& url) {
     return ready;
 }
 
-std::optional<nlohmann::json> BridgePage::evaluate(const std::string& world,
-                                                   const std::string& script) {
+std::optional<nlohmann::json>
+BridgePage::awaitAnswer(const std::function<void(ScriptCompletion)>& start) {
     auto answer = std::make_shared<PendingAnswer>();
-    evaluateScript(webView, world, script, [answer](ScriptResult result) {
+    start([answer](ScriptResult result) {
         answer->result = std::move(result);
         answer->done = true;
     });
@@ -112,6 +112,13 @@ std::optional<nlohmann::json> BridgePage::evaluate(const std::string& world,
     }
     error = answer->result.error;
     return answer->result.value;
+}
+
+std::optional<nlohmann::json> BridgePage::evaluate(const std::string& world,
+                                                   const std::string& script) {
+    return awaitAnswer([&](ScriptCompletion done) {
+        evaluateScript(webView, world, script, std::move(done));
+    });
 }
 
 std::optional<nlohmann::json> BridgePage::call(const std::string& script) {
@@ -125,17 +132,9 @@ std::optional<nlohmann::json> BridgePage::callInPage(const std::string& script) 
 std::optional<nlohmann::json>
 BridgePage::callAsync(const std::string& body,
                       const std::map<std::string, std::string>& arguments) {
-    auto answer = std::make_shared<PendingAnswer>();
-    callAsyncFunction(webView, bridgeWorldName(), body, arguments, [answer](ScriptResult result) {
-        answer->result = std::move(result);
-        answer->done = true;
+    return awaitAnswer([&](ScriptCompletion done) {
+        callAsyncFunction(webView, bridgeWorldName(), body, arguments, std::move(done));
     });
-    if (!runUntil([&] { return answer->done; }, scriptDeadline)) {
-        error = "timeout";
-        return std::nullopt;
-    }
-    error = answer->result.error;
-    return answer->result.value;
 }
 
 std::optional<nlohmann::json>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GObjectPtr.hpp"
+#include "platform/ScriptEvaluation.hpp"
 #include "platform/SignalConnection.hpp"
 
 #include <chrono>
@@ -71,6 +72,9 @@ public:
     [[nodiscard]] static std::string quoted(const std::string& text);
 
 private:
+    // Starts a script call with the completion to give it and waits for the answer.
+    std::optional<nlohmann::json>
+    awaitAnswer(const std::function<void(ScriptCompletion)>& start);
     std::optional<nlohmann::json> evaluate(const std::string& world, const std::string& script);
 
     GObjectPtr<WebKitNetworkSession> session;
