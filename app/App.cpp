@@ -3,6 +3,7 @@
 #include "app/CSSEditorView.hpp"
 #include "app/Dialogs.hpp"
 #include "app/widgets/ItemPicker.hpp"
+#include "platform/BackgroundWriter.hpp"
 #include "platform/LocalPages.hpp"
 #include "stylesheets/CSSSourcePicker.hpp"
 #include "tabs/PreviewTab.hpp"

@@ -55,6 +55,7 @@ class Window;
 
 namespace quarnet {
 
+class BackgroundWriter;
 class CSSEditorView;
 class CSSSourcePicker;
 class ItemPicker;
@@ -99,7 +100,9 @@ public:
     GObjectPtr<WebKitNetworkSession> previewDataStore;
     std::vector<std::unique_ptr<PreviewTab>> tabs;
     PreviewTab* activeTab = nullptr;
+    // The bytes last handed to the workspace writer; cleared when a write fails.
     std::optional<std::string> lastWorkspaceData;
+    std::unique_ptr<BackgroundWriter> workspaceWriter;
     std::string previewVariant = "normal";
 
     // ---- Layout ------------------------------------------------------------------------
@@ -348,6 +351,8 @@ public:
     void openLocalPreview(const std::filesystem::path& file, const std::filesystem::path& root);
     void completeActiveNavigation();
     void persistPreviewWorkspace();
+    // Waits for the workspace writes still running and reports their outcomes.
+    void finishWorkspaceWrites();
 
     [[nodiscard]] Gtk::Widget* makeTabBar();
     void refreshTabBar();

@@ -91,6 +91,7 @@ void AppDelegate::applicationWillTerminate() {
     if (window) {
         persistPreviewWorkspace();
     }
+    finishWorkspaceWrites();
 }
 
 std::filesystem::path AppDelegate::draftURL() const {

@@ -1,7 +1,9 @@
 // Saving every tab to the workspace file. Saves follow every applied edit, so an unchanged
-// workspace costs its encoding only: identical bytes are not written again.
+// workspace costs its encoding only: identical bytes are not written again. The file is written
+// on the writer's own thread: waiting for a slow disk after each edit would stall typing.
 
 #include "app/App.hpp"
+#include "platform/BackgroundWriter.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/PreviewWorkspace.hpp"
@@ -26,14 +28,29 @@ void AppDelegate::persistPreviewWorkspace() {
     if (bytes == lastWorkspaceData) {
         return;
     }
-    // Replaced in one step, after the bytes reached the disk: a crash leaves the previous
-    // file or this one, never a part of either.
-    if (!writeFileAtomically(previewWorkspacePath(), bytes).succeeded()) {
-        // lastWorkspaceData stays as it was, so the next save tries again.
-        setStatus(L("下書きの自動保存に失敗しました。CSS を保存してください。"));
-        return;
+    if (!workspaceWriter) {
+        workspaceWriter = std::make_unique<BackgroundWriter>(
+            // Replaced in one step, after the bytes reached the disk: a crash leaves the
+            // previous file or this one, never a part of either.
+            [file = previewWorkspacePath()](const std::string& written) {
+                return writeFileAtomically(file, written).succeeded();
+            },
+            [this](bool written) {
+                if (!written) {
+                    // The next save writes again, even with the same bytes.
+                    lastWorkspaceData.reset();
+                    setStatus(L("下書きの自動保存に失敗しました。CSS を保存してください。"));
+                }
+            });
     }
-    lastWorkspaceData = std::move(bytes);
+    lastWorkspaceData = bytes;
+    workspaceWriter->submit(std::move(bytes));
+}
+
+void AppDelegate::finishWorkspaceWrites() {
+    if (workspaceWriter) {
+        workspaceWriter->flush();
+    }
 }
 
 } // namespace quarnet

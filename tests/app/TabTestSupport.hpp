@@ -165,7 +165,9 @@ protected:
         return overlay && overlay->is_object() && overlay->value("visible", false);
     }
 
-    [[nodiscard]] std::optional<PreviewWorkspace> savedWorkspace() const {
+    // The workspace file once the controller's writes have finished.
+    [[nodiscard]] std::optional<PreviewWorkspace> savedWorkspace() {
+        app().finishWorkspaceWrites();
         const auto bytes = fileBytes(previewWorkspacePath());
         return bytes ? decodeWorkspace(*bytes) : std::nullopt;
     }

@@ -1,5 +1,6 @@
-// Saving the workspace: only changed bytes are written, the folder is the user's own, and a
-// save that fails says so while editing goes on and the next save tries again.
+// Saving the workspace: only changed bytes are written, the folder is the user's own, a save
+// that fails says so while editing goes on and the next save tries again, and the main thread
+// never waits for the disk.
 
 #include "localization/CSSLocalization.hpp"
 #include "tests/app/TabTestSupport.hpp"
@@ -24,6 +25,7 @@ protected:
 TEST_F(WorkspacePersistenceTest, ASaveWithoutChangesWritesNothingAndTheFolderIsPrivate) {
     start();
     app().persistPreviewWorkspace();
+    app().finishWorkspaceWrites();
     const std::filesystem::path file = previewWorkspacePath();
     ASSERT_TRUE(std::filesystem::exists(file));
     struct stat folder {};
@@ -33,6 +35,7 @@ TEST_F(WorkspacePersistenceTest, ASaveWithoutChangesWritesNothingAndTheFolderIsP
     // Removed behind the controller's back: an unchanged save does not bring it back.
     std::filesystem::remove(file);
     app().persistPreviewWorkspace();
+    app().finishWorkspaceWrites();
     EXPECT_FALSE(std::filesystem::exists(file));
 
     edit("h1 { color: rgb(1, 2, 3); }");
@@ -46,7 +49,7 @@ TEST_F(WorkspacePersistenceTest, AnUnwritableFolderShowsTheFailureEverySaveAndEd
     // A file where the folder should be: nothing can be written under it, whoever runs this.
     writeDataFile("Preview", "not a folder");
     start();
-    EXPECT_EQ(status(), failureMessage());
+    ASSERT_TRUE(runUntil([&] { return status() == failureMessage(); }));
 
     app().setStatus("");
     typeText("p{}");
@@ -59,6 +62,7 @@ TEST_F(WorkspacePersistenceTest, AnUnwritableFolderShowsTheFailureEverySaveAndEd
     std::filesystem::remove(dataDirectory() / "Preview");
     app().setStatus("");
     app().persistPreviewWorkspace();
+    app().finishWorkspaceWrites();
     EXPECT_NE(status(), failureMessage());
     const auto saved = savedWorkspace();
     ASSERT_TRUE(saved);
