@@ -468,7 +468,8 @@ void CSSEditorView::replaceAllUndoable(std::string_view text) {
     }
     GtkTextBuffer* buffer = d->textBuffer();
     const auto characterOffset = [&](std::size_t byteOffset) {
-        return static_cast<int>(g_utf8_pointer_to_offset(current.data(), current.data() + byteOffset));
+        return static_cast<int>(
+            g_utf8_pointer_to_offset(current.data(), current.data() + byteOffset));
     };
     gtk_text_buffer_begin_user_action(buffer);
     GtkTextIter start;

@@ -131,8 +131,7 @@ void AppDelegate::refreshFields() {
                 setTextSilently(*field, shown);
             }
         }
-        setPlaceholder(*field,
-                       unitRow || !pageValue ? L("指定なし") : L("計算値: ") + *pageValue);
+        setPlaceholder(*field, unitRow || !pageValue ? L("指定なし") : L("計算値: ") + *pageValue);
         const std::string tooltip =
             L("%@ — 選択規則: %@ / ページの計算値: %@", property, value.value_or(L("指定なし")),
               pageValue.value_or(L("未取得")));

@@ -34,15 +34,23 @@ bool isPlainSegment(std::u16string_view segment) {
     });
 }
 
+bool holds(TextRange whole, TextRange at) {
+    return whole.location <= at.location && whole.end() >= at.location + at.length;
+}
+
+// A rule found in the text is the record: same whole range, selector and context.
+bool isRecord(TextRange whole, std::u16string_view selector,
+              const std::vector<std::u16string>& context, const CSSRule& record) {
+    return whole == record.whole && selector == record.selector && context == record.context;
+}
+
 // The shortest rule whose whole range contains a range; the earliest among equals.
 class InnermostRule final : public detail::RuleVisitor {
 public:
     explicit InnermostRule(TextRange at) : at(at) {}
 
     void found(const detail::FoundRule& rule) override {
-        const bool contains =
-            rule.whole.location <= at.location && rule.whole.end() >= at.location + at.length;
-        if (contains && (!innermost || rule.whole.length < innermost->whole.length)) {
+        if (holds(rule.whole, at) && (!innermost || rule.whole.length < innermost->whole.length)) {
             innermost = CSSRule{std::u16string(rule.selector), rule.body, rule.whole, rule.context};
             changedSinceCheckpoint = true;
         }
@@ -73,8 +81,7 @@ public:
     explicit SameRulePresent(const CSSRule& rule) : rule(rule) {}
 
     void found(const detail::FoundRule& candidate) override {
-        if (!present && candidate.whole == rule.whole && candidate.selector == rule.selector &&
-            candidate.context == rule.context) {
+        if (!present && isRecord(candidate.whole, candidate.selector, candidate.context, rule)) {
             present = true;
         }
     }
@@ -192,9 +199,7 @@ std::optional<CSSRule> CSSInspector::rule(TextRange at) const {
 std::optional<CSSRule> CSSInspector::innermost(const std::vector<CSSRule>& rules, TextRange at) {
     const CSSRule* found = nullptr;
     for (const CSSRule& rule : rules) {
-        const bool contains =
-            rule.whole.location <= at.location && rule.whole.end() >= at.location + at.length;
-        if (contains && (!found || rule.whole.length < found->whole.length)) {
+        if (holds(rule.whole, at) && (!found || rule.whole.length < found->whole.length)) {
             found = &rule;
         }
     }
@@ -203,12 +208,10 @@ std::optional<CSSRule> CSSInspector::innermost(const std::vector<CSSRule>& rules
 
 bool CSSInspector::stillPresent(const CSSRule& rule) const {
     if (reading) {
-        return std::any_of(reading->rules->begin(), reading->rules->end(),
-                           [&](const CSSRule& candidate) {
-                               return candidate.whole == rule.whole &&
-                                      candidate.selector == rule.selector &&
-                                      candidate.context == rule.context;
-                           });
+        return std::any_of(
+            reading->rules->begin(), reading->rules->end(), [&](const CSSRule& candidate) {
+                return isRecord(candidate.whole, candidate.selector, candidate.context, rule);
+            });
     }
     SameRulePresent visitor(rule);
     detail::scanRules(source.text, detail::GroupingBlocks::enter, visitor);

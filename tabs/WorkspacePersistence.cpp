@@ -3,8 +3,8 @@
 // on the writer's own thread: waiting for a slow disk after each edit would stall typing.
 
 #include "app/App.hpp"
-#include "platform/BackgroundWriter.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "platform/BackgroundWriter.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/PreviewWorkspace.hpp"
 #include "tabs/model/WorkspaceCoding.hpp"

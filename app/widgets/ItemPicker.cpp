@@ -1,5 +1,7 @@
 #include "app/widgets/ItemPicker.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <gtk/gtk.h>
 #include <gtkmm/box.h>
 #include <gtkmm/image.h>
@@ -12,9 +14,6 @@
 #include <gtkmm/singleselection.h>
 #include <gtkmm/stringlist.h>
 #include <gtkmm/stringobject.h>
-
-#include <algorithm>
-#include <cstddef>
 
 namespace quarnet {
 
@@ -175,9 +174,9 @@ void ItemPicker::setItems(std::vector<std::string> titles) {
         // stylesheet of thousands of rules, the shown list changes one row, not all of them.
         const Difference changed = differingMiddle(d->titles, titles);
         const auto first = titles.begin() + static_cast<std::ptrdiff_t>(changed.position);
-        d->model->splice(static_cast<guint>(changed.position), static_cast<guint>(changed.removed),
-                         std::vector<Glib::ustring>(
-                             first, first + static_cast<std::ptrdiff_t>(changed.added)));
+        d->model->splice(
+            static_cast<guint>(changed.position), static_cast<guint>(changed.removed),
+            std::vector<Glib::ustring>(first, first + static_cast<std::ptrdiff_t>(changed.added)));
     }
     d->titles = std::move(titles);
     d->selected.reset();

@@ -128,9 +128,9 @@ TEST_F(WidgetsTest, ItemPickerRefillsOfAShownListHoldExactlyTheNewTitles) {
     picker.popup();
     ASSERT_TRUE(runUntil([&] { return picker.get_popover()->get_mapped(); }));
     const std::vector<std::vector<std::string>> sequence = {
-        {"a", "b", "c"},      {"a", "x", "c"},      {"a", "c"},           {"a", "a", "c", "c"},
-        {"a", "c"},           {"c", "a", "c"},      {"a", "a", "a"},      {"a", "a"},
-        {"a", "a", "a", "a"}, {},                   {"z", "y"},           {"z", "y"},
+        {"a", "b", "c"}, {"a", "x", "c"}, {"a", "c"}, {"a", "a", "c", "c"}, {"a", "c"},
+        {"c", "a", "c"}, {"a", "a", "a"}, {"a", "a"}, {"a", "a", "a", "a"}, {},
+        {"z", "y"},      {"z", "y"},
     };
     for (const auto& titles : sequence) {
         picker.setItems(titles);

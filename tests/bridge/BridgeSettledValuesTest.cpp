@@ -38,8 +38,7 @@ TEST_F(BridgeSettledValuesTest, ATransitioningPropertyReadsAsItsEndValue) {
 
     page.call("window.__quarnet.apply('#fading:focus { color: rgb(0, 128, 0) }', true)");
     EXPECT_EQ(values("window.__quarnet.refresh()").value("color", ""), "rgb(0, 128, 0)");
-    EXPECT_EQ(values("window.__quarnet.setVariant('normal')").value("color", ""),
-              "rgb(0, 0, 255)");
+    EXPECT_EQ(values("window.__quarnet.setVariant('normal')").value("color", ""), "rgb(0, 0, 255)");
 }
 
 TEST_F(BridgeSettledValuesTest, APseudoElementsTransitionIsItsOwn) {

@@ -116,9 +116,8 @@ BridgePage::awaitAnswer(const std::function<void(ScriptCompletion)>& start) {
 
 std::optional<nlohmann::json> BridgePage::evaluate(const std::string& world,
                                                    const std::string& script) {
-    return awaitAnswer([&](ScriptCompletion done) {
-        evaluateScript(webView, world, script, std::move(done));
-    });
+    return awaitAnswer(
+        [&](ScriptCompletion done) { evaluateScript(webView, world, script, std::move(done)); });
 }
 
 std::optional<nlohmann::json> BridgePage::call(const std::string& script) {

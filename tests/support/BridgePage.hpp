@@ -73,8 +73,7 @@ public:
 
 private:
     // Starts a script call with the completion to give it and waits for the answer.
-    std::optional<nlohmann::json>
-    awaitAnswer(const std::function<void(ScriptCompletion)>& start);
+    std::optional<nlohmann::json> awaitAnswer(const std::function<void(ScriptCompletion)>& start);
     std::optional<nlohmann::json> evaluate(const std::string& world, const std::string& script);
 
     GObjectPtr<WebKitNetworkSession> session;

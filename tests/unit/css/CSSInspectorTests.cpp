@@ -233,14 +233,15 @@ TEST(CSSInspector, ImportantFlagIsFoundInAnyCaseAndSpacing) {
 TEST(CSSInspector, AReadingOfTheTextGivesTheSameAnswersAsScanningIt) {
     const std::vector<std::u16string> texts = {
         pairSheet,
-        u"a{}b{}@supports (display: grid) { @media print { .x { top: 0; } } .y{ .z { left: 1px } } }",
+        u"a{}b{}@supports (display: grid) { @media print { .x { top: 0; } } .y{ .z { left: 1px } } "
+        u"}",
         u".a { content: \"}\"; /* } */ top: 0 } .b { color: red",
         u"a { color: red; } /* unfinished",
     };
     for (const std::u16string& text : texts) {
         const CSSInspector scanning(text);
-        const auto rules = std::make_shared<const std::vector<CSSRule>>(
-            CSSDocument(text).allRules());
+        const auto rules =
+            std::make_shared<const std::vector<CSSRule>>(CSSDocument(text).allRules());
         const CSSInspector reading(text, CSSTextReading{scanning.isComplete(), rules});
         ASSERT_EQ(reading.isComplete(), scanning.isComplete()) << toUtf8(text);
         for (std::size_t location = 0; location <= text.size(); ++location) {
