@@ -20,8 +20,8 @@
 namespace quarnet {
 namespace {
 
-using testing::runUntil;
 using testing::runFor;
+using testing::runUntil;
 using testing::typeText;
 
 class EditorViewTest : public ::testing::Test {

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-#include <gtk/gtk.h>
+#include "localization/CSSLocalization.hpp"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
-
-#include "localization/CSSLocalization.hpp"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -9,7 +9,8 @@ namespace {
 // One blocking iteration that returns within about 10 ms even when nothing else is pending.
 void iterateOnce() {
     GSource* wake = g_timeout_source_new(10);
-    g_source_set_callback(wake, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_set_callback(
+        wake, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
     g_source_attach(wake, nullptr);
     g_main_context_iteration(nullptr, TRUE);
     g_source_destroy(wake);

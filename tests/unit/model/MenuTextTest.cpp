@@ -1,8 +1,8 @@
 #include "preview/model/MenuText.hpp"
 
-#include <gtest/gtest.h>
-
 #include "tests/unit/model/RepeatedText.hpp"
+
+#include <gtest/gtest.h>
 #include <string>
 
 namespace quarnet {

@@ -1,8 +1,8 @@
 #include "tabs/model/TabLabel.hpp"
 
-#include <gtest/gtest.h>
-
 #include "tests/unit/model/RepeatedText.hpp"
+
+#include <gtest/gtest.h>
 #include <string>
 
 namespace quarnet {
