@@ -186,6 +186,22 @@ void caretMove(benchmark::State& state) {
     }
 }
 
+// The controller's own work when the pause after typing ends and the text is applied: what
+// the main thread does before the page restyles in its web process (sending the text,
+// refreshing the views, saving the workspace, asking for the unsupported-declaration count).
+void apply(benchmark::State& state) {
+    prepare(state, positions().body);
+    for (auto _ : state) {
+        toggleCharacter(false);
+        controller->textDidChange(editor());
+        controller->textViewDidChangeSelection(editor());
+        controller->pending.cancel();
+        settle();
+        state.SetIterationTime(seconds([] { controller->applyCSS(); }));
+        settle();
+    }
+}
+
 // The navigator refilled after an edit it has not seen, which changes no rule's title (in a
 // body) or the title of one rule (in a selector).
 void navigatorRebuildAt(benchmark::State& state, TextRange caret) {
@@ -247,6 +263,7 @@ void registerAll() {
         {"CaretMove/SyncRuleFromCaret", syncStep},
         {"CaretMove/RefreshNavigator", navigatorStep},
         {"CaretMove/RefreshFields", fieldsStep},
+        {"Apply", apply},
         {"NavigatorRebuild", navigatorRebuild},
         {"NavigatorRebuild/TitleChanged", navigatorRebuildTitleChanged},
     };

@@ -143,6 +143,22 @@ std::string toUtf8(std::u16string_view utf16) {
     std::string out;
     out.reserve(utf16.size());
     for (std::size_t index = 0; index < utf16.size(); ++index) {
+        // Runs of ASCII, most of any stylesheet, are copied without per-unit branching.
+        std::size_t run = index;
+        while (run < utf16.size() && utf16[run] < 0x80) {
+            ++run;
+        }
+        if (run > index) {
+            const std::size_t at = out.size();
+            out.resize(at + (run - index));
+            std::copy(utf16.begin() + static_cast<std::ptrdiff_t>(index),
+                      utf16.begin() + static_cast<std::ptrdiff_t>(run),
+                      out.begin() + static_cast<std::ptrdiff_t>(at));
+            index = run;
+            if (index == utf16.size()) {
+                break;
+            }
+        }
         char32_t codePoint = utf16[index];
         if (isHighSurrogate(utf16[index]) && index + 1 < utf16.size() &&
             isLowSurrogate(utf16[index + 1])) {

@@ -1,9 +1,11 @@
 #include "app/App.hpp"
+#include "app/CSSEditorView.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/ScriptEvaluation.hpp"
 #include "preview/model/BridgeScripts.hpp"
+#include "preview/model/JsString.hpp"
 #include "preview/model/JsonValues.hpp"
 
 #include <gtkmm/checkbutton.h>
@@ -15,19 +17,28 @@ namespace quarnet {
 
 namespace {
 
-// The declarations the page is asked to judge: those of the top-level rules, as the editor
-// text spells them. Rules inside at-rules may hold syntax of their own and are not judged.
-nlohmann::json declarationPairs(const CSSDocument& document) {
-    nlohmann::json pairs = nlohmann::json::array();
+// The declarations the page is asked to judge, as a JSON list of [property, value] pairs:
+// those of the top-level rules, as the editor text spells them. Rules inside at-rules may hold
+// syntax of their own and are not judged. Written out directly: a large stylesheet has tens of
+// thousands of declarations, and a JSON value per pair would cost more than the judging.
+std::string declarationPairs(const CSSDocument& document) {
+    std::string list;
     for (const CSSRule& rule : document.rules()) {
         const std::u16string_view body = std::u16string_view(document.text)
                                              .substr(static_cast<std::size_t>(rule.body.location),
                                                      static_cast<std::size_t>(rule.body.length));
         for (const CSSDeclaration& declaration : CSSDocument::declarations(body)) {
-            pairs.push_back({toUtf8(declaration.property), toUtf8(declaration.value)});
+            list += list.empty() ? "[[" : ",[";
+            list += jsString(toUtf8(declaration.property));
+            list += ',';
+            list += jsString(toUtf8(declaration.value));
+            list += ']';
         }
     }
-    return pairs;
+    if (!list.empty()) {
+        list += ']';
+    }
+    return list;
 }
 
 } // namespace
@@ -37,7 +48,8 @@ void AppDelegate::applyCSS() {
     refreshBraceWarning();
     cacheDocument();
     const std::string text = editorText();
-    const CSSDocument document(toUtf16(text));
+    // The editor keeps its text as UTF-16 too; copying it costs less than converting again.
+    const CSSDocument document(code ? code->text16() : toUtf16(text));
     const bool braceError = document.braceError();
 
     if (activeSource) {
@@ -71,11 +83,10 @@ void AppDelegate::applyCSS() {
     if (braceError) {
         return;
     }
-    const nlohmann::json pairs = declarationPairs(document);
-    if (pairs.empty()) {
+    const std::string list = declarationPairs(document);
+    if (list.empty()) {
         return;
     }
-    const std::string list = pairs.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     eval(unsupportedCountScript(list), [this, sent = text](const ScriptResult& result) {
         // A count for a text the user has typed past says nothing about what the editor shows.
         if (editorText() != sent || !result.value) {

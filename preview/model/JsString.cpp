@@ -17,6 +17,12 @@ void appendUnicodeEscape(std::string& out, char32_t scalar) {
     }
 }
 
+// ASCII that stands for itself in the literal.
+bool isPlainAscii(char byte) {
+    const auto unit = static_cast<unsigned char>(byte);
+    return unit >= 0x20 && unit < 0x80 && unit != '"' && unit != '\\' && unit != '/';
+}
+
 } // namespace
 
 std::string jsString(std::string_view utf8) {
@@ -24,6 +30,16 @@ std::string jsString(std::string_view utf8) {
     out.reserve(utf8.size() + 2);
     out += '"';
     for (std::size_t index = 0; index < utf8.size();) {
+        // Most of a stylesheet is plain ASCII: copied a run at a time, without decoding.
+        std::size_t run = index;
+        while (run < utf8.size() && isPlainAscii(utf8[run])) {
+            ++run;
+        }
+        if (run > index) {
+            out.append(utf8.substr(index, run - index));
+            index = run;
+            continue;
+        }
         // Invalid bytes come back as U+FFFD: a script must be valid UTF-8 to run at all.
         const char32_t scalar = nextScalar(utf8, index);
         switch (scalar) {

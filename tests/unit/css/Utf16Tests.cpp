@@ -45,6 +45,7 @@ TEST(Utf16, LenientConversionReplacesMaximalSubparts) {
 
 TEST(Utf16, EncodingReplacesLoneSurrogates) {
     EXPECT_EQ(toUtf8(u"aéあ😀"), "a\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80");
+    EXPECT_EQ(toUtf8(u"ab😀cd é"), "ab\xF0\x9F\x98\x80" "cd \xC3\xA9");
     const std::u16string lone = {u'a', char16_t(0xD83D), u'b', char16_t(0xDE00)};
     EXPECT_EQ(toUtf8(lone), "a\xEF\xBF\xBD"
                             "b\xEF\xBF\xBD");

@@ -28,6 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  R"("a\u0000b\u001f")"},
                     JsStringCase{"NonAsciiKept", "日本語 é 😀", "\"日本語 é 😀\""},
                     JsStringCase{"LineTerminators", "a\u2028b\u2029c", R"("a\u2028b\u2029c")"},
+                    JsStringCase{"RunsBetweenEscapes", "ab\"cd\nef日g\x7f/h",
+                                 "\"ab\\\"cd\\nef日g\x7f\\/h\""},
                     JsStringCase{"InvalidBytesReplaced",
                                  "a\xff"
                                  "b",
