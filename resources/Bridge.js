@@ -628,8 +628,14 @@
     // Stylesheet catalogue: one record per stylesheet of the document, with a key that stays
     // the same for the same page structure across loads.
 
-    const documentBase = location.href;
-    const keyPrefix = documentBase + '|sheet:';
+    // The document's address without its fragment: following an anchor, or arriving at one,
+    // is still this document with these stylesheets, and its keys stay the same.
+    function documentAddress(href) {
+        const fragment = href.indexOf('#');
+        return fragment < 0 ? href : href.slice(0, fragment);
+    }
+
+    const keyPrefix = documentAddress(location.href) + '|sheet:';
 
     function ownerMedia(node, sheet) {
         const attribute = node && node.getAttribute ? node.getAttribute('media') : null;
@@ -791,10 +797,12 @@
         if (exact) {
             return exact;
         }
-        // A key made with the page's current address, which pushState or a fragment may have
-        // changed since the bridge started.
+        // A key made with the page's current address, which pushState may have changed since
+        // the bridge started, or one saved while the page was at a fragment.
         const marker = key.indexOf('|sheet:');
-        if (marker < 0 || key.slice(0, marker) !== location.href) {
+        const sameDocument =
+            marker >= 0 && documentAddress(key.slice(0, marker)) === documentAddress(location.href);
+        if (!sameDocument) {
             return null;
         }
         const id = key.slice(marker + '|sheet:'.length);

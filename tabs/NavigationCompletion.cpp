@@ -11,6 +11,7 @@
 #include "preview/PageAddress.hpp"
 #include "preview/TrackedCallback.hpp"
 #include "preview/model/BridgeScripts.hpp"
+#include "preview/model/PageRecords.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/AddressText.hpp"
 #include "tabs/model/FileURL.hpp"
@@ -24,9 +25,6 @@
 namespace quarnet {
 
 namespace {
-
-// Keys of the copies a document offers start with the address its bridge saw.
-constexpr std::string_view sheetKeyMarker = "|sheet:";
 
 // The file and granted folder a local page opens with: as asked, or, for a file reached
 // through a symbolic link from outside the folder, the file where it really is, under its
@@ -109,8 +107,7 @@ void AppDelegate::completeActiveNavigation() {
 
     // The copy's key names the document it was taken from (for local pages the local-scheme
     // address, stable across runs); a page that now lands elsewhere does not get it.
-    if (wasRestoring && activeSource && viewURL &&
-        !activeSource->starts_with(*viewURL + std::string(sheetKeyMarker))) {
+    if (wasRestoring && activeSource && viewURL && !sheetKeyBelongsTo(*activeSource, *viewURL)) {
         showOverrides();
         clearSelection();
     }

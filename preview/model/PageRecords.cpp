@@ -107,4 +107,19 @@ std::optional<SelectionReport> parseSelectionReport(const nlohmann::json& body) 
     return report;
 }
 
+namespace {
+
+std::string_view withoutFragment(std::string_view url) {
+    return url.substr(0, url.find('#'));
+}
+
+} // namespace
+
+bool sheetKeyBelongsTo(std::string_view key, std::string_view pageURL) {
+    constexpr std::string_view marker = "|sheet:";
+    const std::size_t at = key.find(marker);
+    return at != std::string_view::npos &&
+           withoutFragment(key.substr(0, at)) == withoutFragment(pageURL);
+}
+
 } // namespace quarnet

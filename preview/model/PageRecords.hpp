@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quarnet {
@@ -36,7 +37,8 @@ struct MatchRecord {
 
 // One stylesheet of the page.
 struct SourceRecord {
-    // Identity of the stylesheet inside the page; a page's keys begin with its URL + "|sheet:".
+    // Identity of the stylesheet inside the page; a page's keys begin with its URL (without
+    // fragment) + "|sheet:".
     std::optional<std::string> key;
     // Full URL of a linked stylesheet, or a label for an inline one.
     std::optional<std::string> name;
@@ -90,6 +92,11 @@ struct SelectionReport {
 [[nodiscard]] MatchRecord parseMatchRecord(const nlohmann::json& object);
 [[nodiscard]] SourceRecord parseSourceRecord(const nlohmann::json& object);
 [[nodiscard]] AncestorRecord parseAncestorRecord(const nlohmann::json& object);
+
+// Whether a stylesheet key was made by the document at pageURL. A fragment names a place in
+// the document, not another document: following an anchor keeps the document's keys, and a
+// key from a page that was at a fragment still belongs to it.
+[[nodiscard]] bool sheetKeyBelongsTo(std::string_view key, std::string_view pageURL);
 
 // The answer of the bridge's sources() call; none unless it is an array of objects.
 [[nodiscard]] std::optional<std::vector<SourceRecord>>

@@ -145,6 +145,28 @@ TEST_F(WorkspaceRestoreTest, ACopyOfAnotherDocumentIsNotAppliedAndTheEditorShows
     EXPECT_EQ(computedStyle(app().web, "h1", "color"), "rgb(10, 20, 30)");
 }
 
+// Following an anchor keeps the document: its open copy keeps its key, and the page reopened
+// at the anchor takes the copy back.
+TEST_F(WorkspaceRestoreTest, ACopyStaysWithItsPageAfterAnAnchorAndARestart) {
+    start();
+    app().addPreviewTab(server->url("/page.html"));
+    ASSERT_TRUE(waitForPage(tab(1)));
+    ASSERT_TRUE(openLinkedCopy("style.css"));
+    const std::string key = *app().activeSource;
+    edit("h1 { color: rgb(4, 4, 4); }");
+    ASSERT_TRUE(waitForStyle(app().web, "h1", "color", "rgb(4, 4, 4)"));
+    static_cast<void>(evaluate(app().web, "location.hash = 'part'; 1", ""));
+    ASSERT_TRUE(runUntil([&] { return viewURL(app().web).ends_with("#part"); }));
+    app().persistPreviewWorkspace();
+
+    restart();
+    ASSERT_TRUE(waitForPage(*app().activeTab));
+    EXPECT_TRUE(viewURL(app().web).ends_with("#part"));
+    EXPECT_EQ(app().activeSource, key);
+    EXPECT_EQ(app().editorText(), "h1 { color: rgb(4, 4, 4); }");
+    EXPECT_TRUE(waitForStyle(app().web, "h1", "color", "rgb(4, 4, 4)"));
+}
+
 TEST_F(WorkspaceRestoreTest, AnOpenCopyWithoutItsTextComesBackAsTheOverrideCSS) {
     PreviewTabState state;
     state.location = PreviewLocation{server->url("/page.html"), std::nullopt};

@@ -160,5 +160,27 @@ TEST(SourceRecordsTest, AnswerMustBeAListOfObjects) {
               (std::vector<SourceRecord>{{"a", std::nullopt, std::nullopt, false, false}, {}}));
 }
 
+TEST(SourceRecordsTest, KeysBelongToTheirDocumentWhateverItsFragment) {
+    struct Case {
+        const char* key;
+        const char* page;
+        bool belongs;
+    };
+    const Case cases[] = {
+        {"https://a.test/p.html|sheet:link:x.css#0", "https://a.test/p.html", true},
+        {"https://a.test/p.html|sheet:style:0", "https://a.test/p.html#part", true},
+        {"https://a.test/p.html#old|sheet:style:0", "https://a.test/p.html#new", true},
+        {"https://a.test/p.html?q=1|sheet:style:0", "https://a.test/p.html?q=1#x", true},
+        {"https://a.test/p.html?q=1|sheet:style:0", "https://a.test/p.html?q=2", false},
+        {"https://a.test/p.html|sheet:style:0", "https://a.test/other.html", false},
+        {"https://a.test/p.html|sheet:style:0", "https://a.test/p.htm", false},
+        {"https://a.test/p.html", "https://a.test/p.html", false},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(sheetKeyBelongsTo(each.key, each.page), each.belongs)
+            << each.key << " on " << each.page;
+    }
+}
+
 } // namespace
 } // namespace quarnet
