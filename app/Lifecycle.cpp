@@ -90,6 +90,12 @@ void AppDelegate::applicationWillTerminate() {
     pending.cancel();
     if (window) {
         persistPreviewWorkspace();
+        finishWorkspaceWrites();
+        // A write that failed after the save above had found its bytes already on their way
+        // has not been tried again: the last chance is now.
+        if (!lastWorkspaceData) {
+            persistPreviewWorkspace();
+        }
     }
     finishWorkspaceWrites();
 }

@@ -100,6 +100,11 @@ void BackgroundWriter::submit(std::string bytes) {
     shared->changed.notify_all();
 }
 
+bool BackgroundWriter::isIdle() const {
+    const std::lock_guard lock(shared->mutex);
+    return !shared->waiting && !shared->writing;
+}
+
 void BackgroundWriter::flush() {
     {
         std::unique_lock lock(shared->mutex);

@@ -22,6 +22,8 @@ public:
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
     void submit(std::string bytes);
+    // Nothing is waiting to be written or being written; outcomes may still be on their way.
+    [[nodiscard]] bool isIdle() const;
     // Waits until everything submitted is written and delivers the outcomes not delivered yet,
     // before returning: for quitting, and for whoever must read the file now.
     void flush();

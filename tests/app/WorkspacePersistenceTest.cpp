@@ -3,10 +3,13 @@
 // never waits for the disk.
 
 #include "localization/CSSLocalization.hpp"
+#include "platform/BackgroundWriter.hpp"
 #include "tests/app/TabTestSupport.hpp"
 
+#include <chrono>
 #include <gtkmm/label.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace quarnet {
 namespace {
@@ -77,6 +80,27 @@ TEST_F(WorkspacePersistenceTest, QuittingSavesTheTextTypedWhileItsApplicationWai
     const auto saved = savedWorkspace();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->tabs.at(0).overrideCSS, app().editorText());
+}
+
+// A save that fails on its thread while the app is quitting is tried once more before the end,
+// as a failed save is tried again by the next one.
+TEST_F(WorkspacePersistenceTest, QuittingRetriesASaveThatFailedOnItsWay) {
+    start();
+    app().finishWorkspaceWrites();
+    std::filesystem::remove_all(dataDirectory() / "Preview");
+    writeDataFile("Preview", "not a folder");
+    edit("h1 { color: rgb(7, 7, 7); }");
+    // The failure has happened but has not been reported: the main loop has not run since.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!app().workspaceWriter->isIdle() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    std::filesystem::remove(dataDirectory() / "Preview");
+
+    app().applicationWillTerminate();
+    const auto saved = savedWorkspace();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->tabs.at(0).overrideCSS, "h1 { color: rgb(7, 7, 7); }");
 }
 
 } // namespace
