@@ -79,6 +79,49 @@ std::uint64_t nextRevision() {
     return ++last;
 }
 
+[[nodiscard]] bool isContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The lengths in bytes of the leading and trailing text that `current` and `replacement`
+// share, each ending at a character boundary. Where both texts have characters, neither
+// middle is left empty: it takes in a neighbouring character instead.
+[[nodiscard]] std::pair<std::size_t, std::size_t> keptEnds(std::string_view current,
+                                                           std::string_view replacement) {
+    const std::size_t shorter = std::min(current.size(), replacement.size());
+    std::size_t prefix = 0;
+    while (prefix < shorter && current[prefix] == replacement[prefix]) {
+        ++prefix;
+    }
+    const auto stepBackPrefix = [&] {
+        while (prefix > 0 && prefix < current.size() && isContinuationByte(current[prefix])) {
+            --prefix;
+        }
+    };
+    stepBackPrefix();
+    std::size_t suffix = 0;
+    while (suffix < shorter - prefix &&
+           current[current.size() - 1 - suffix] == replacement[replacement.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    const auto stepBackSuffix = [&] {
+        while (suffix > 0 && isContinuationByte(current[current.size() - suffix])) {
+            --suffix;
+        }
+    };
+    stepBackSuffix();
+    if (prefix + suffix == current.size() || prefix + suffix == replacement.size()) {
+        if (suffix > 0) {
+            --suffix;
+            stepBackSuffix();
+        } else if (prefix > 0) {
+            --prefix;
+            stepBackPrefix();
+        }
+    }
+    return {prefix, suffix};
+}
+
 } // namespace
 
 struct CSSEditorView::Private {
@@ -443,35 +486,29 @@ void CSSEditorView::setText(std::string_view text) {
 
 void CSSEditorView::replaceAllUndoable(std::string_view text) {
     const std::string accepted = bufferSafeText(text);
-    const std::string current = this->text();
-    // Only the differing middle is replaced: the view keeps its scroll position and marks,
-    // and undo still restores the complete previous text in one step.
-    std::size_t prefix = 0;
-    const std::size_t shorter = std::min(current.size(), accepted.size());
-    while (prefix < shorter && current[prefix] == accepted[prefix]) {
-        ++prefix;
-    }
-    while (prefix > 0 && (static_cast<unsigned char>(current[prefix]) & 0xC0) == 0x80) {
-        --prefix; // back to the start of a character
-    }
-    std::size_t suffix = 0;
-    while (suffix < shorter - prefix &&
-           current[current.size() - 1 - suffix] == accepted[accepted.size() - 1 - suffix]) {
-        ++suffix;
-    }
-    while (suffix > 0 &&
-           (static_cast<unsigned char>(current[current.size() - suffix]) & 0xC0) == 0x80) {
-        --suffix; // the kept tail starts at a character boundary
-    }
-    if (prefix == current.size() && prefix == accepted.size()) {
+    std::string current = this->text();
+    if (current == accepted) {
         return;
     }
     GtkTextBuffer* buffer = d->textBuffer();
+    gtk_text_buffer_begin_user_action(buffer);
+    // The buffer's history folds an action holding a single insertion or deletion into a
+    // touching one before or after it, the user's typing included, while an action that
+    // both deletes and inserts stays one step of its own. A text with no character to take
+    // into the change gets a stand-in first, which goes again with the rest.
+    if (current.empty() || accepted.empty()) {
+        constexpr std::string_view standIn = " ";
+        GtkTextIter start;
+        gtk_text_buffer_get_start_iter(buffer, &start);
+        gtk_text_buffer_insert(buffer, &start, standIn.data(), static_cast<int>(standIn.size()));
+        current = std::string(standIn) + current;
+    }
+    // Only the differing middle is replaced: the view keeps its scroll position and marks.
+    const auto [prefix, suffix] = keptEnds(current, accepted);
     const auto characterOffset = [&](std::size_t byteOffset) {
         return static_cast<int>(
             g_utf8_pointer_to_offset(current.data(), current.data() + byteOffset));
     };
-    gtk_text_buffer_begin_user_action(buffer);
     GtkTextIter start;
     GtkTextIter end;
     gtk_text_buffer_get_iter_at_offset(buffer, &start, characterOffset(prefix));

@@ -203,6 +203,99 @@ TEST_F(EditorViewTest, UndoableReplacementRestoresTheWholeTextAndANewDocumentHas
     EXPECT_FALSE(editor.canRedo());
 }
 
+// Steps of a history: typing, a backspace or an undoable replacement of the whole text.
+struct HistoryStep {
+    enum class Kind { type, backspace, replace };
+    Kind kind;
+    std::string text; // typed text or the replacing text
+};
+
+struct History {
+    const char* name;
+    std::string start;
+    std::int64_t caret;
+    std::vector<HistoryStep> steps;
+};
+
+void PrintTo(const History& history, std::ostream* out) {
+    *out << history.name;
+}
+
+class UndoStepTest : public EditorViewTest, public ::testing::WithParamInterface<History> {};
+
+// Each replacement is one step of its own, however small and wherever it touches the
+// user's typing or the replacement before it.
+TEST_P(UndoStepTest, EachStepUndoesAndRedoesOnItsOwn) {
+    const History& history = GetParam();
+    start(history.start, history.caret);
+    std::vector<std::string> texts{editor.text()};
+    for (const HistoryStep& step : history.steps) {
+        switch (step.kind) {
+        case HistoryStep::Kind::type:
+            typeText(editor, step.text.c_str());
+            break;
+        case HistoryStep::Kind::backspace:
+            g_signal_emit_by_name(editor.sourceView(), "backspace");
+            break;
+        case HistoryStep::Kind::replace:
+            editor.replaceAllUndoable(step.text);
+            ASSERT_EQ(editor.text(), step.text);
+            break;
+        }
+        texts.push_back(editor.text());
+    }
+
+    for (std::size_t step = texts.size() - 1; step > 0; --step) {
+        ASSERT_TRUE(editor.canUndo()) << "undo to step " << step - 1;
+        editor.undo();
+        EXPECT_EQ(editor.text(), texts[step - 1]) << "undo to step " << step - 1;
+    }
+    EXPECT_FALSE(editor.canUndo());
+    for (std::size_t step = 1; step < texts.size(); ++step) {
+        ASSERT_TRUE(editor.canRedo()) << "redo to step " << step;
+        editor.redo();
+        EXPECT_EQ(editor.text(), texts[step]) << "redo to step " << step;
+    }
+    EXPECT_FALSE(editor.canRedo());
+}
+
+using Step = HistoryStep;
+constexpr auto typing = HistoryStep::Kind::type;
+constexpr auto backspace = HistoryStep::Kind::backspace;
+constexpr auto replacing = HistoryStep::Kind::replace;
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorView, UndoStepTest,
+    ::testing::Values(
+        History{"TypingThenInsertOnlyReplacements",
+                ".a {}",
+                5,
+                {Step{typing, "x"}, Step{replacing, ".a {}xy"}, Step{replacing, ".a {}xyz"}}},
+        // The shape of values edited one keystroke at a time elsewhere.
+        History{"InsertOnlyReplacements",
+                "a { font-size: 1px; }",
+                0,
+                {Step{replacing, "a { font-size: 14px; }"},
+                 Step{replacing, "a { font-size: 140px; }"}}},
+        // The caret right after the removed text makes them look like backspaces.
+        History{
+            "DeleteOnlyReplacements",
+            "a { font-size: 140px; }",
+            18,
+            {Step{replacing, "a { font-size: 14px; }"}, Step{replacing, "a { font-size: 1px; }"}}},
+        History{"MiddleChangesAroundTyping",
+                "a { color: red; }",
+                17,
+                {Step{replacing, "a { color: blue; }"}, Step{typing, "x"},
+                 Step{replacing, "a { color: bluee; }x"}}},
+        History{"FromAnEmptyTextThenTyping", "", 0, {Step{replacing, "a"}, Step{typing, "b"}}},
+        History{"BackspaceThenToAnEmptyText", "ab", 2, {Step{backspace, ""}, Step{replacing, ""}}},
+        History{"NeighboursOfSeveralBytes",
+                "😀😀",
+                2,
+                {Step{typing, "é"}, Step{replacing, "😀éé😀"}, Step{replacing, "😀é😀"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EditorViewTest, UndoableReplacementKeepsTheScrollPositionAndTheUntouchedText) {
     std::string text;
     for (int rule = 0; rule < 300; ++rule) {
