@@ -3,6 +3,8 @@
 #include <jsc/jsc.h>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace quarnet {
 
@@ -12,5 +14,10 @@ namespace quarnet {
 // so functions and undefined members are left out as JSON would; a value JSON cannot express
 // (a cycle, a BigInt) gives none.
 [[nodiscard]] std::optional<nlohmann::json> toJson(JSCValue* value);
+
+// JSON text with every \uXXXX escape of an unpaired UTF-16 surrogate replaced by \uFFFD.
+// JSON.stringify writes a lone surrogate of a page's text that way, and a strict parser
+// refuses the whole text for it.
+[[nodiscard]] std::string withoutLoneSurrogates(std::string_view json);
 
 } // namespace quarnet

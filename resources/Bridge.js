@@ -1511,10 +1511,77 @@
     }
 
     function removeOverride() {
+        watchLateSheets(false);
         if (override.style) {
             override.style.remove();
         }
         removeAdoptedOverride();
+    }
+
+    // Scripts that add styles and lazily linked stylesheets put page sheets after the
+    // override <style> once it is in place; it is moved back behind them before the next
+    // paint, at most once a frame, so that a page which keeps a sheet of its own last costs a
+    // move a frame and never a busy loop. Adopted sheets follow every document sheet already
+    // and need no watching.
+    const lateSheets = { observer: null, frame: 0 };
+
+    function addsPageStyle(node) {
+        if (node.nodeType !== Node.ELEMENT_NODE || isOwnNode(node)) {
+            return false;
+        }
+        return node.localName === 'style' ||
+            (node.firstElementChild !== null && node.querySelector('style') !== null);
+    }
+
+    // A link's sheet joins the document only once it has loaded, whenever it was inserted
+    // (or its rel became "stylesheet").
+    const onLinkedSheetLoad = guarded((event) => {
+        const target = event.target;
+        if (target && target.localName === 'link' && target.sheet && !isOwnNode(target)) {
+            scheduleLateSheets();
+        }
+    });
+
+    function scheduleLateSheets() {
+        if (!lateSheets.frame) {
+            lateSheets.frame = requestAnimationFrame(guarded(() => {
+                lateSheets.frame = 0;
+                if (override.style && override.style.isConnected) {
+                    placeOverrideStyle(override.style);
+                }
+                // A moved <style> has a new sheet, without the pinned state's copies; the
+                // new page sheet has rules of its own for the selection.
+                afterStyleChange();
+                if (currentSelection()) {
+                    requestReport({});
+                }
+            }));
+        }
+    }
+
+    function watchLateSheets(on) {
+        if (on === !!lateSheets.observer) {
+            return;
+        }
+        if (on) {
+            lateSheets.observer = new MutationObserver(guarded((records) => {
+                if (records.some((record) => Array.from(record.addedNodes).some(addsPageStyle))) {
+                    scheduleLateSheets();
+                }
+            }));
+            lateSheets.observer.observe(document.documentElement, {
+                childList: true, subtree: true,
+            });
+            document.addEventListener('load', onLinkedSheetLoad, { capture: true, passive: true });
+            return;
+        }
+        lateSheets.observer.disconnect();
+        lateSheets.observer = null;
+        document.removeEventListener('load', onLinkedSheetLoad, { capture: true, passive: true });
+        if (lateSheets.frame) {
+            cancelAnimationFrame(lateSheets.frame);
+            lateSheets.frame = 0;
+        }
     }
 
     function removeAdoptedOverride() {
@@ -1576,6 +1643,7 @@
             if (override.style.sheet) {
                 removeAdoptedOverride();
                 override.importsDropped = false;
+                watchLateSheets(true);
                 applied = true;
             } else {
                 inlineStylesBlocked = true;
@@ -1961,7 +2029,8 @@
             state.revealVariant = false;
             return;
         }
-        state.revealVariant = variant !== 'normal';
+        // Back to normal is a choice too: the element's own rule is shown again.
+        state.revealVariant = true;
         requestReport({ element });
     }
 

@@ -170,6 +170,20 @@ TEST_F(PreviewStatesTest, WithoutAHoverRuleTheFirstEditWritesAGuardedOneThatHove
     EXPECT_EQ(field("color").get_text().raw(), "teal");
 }
 
+TEST_F(PreviewStatesTest, BackToNormalFromAStateEditsTheElementsOwnRuleAgain) {
+    ASSERT_TRUE(openPage("/states.html"));
+    load("#third { color: red; }\n");
+    ASSERT_TRUE(selectInPage("#third"));
+    chooseState("hover");
+    ASSERT_TRUE(runUntil([&] { return controller().currentSelector == "#third:hover"; }));
+
+    chooseState("normal");
+    ASSERT_TRUE(runUntil([&] { return controller().currentSelector == "#third"; }));
+    EXPECT_EQ(controller().selector->get_text().raw(), "#third");
+    EXPECT_EQ(selectedCode(), "#third { color: red; }");
+    EXPECT_TRUE(field("color").get_sensitive());
+}
+
 TEST_F(PreviewStatesTest, BrowseModeRemovesEveryStateMarkerAndResetsTheState) {
     ASSERT_TRUE(openPage("/states.html"));
     ASSERT_TRUE(selectInPage("#child"));

@@ -52,6 +52,51 @@ TEST(BridgeApplyTest, OverrideWinsOverEveryPageSheetAndIsUpdatedInPlace) {
     EXPECT_EQ(page.computedStyle("#box", "color"), "rgb(7, 7, 7)");
 }
 
+// Scripts that add styles and lazily linked stylesheets come after an apply; the override stays
+// above them without another apply, and what it leaves alone is theirs.
+TEST(BridgeApplyTest, StylesheetsThePageAddsLaterStayBeneathTheOverride) {
+    TestHTTPServer server(fixturePath("bridge"));
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/pages/late.html")));
+    ASSERT_TRUE(page.select("#box"));
+    const std::string css = "#box { color: rgb(200, 0, 0); }\n"
+                            "#box:hover { outline-style: solid; }";
+    ASSERT_EQ(applyCall(page, css, true), json(true));
+    // A pinned state's copies live in the override's sheet, which a move replaces.
+    page.call("window.__quarnet.setVariant('hover', false)");
+    ASSERT_EQ(page.computedStyle("#box", "outline-style"), "solid");
+
+    const std::size_t before = page.messages().size();
+    page.callInPage("const late = document.createElement('style'); late.textContent = "
+                    "'#box { color: rgb(9, 9, 9); border-top-style: dotted }'; "
+                    "document.head.append(late); 0");
+    EXPECT_TRUE(page.waitForPage("(style => style.borderTopStyle === 'dotted' && "
+                                 "style.color === 'rgb(200, 0, 0)')"
+                                 "(getComputedStyle(document.getElementById('box')))"))
+        << page.computedStyle("#box", "color");
+    EXPECT_EQ(page.computedStyle("#box", "outline-style"), "solid");
+    // The selection is described again with the new sheet among its sources.
+    EXPECT_TRUE(page.waitForReport(
+        [](const json& report) { return report.value("sources", json::array()).size() == 2; },
+        before));
+
+    page.callInPage("const holder = document.createElement('div'); holder.innerHTML = "
+                    "'<link rel=\"stylesheet\" href=\"late.css\">'; "
+                    "document.body.append(holder); 0");
+    EXPECT_TRUE(page.waitForPage("(style => style.textDecorationLine === 'underline' && "
+                                 "style.color === 'rgb(200, 0, 0)')"
+                                 "(getComputedStyle(document.getElementById('box')))"))
+        << page.computedStyle("#box", "color");
+    EXPECT_EQ(page.computedStyle("#box", "outline-style"), "solid");
+    EXPECT_EQ(page.callInPage("document.styleSheets[document.styleSheets.length - 1]"
+                              ".ownerNode.hasAttribute('data-quarnet-ui')"),
+              json(true));
+
+    // With the changes off the page's latest word holds.
+    EXPECT_EQ(applyCall(page, css, false), json(true));
+    EXPECT_EQ(page.computedStyle("#box", "color"), "rgb(8, 8, 8)");
+}
+
 TEST(BridgeApplyTest, StrictStylePolicyUsesAnAdoptedSheetAndRefusesCopies) {
     TestHTTPServer server(fixturePath("bridge"));
     server.setHeader("/pages/csp.html", "Content-Security-Policy", "style-src 'self'");
@@ -63,6 +108,13 @@ TEST(BridgeApplyTest, StrictStylePolicyUsesAnAdoptedSheetAndRefusesCopies) {
     EXPECT_EQ(page.computedStyle("#policy", "color"), "rgb(0, 128, 0)");
     EXPECT_EQ(page.call("window.__quarnet.overrideImportsDropped"), json(false));
     EXPECT_EQ(page.callInPage("document.adoptedStyleSheets.length"), json(1));
+    // Adopted sheets follow every document sheet, those linked later included.
+    page.callInPage("const late = document.createElement('link'); late.rel = 'stylesheet'; "
+                    "late.href = 'csp-late.css'; document.head.append(late); 0");
+    ASSERT_TRUE(page.waitForPage("getComputedStyle(document.getElementById('policy'))"
+                                 ".textDecorationLine === 'underline'"));
+    EXPECT_EQ(page.computedStyle("#policy", "color"), "rgb(0, 128, 0)");
+    page.callInPage("document.querySelector('link[href=\"csp-late.css\"]').remove(); 0");
 
     EXPECT_EQ(applyCall(page, "@import url(csp.css);\n#policy { color: rgb(0, 0, 128); }", true),
               json(true));

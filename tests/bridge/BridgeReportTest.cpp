@@ -77,6 +77,14 @@ TEST_F(BridgeReportTest, SelectWithoutUserRequestDoesNotReveal) {
     EXPECT_EQ(report->value("inlineStyle", "x"), "");
 }
 
+TEST_F(BridgeReportTest, HalfASurrogatePairInThePageLosesNoReport) {
+    page.callInPage(
+        "document.getElementById('field').setAttribute('style', 'content: \"\\uD800\"'); 0");
+    const auto report = page.select("#field");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->value("inlineStyle", ""), "content: \"\uFFFD\"");
+}
+
 TEST_F(BridgeReportTest, SelectorMatchingNothingPostsNothing) {
     const std::size_t before = page.messages().size();
     page.call("window.__quarnet.select('#does-not-exist', true)");

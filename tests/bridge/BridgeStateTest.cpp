@@ -86,9 +86,10 @@ TEST_F(BridgeStateTest, HoverIsPinnedUnderThePagesOwnConditions) {
     EXPECT_EQ(again->value("variant", ""), "hover");
     EXPECT_EQ(again->value("revealVariant", true), false);
 
+    // Back to normal is a choice too: its rule is revealed like any state's.
     const json normal = pin("normal");
     EXPECT_EQ(normal.value("variant", ""), "normal");
-    EXPECT_EQ(normal.value("revealVariant", true), false);
+    EXPECT_EQ(normal.value("revealVariant", false), true);
     EXPECT_EQ(markers(), json::array());
     EXPECT_EQ(page.computedStyle("#child", "color"), "rgb(1, 1, 1)");
     EXPECT_EQ(matchNamed(normal, "#menu:hover > #child").value("related", false), true);

@@ -56,6 +56,11 @@ const ConversionCase conversionCases[] = {
     {"Function", "(function () {})", std::nullopt},
     {"Cycle", "(() => { const o = {}; o.self = o; return o; })()", std::nullopt},
     {"BigInt", "10n", std::nullopt},
+    // A page's text may hold half of a surrogate pair; the rest of the value still arrives.
+    {"LoneSurrogateInObject", "({style: 'content: \"\\uD800\"', id: 'note'})",
+     json::parse(R"({"style": "content: \"\uFFFD\"", "id": "note"})")},
+    {"PairNextToLoneSurrogate", "['\\uDE00\\uD83D\\uDE00\\uD83D']",
+     json::parse(R"(["\uFFFD\uD83D\uDE00\uFFFD"])")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, JavaScriptValueConversion, ::testing::ValuesIn(conversionCases),
@@ -63,6 +68,27 @@ INSTANTIATE_TEST_SUITE_P(Values, JavaScriptValueConversion, ::testing::ValuesIn(
 
 TEST(JavaScriptValue, NoValueIsNone) {
     EXPECT_FALSE(toJson(nullptr));
+}
+
+TEST(JavaScriptValue, OnlyUnpairedSurrogateEscapesAreReplaced) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("a\ud800b")", R"("a\uFFFDb")"},
+        {R"("\uDFFF")", R"("\uFFFD")"},
+        {R"("\ud800")", R"("\uFFFD")"},
+        {R"("\uD83D\uDE00")", R"("\uD83D\uDE00")"},
+        {R"("\ud83d\ude00\ud83d")", R"("\ud83d\ude00\uFFFD")"},
+        {R"("\uDE00\uD83D")", R"("\uFFFD\uFFFD")"},
+        {R"("\uD800\u0041")", R"("\uFFFD\u0041")"},
+        {R"("\uD800\n")", R"("\uFFFD\n")"},
+        // An escaped backslash before "u" starts no escape.
+        {R"("\\uD800")", R"("\\uD800")"},
+        {R"("\\\uD800")", R"("\\\uFFFD")"},
+        {R"("\uD80")", R"("\uD80")"},
+        {R"({"k\udc00": [1, "\u00e9"]})", R"({"k\uFFFD": [1, "\u00e9"]})"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(withoutLoneSurrogates(text), expected) << text;
+    }
 }
 
 } // namespace
