@@ -1,6 +1,7 @@
 // The menu bar and the application actions behind it.
 
 #include "app/App.hpp"
+#include "app/FocusMemory.hpp"
 #include "localization/CSSLocalization.hpp"
 
 #include <giomm/menu.h>
@@ -15,9 +16,10 @@ namespace quarnet {
 
 namespace {
 
-// An Edit command acts on the focused widget of the active window: text widgets through
-// their own actions, the page through WebKit's editing commands. The menu items show the
-// usual keys but do not bind them, so the widgets keep handling the keys themselves.
+// An Edit command acts on the widget the user works in in the active window (the one that
+// had the focus before the menu took it): text widgets through their own actions, the page
+// through WebKit's editing commands. The menu items show the usual keys but do not bind
+// them, so the widgets keep handling the keys themselves.
 struct EditCommand {
     const char* name;
     const char* title;
@@ -38,17 +40,17 @@ constexpr EditCommand editCommands[] = {
 
 void performEdit(Gtk::Application& application, const EditCommand& command) {
     Gtk::Window* active = application.get_active_window();
-    Gtk::Widget* focus = active ? active->get_focus() : nullptr;
-    if (!focus) {
+    const GObjectPtr<GtkWidget> target = active ? workingFocus(active->gobj()) : nullptr;
+    if (!target) {
         return;
     }
-    for (GtkWidget* widget = focus->gobj(); widget; widget = gtk_widget_get_parent(widget)) {
+    for (GtkWidget* widget = target.get(); widget; widget = gtk_widget_get_parent(widget)) {
         if (WEBKIT_IS_WEB_VIEW(widget)) {
             webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(widget), command.pageCommand);
             return;
         }
     }
-    gtk_widget_activate_action(focus->gobj(), command.widgetAction, nullptr);
+    gtk_widget_activate_action(target.get(), command.widgetAction, nullptr);
 }
 
 Glib::RefPtr<Gio::MenuItem> menuItem(const std::string& title, const std::string& action) {
@@ -92,6 +94,11 @@ void AppDelegate::setupMenu() {
             command.name,
             sigc::track_obj([this, &command] { performEdit(application, command); }, *this));
     }
+    for (Gtk::Window* existing : application.get_windows()) {
+        rememberFocusOutsideMenus(existing->gobj());
+    }
+    application.signal_window_added().connect(sigc::track_obj(
+        [](Gtk::Window* added) { rememberFocusOutsideMenus(added->gobj()); }, *this));
 
     // Separators of a GMenu are the boundaries of its sections.
     auto applicationMenu = Gio::Menu::create();
