@@ -5,6 +5,7 @@
 #include "app/widgets/ItemPicker.hpp"
 #include "platform/BackgroundWriter.hpp"
 #include "platform/LocalPages.hpp"
+#include "preview/Downloads.hpp"
 #include "stylesheets/CSSSourcePicker.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/UUIDText.hpp"
@@ -22,6 +23,7 @@ AppDelegate::AppDelegate(Gtk::Application& application)
     // Local pages are served through our own scheme; the default context is the one every
     // preview view uses, and installing twice does nothing.
     installLocalPages(webkit_web_context_get_default());
+    refuseDownloads(previewDataStore.get());
 }
 
 AppDelegate::~AppDelegate() {

@@ -10,14 +10,17 @@
 #include "preview/model/URLText.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/AddressText.hpp"
+#include "tabs/model/FileURL.hpp"
 #include "tabs/model/PreviewLocation.hpp"
 #include "tabs/model/PreviewWorkspace.hpp"
 
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/entry.h>
+#include <libsoup/soup.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <webkit/webkit.h>
 
 namespace quarnet {
@@ -49,6 +52,56 @@ void openInNewTab(AppDelegate& controller, const std::string& url) {
     if (controller.tabs.size() == before && before < maxPreviewTabs) {
         openWebAddress(controller, url);
     }
+}
+
+// What the preview says of an address it will not open.
+std::string refusalText() {
+    return L("この種類の URL は開けません");
+}
+
+// The disposition type of a Content-Disposition value, read as WebKit reads it when it
+// decides to save a response: the text before the first ";", without surrounding spaces.
+bool namesAttachment(std::string_view disposition) {
+    disposition = disposition.substr(0, disposition.find(';'));
+    const auto first = disposition.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return false;
+    }
+    disposition = disposition.substr(first, disposition.find_last_not_of(" \t") - first + 1);
+    constexpr std::string_view attachment = "attachment";
+    return disposition.size() == attachment.size() &&
+           g_ascii_strncasecmp(disposition.data(), attachment.data(), attachment.size()) == 0;
+}
+
+// A response the preview cannot show would otherwise be saved as a download: attachments,
+// and anything of a type the view has no way to display.
+bool isShowableResponse(WebKitResponsePolicyDecision* decision) {
+    if (!webkit_response_policy_decision_is_mime_type_supported(decision)) {
+        return false;
+    }
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+    SoupMessageHeaders* headers =
+        response ? webkit_uri_response_get_http_headers(response) : nullptr;
+    const char* disposition =
+        headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+    return !disposition || !namesAttachment(disposition);
+}
+
+// A refused address is no page of the tab's: the tab takes back the page still on screen.
+void takeBackShownPage(AppDelegate& controller, PreviewTab& tab) {
+    if (!tab.shownPage) {
+        return;
+    }
+    const std::optional<PreviewLocation>& location = tab.shownPage->location;
+    tab.state.location = location;
+    tab.localRoot = location && location->localRoot ? filePath(*location->localRoot) : std::nullopt;
+    if (&tab == controller.activeTab) {
+        controller.selectedLocalRoot = tab.localRoot;
+    }
+    const char* title = webkit_web_view_get_title(tab.view.get());
+    tab.pageTitle = title ? std::optional<std::string>(title) : std::nullopt;
+    controller.persistPreviewWorkspace();
+    controller.refreshTabBar();
 }
 
 } // namespace
@@ -187,6 +240,7 @@ void AppDelegate::didCommitNavigation(WebKitWebView* view) {
     if (const char* uri = webkit_web_view_get_uri(view)) {
         tab->remember(pageAddress(uri));
     }
+    tab->shownPage = PreviewTab::CommittedPage{tab->state.location};
     persistPreviewWorkspace();
 }
 
@@ -218,14 +272,29 @@ void AppDelegate::didFinishNavigation(WebKitWebView* view) {
 }
 
 void AppDelegate::didFailNavigation(WebKitWebView* view, const GError* error) {
+    // Our own policy answers interrupt a load this way, and have said so already.
+    const bool refused = g_error_matches(
+        error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
     if (PreviewTab* tab = tabFor(view)) {
         tab->serials.failed = tab->serials.current;
         // A replaced load fails after its successor was asked for: the timer is the new one's.
-        if (tab->matches(tab->serials.current)) {
+        const bool latest = tab->matches(tab->serials.current);
+        if (latest) {
             tab->loadTimeout.cancel();
         }
+        // Before its commit a load has not replaced the page on screen, whose document
+        // still speaks.
+        if (!tab->committed) {
+            tab->committed = tab->shownPage.has_value();
+            if (view == web) {
+                documentCommitted = tab->committed;
+            }
+            if (refused && latest) {
+                takeBackShownPage(*this, *tab);
+            }
+        }
     }
-    if (view != web || !error) {
+    if (view != web || !error || refused) {
         return;
     }
     // A stopped or replaced load is no failure the user needs to hear about.
@@ -238,6 +307,18 @@ void AppDelegate::didFailNavigation(WebKitWebView* view, const GError* error) {
 bool AppDelegate::decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                int decisionType) {
     const auto type = static_cast<WebKitPolicyDecisionType>(decisionType);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        // The preview never downloads.
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (isShowableResponse(response)) {
+            return false;
+        }
+        webkit_policy_decision_ignore(decision);
+        if (view == web && webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+            setStatus(refusalText());
+        }
+        return true;
+    }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
         type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         return false;
@@ -266,7 +347,7 @@ bool AppDelegate::decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decisi
     }
     webkit_policy_decision_ignore(decision);
     if (view == web) {
-        setStatus(L("この種類の URL は開けません"));
+        setStatus(refusalText());
     }
     return true;
 }

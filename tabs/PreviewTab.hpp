@@ -46,6 +46,12 @@ public:
     bool restoringDraft = false;
     std::optional<std::int64_t> navigation;
     NavigationSerials serials;
+    // The page on screen as its commit recorded it; none before the view's first commit. A
+    // load that ends before its own commit (refused, failed or stopped) leaves it shown.
+    struct CommittedPage {
+        std::optional<PreviewLocation> location;
+    };
+    std::optional<CommittedPage> shownPage;
     // The 60-second load timeout, ours since WebKit has none.
     DeferredTask loadTimeout;
     // Signal handlers on the view and its content manager; dropped at tear-down.

@@ -17,6 +17,8 @@
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/entry.h>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace quarnet {
@@ -164,7 +166,111 @@ TEST_F(PreviewTest, AnUnreachableAddressShowsTheLoadFailure) {
     // WebKit's own error page is never loaded, so the failed load never finishes or commits.
     ASSERT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(controller().web); }));
     EXPECT_FALSE(controller().activeTab->finished);
-    EXPECT_FALSE(controller().documentCommitted);
+    EXPECT_EQ(pageURL(), server->url("/page.html"));
+
+    // The page left on screen is still the committed document, and selecting in it works.
+    EXPECT_TRUE(controller().documentCommitted);
+    inBridge("window.__quarnet.select('#hero')");
+    EXPECT_TRUE(runUntil([&] { return controller().selectedElement == "#hero"; }));
+    EXPECT_EQ(controller().currentSelector, "#hero");
+}
+
+// The files of a name in the download folder and the home folder (where WebKit saves when
+// there is no download folder), removed so that a failing run leaves nothing behind.
+std::vector<std::string> takeSavedFiles(const std::string& stem) {
+    std::vector<std::filesystem::path> folders{g_get_home_dir()};
+    if (const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) {
+        folders.emplace_back(downloads);
+    }
+    std::vector<std::string> found;
+    for (const auto& folder : folders) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (entry.path().filename().string().rfind(stem, 0) == 0) {
+                found.push_back(entry.path().string());
+                std::filesystem::remove(entry.path(), error);
+            }
+        }
+    }
+    return found;
+}
+
+// A name no other run or test uses.
+std::string uniqueStem(const std::string& name) {
+    return "quarnet-test-" + name + "-" + std::to_string(getpid());
+}
+
+struct RefusedResponse {
+    const char* name;
+    const char* contentType;
+    // A disposition type; empty for none.
+    const char* disposition;
+};
+
+class RefusedResponseTest : public PreviewTest,
+                            public ::testing::WithParamInterface<RefusedResponse> {};
+
+TEST_P(RefusedResponseTest, IsRefusedSavesNothingAndKeepsTheShownPage) {
+    const std::string stem = uniqueStem(GetParam().name);
+    const std::string path = "/" + stem + ".css";
+    server->setBody(path, GetParam().contentType, "h1 { color: red; }");
+    if (*GetParam().disposition) {
+        server->setHeader(path, "Content-Disposition",
+                          std::string(GetParam().disposition) + "; filename=\"" + stem + ".css\"");
+    }
+    ASSERT_TRUE(openPage("/page.html"));
+    const std::string shown = pageURL();
+
+    controller().address->set_text(server->url(path));
+    controller().navigate();
+
+    EXPECT_TRUE(waitForStatus(L("この種類の URL は開けません"))) << status();
+    ASSERT_TRUE(runUntil([&] {
+        return server->requestCount(path) > 0 && !webkit_web_view_is_loading(controller().web);
+    }));
+    roundTrip();
+    EXPECT_EQ(status(), L("この種類の URL は開けません")) << "the refusal is no load failure";
+    EXPECT_EQ(pageURL(), shown);
+    ASSERT_TRUE(controller().activeTab->state.location);
+    EXPECT_EQ(controller().activeTab->state.location->url, shown) << "the tab keeps its page";
+    EXPECT_TRUE(controller().documentCommitted);
+    EXPECT_EQ(takeSavedFiles(stem), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Responses, RefusedResponseTest,
+    ::testing::Values(RefusedResponse{"Attachment", "text/css", "attachment"},
+                      RefusedResponse{"SpacedAttachment", "text/html", "  ATTACHMENT "},
+                      RefusedResponse{"UnshownType", "application/octet-stream", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreviewTest, ADownloadLinkSavesNothing) {
+    const std::string stem = uniqueStem("DownloadLink");
+    const std::string path = "/" + stem + ".css";
+    server->setBody(path, "text/css", "h1 { color: red; }");
+    ASSERT_TRUE(openPage("/page.html"));
+    bool ended = false;
+    std::vector<GObjectPtr<WebKitDownload>> downloads;
+    std::vector<SignalConnection> watches;
+    const SignalConnection started =
+        connectSignal(controller().previewDataStore.get(), "download-started",
+                      [&](WebKitNetworkSession*, WebKitDownload* download) {
+                          downloads.push_back(GObjectPtr<WebKitDownload>::ref(download));
+                          watches.push_back(connectSignal(
+                              download, "finished", [&ended](WebKitDownload*) { ended = true; }));
+                      });
+
+    // In edit mode a click selects; browse mode lets the link act.
+    controller().mode->selectSegment(0);
+    controller().applyCSS();
+    roundTrip();
+
+    inPage("const link = document.createElement('a'); link.href = '" + path +
+           "'; link.download = ''; document.body.append(link); link.click(); 0");
+
+    ASSERT_TRUE(runUntil([&] { return ended; }));
+    EXPECT_EQ(takeSavedFiles(stem), std::vector<std::string>());
+    EXPECT_EQ(pageURL(), server->url("/page.html"));
 }
 
 TEST_F(PreviewTest, TypedCSSRestylesThePageAfterTheDebounce) {
