@@ -40,7 +40,6 @@ class CheckButton;
 class ColorButton;
 class ColumnView;
 class ComboBoxText;
-class Constraint;
 class DropDown;
 class Entry;
 class Label;
@@ -114,7 +113,6 @@ public:
     std::map<std::string, Gtk::DropDown*> unitPickers;
     std::map<std::string, Gtk::DropDown*> colorPickers;
     DeferredTask inspectorPending;
-    Glib::RefPtr<Gtk::Constraint> webWidth;
     std::map<std::string, Gtk::Entry*> fields;
     std::map<std::string, Gtk::ComboBoxText*> keywordFields;
     std::map<std::string, Gtk::ColorButton*> wells;

@@ -170,7 +170,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     // The first tab's web view, until the first tab adopts it.
     firstWebView = makePreviewView();
     web = firstWebView.get();
-    webWidth = holder.show(GTK_WIDGET(web), previewWidthPreset(0));
+    holder.show(GTK_WIDGET(web), previewWidthPreset(0));
     return content;
 }
 

@@ -163,12 +163,10 @@ void AppDelegate::toggleCSS() {
 void AppDelegate::changeWidth() {
     auto* holder = dynamic_cast<PreviewHolder*>(previewHolder);
     if (!holder) {
-        webWidth.reset();
         return;
     }
     const std::size_t index = widthPicker ? widthPicker->get_selected() : 0;
-    // The holder drops the previous width constraint for the new one.
-    webWidth = holder->setWidth(previewWidthPreset(index));
+    holder->setWidth(previewWidthPreset(index));
 }
 
 void AppDelegate::clearSelection() {

@@ -109,7 +109,7 @@ void AppDelegate::initializePreviewTabs(const std::optional<PreviewWorkspace>& g
         code = first.editor.get();
         attachCodeEditor();
         if (auto* holder = dynamic_cast<PreviewHolder*>(previewHolder)) {
-            webWidth = holder->show(GTK_WIDGET(web), std::nullopt);
+            holder->show(GTK_WIDGET(web), std::nullopt);
         }
     }
     hydrateTab(first);
@@ -182,8 +182,7 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
         attachCodeEditor();
         // The holder lets go of the outgoing view (its tab keeps it) for the incoming one.
         if (auto* holder = dynamic_cast<PreviewHolder*>(previewHolder)) {
-            webWidth =
-                holder->show(GTK_WIDGET(web), previewWidthPreset(widthIndex(tab.state.width)));
+            holder->show(GTK_WIDGET(web), previewWidthPreset(widthIndex(tab.state.width)));
         }
         hydrateTab(tab);
         setEditorViewport(tab.editorOrigin);

@@ -1,30 +1,13 @@
 #include "app/widgets/PreviewHolder.hpp"
 
+#include <algorithm>
 #include <gtk/gtk.h>
-#include <gtkmm/constraintlayout.h>
+#include <optional>
 #include <utility>
 
 namespace quarnet {
 
-namespace {
-
-Glib::RefPtr<Gtk::Constraint> constraint(GtkWidget* view, GtkConstraintAttribute attribute,
-                                         GtkConstraintRelation relation) {
-    // A null source is the holder itself.
-    return Glib::wrap(gtk_constraint_new(GTK_CONSTRAINT_TARGET(view), attribute, relation, nullptr,
-                                         attribute, 1.0, 0.0, GTK_CONSTRAINT_STRENGTH_REQUIRED));
-}
-
-Glib::RefPtr<Gtk::Constraint> fixedWidth(GtkWidget* view, int width) {
-    return Glib::wrap(gtk_constraint_new_constant(
-        GTK_CONSTRAINT_TARGET(view), GTK_CONSTRAINT_ATTRIBUTE_WIDTH, GTK_CONSTRAINT_RELATION_EQ,
-        width, GTK_CONSTRAINT_STRENGTH_REQUIRED));
-}
-
-} // namespace
-
 PreviewHolder::PreviewHolder() : Glib::ObjectBase("QuarnetPreviewHolder") {
-    set_layout_manager(Gtk::ConstraintLayout::create());
     set_hexpand(true);
     set_vexpand(true);
     set_overflow(Gtk::Overflow::HIDDEN);
@@ -39,23 +22,14 @@ PreviewHolder::~PreviewHolder() {
     }
 }
 
-std::size_t PreviewHolder::constraintCount() const {
-    return placement.size() + (width ? 1 : 0);
-}
-
 void PreviewHolder::removeView() {
-    auto layout = std::dynamic_pointer_cast<Gtk::ConstraintLayout>(get_layout_manager());
-    if (layout) {
-        layout->remove_all_constraints();
-    }
-    placement.clear();
-    width.reset();
+    fixedWidth.reset();
     if (current) {
         gtk_widget_unparent(std::exchange(current, nullptr));
     }
 }
 
-Glib::RefPtr<Gtk::Constraint> PreviewHolder::show(GtkWidget* view, std::optional<int> newWidth) {
+void PreviewHolder::show(GtkWidget* view, std::optional<int> newWidth) {
     if (view != current) {
         removeView();
         if (view) {
@@ -65,35 +39,56 @@ Glib::RefPtr<Gtk::Constraint> PreviewHolder::show(GtkWidget* view, std::optional
             }
             gtk_widget_set_parent(view, gobj());
             current = view;
-            auto layout = std::dynamic_pointer_cast<Gtk::ConstraintLayout>(get_layout_manager());
-            placement = {
-                constraint(view, GTK_CONSTRAINT_ATTRIBUTE_TOP, GTK_CONSTRAINT_RELATION_EQ),
-                constraint(view, GTK_CONSTRAINT_ATTRIBUTE_BOTTOM, GTK_CONSTRAINT_RELATION_EQ),
-                constraint(view, GTK_CONSTRAINT_ATTRIBUTE_CENTER_X, GTK_CONSTRAINT_RELATION_EQ),
-                constraint(view, GTK_CONSTRAINT_ATTRIBUTE_WIDTH, GTK_CONSTRAINT_RELATION_LE),
-            };
-            for (const auto& each : placement) {
-                layout->add_constraint(each);
-            }
         }
     }
-    return setWidth(newWidth);
+    setWidth(newWidth);
 }
 
-Glib::RefPtr<Gtk::Constraint> PreviewHolder::setWidth(std::optional<int> newWidth) {
-    auto layout = std::dynamic_pointer_cast<Gtk::ConstraintLayout>(get_layout_manager());
-    if (width) {
-        layout->remove_constraint(width);
-        width.reset();
-    }
+void PreviewHolder::setWidth(std::optional<int> newWidth) {
+    fixedWidth = current ? newWidth : std::nullopt;
+    queue_resize();
+}
+
+// The holder measures and places its view itself: GtkConstraintLayout's solver kept the
+// minimum width a removed fixed-width constraint had given it, so after a preset wider than
+// the visible area the holder never shrank back and automatic width kept scrolling.
+
+Gtk::SizeRequestMode PreviewHolder::get_request_mode_vfunc() const {
+    return Gtk::SizeRequestMode::CONSTANT_SIZE;
+}
+
+void PreviewHolder::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum,
+                                  int& natural, int& minimumBaseline, int& naturalBaseline) const {
+    minimum = 0;
+    natural = 0;
+    minimumBaseline = -1;
+    naturalBaseline = -1;
     if (!current) {
-        return {};
+        return;
     }
-    width = newWidth
-                ? fixedWidth(current, *newWidth)
-                : constraint(current, GTK_CONSTRAINT_ATTRIBUTE_WIDTH, GTK_CONSTRAINT_RELATION_EQ);
-    layout->add_constraint(width);
-    return width;
+    if (orientation == Gtk::Orientation::HORIZONTAL) {
+        // Asking for no more than the minimum lets the scroller give the holder exactly the
+        // visible width whenever the view fits, and scroll only for a wider fixed width.
+        if (fixedWidth) {
+            minimum = *fixedWidth;
+        } else {
+            gtk_widget_measure(current, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, nullptr, nullptr,
+                               nullptr);
+        }
+        natural = minimum;
+        return;
+    }
+    gtk_widget_measure(current, GTK_ORIENTATION_VERTICAL, fixedWidth.value_or(forSize), &minimum,
+                       &natural, nullptr, nullptr);
+}
+
+void PreviewHolder::size_allocate_vfunc(int holderWidth, int holderHeight, int /*baseline*/) {
+    if (!current) {
+        return;
+    }
+    const int viewWidth = fixedWidth ? std::min(*fixedWidth, holderWidth) : holderWidth;
+    const GtkAllocation place{(holderWidth - viewWidth) / 2, 0, viewWidth, holderHeight};
+    gtk_widget_size_allocate(current, &place, -1);
 }
 
 } // namespace quarnet

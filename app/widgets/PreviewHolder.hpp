@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtkmm/constraint.h>
 #include <gtkmm/widget.h>
 #include <optional>
 
@@ -18,22 +17,27 @@ public:
     ~PreviewHolder() override;
 
     // Puts the view in place of the current one (which is removed, not destroyed; its owner
-    // keeps it) and gives it the width; answers the new width constraint.
-    Glib::RefPtr<Gtk::Constraint> show(GtkWidget* view, std::optional<int> width);
-    // Replaces the current view's width constraint: none = as wide as the holder, otherwise
-    // that many pixels. Answers the new constraint (null without a view).
-    Glib::RefPtr<Gtk::Constraint> setWidth(std::optional<int> width);
+    // keeps it) and gives it the width.
+    void show(GtkWidget* view, std::optional<int> width);
+    // The current view's width: none = as wide as the holder, otherwise that many pixels.
+    // Without a view there is no width to keep.
+    void setWidth(std::optional<int> width);
 
     [[nodiscard]] GtkWidget* view() const { return current; }
-    // The constraints in force, for checks.
-    [[nodiscard]] std::size_t constraintCount() const;
+    [[nodiscard]] std::optional<int> viewWidth() const { return fixedWidth; }
+
+protected:
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
+                       int& minimumBaseline, int& naturalBaseline) const override;
+    void size_allocate_vfunc(int holderWidth, int holderHeight, int baseline) override;
 
 private:
     void removeView();
 
     GtkWidget* current = nullptr;
-    std::vector<Glib::RefPtr<Gtk::Constraint>> placement;
-    Glib::RefPtr<Gtk::Constraint> width;
+    // The view's fixed width; none when it takes the holder's.
+    std::optional<int> fixedWidth;
 };
 
 } // namespace quarnet

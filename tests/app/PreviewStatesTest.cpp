@@ -2,6 +2,7 @@
 // presets: the real controller and windows against real pages.
 
 #include "app/model/ControlItems.hpp"
+#include "app/widgets/PreviewHolder.hpp"
 #include "app/widgets/SegmentedControl.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/Utf16.hpp"
@@ -266,7 +267,7 @@ TEST_F(PreviewStatesTest, WidthPresetsNarrowAndCentreThePreviewAndAutomaticFills
     ASSERT_TRUE(runUntil([&] { return gtk_widget_get_width(view) == 768; }));
     const double holderWidth = gtk_widget_get_width(holder);
     EXPECT_NEAR(viewBounds().origin.x, (holderWidth - 768) / 2, 1.0);
-    ASSERT_TRUE(controller().webWidth);
+    EXPECT_EQ(dynamic_cast<PreviewHolder&>(*controller().previewHolder).viewWidth(), 768);
 
     controller().widthPicker->set_selected(0);
     EXPECT_TRUE(

@@ -7,6 +7,7 @@
 #include "tests/app/TabTestSupport.hpp"
 
 #include <gtkmm/dropdown.h>
+#include <optional>
 
 namespace quarnet {
 namespace {
@@ -18,6 +19,10 @@ protected:
     [[nodiscard]] GtkWidget* shownView() {
         auto* holder = dynamic_cast<PreviewHolder*>(app().previewHolder);
         return holder ? holder->view() : nullptr;
+    }
+    [[nodiscard]] std::optional<int> shownWidth() {
+        auto* holder = dynamic_cast<PreviewHolder*>(app().previewHolder);
+        return holder ? holder->viewWidth() : std::nullopt;
     }
 };
 
@@ -63,7 +68,7 @@ TEST_F(TabLifecycleTest, SwitchingBackShowsTheSameDocumentWithItsSelectionAndWid
     static_cast<void>(evaluate(app().web, "window.leftHere = 42"));
     app().code->select(TextRange{5, 7});
     app().widthPicker->set_selected(2);
-    ASSERT_EQ(app().webWidth->get_constant(), *previewWidthPreset(2));
+    ASSERT_EQ(shownWidth(), previewWidthPreset(2));
     WebKitWebView* firstView = app().web;
 
     app().addPreviewTab(std::nullopt);
@@ -79,8 +84,7 @@ TEST_F(TabLifecycleTest, SwitchingBackShowsTheSameDocumentWithItsSelectionAndWid
     EXPECT_EQ(server->requestCount("/page.html"), 1);
     EXPECT_EQ(app().code->selection(), (TextRange{5, 7}));
     EXPECT_EQ(app().widthPicker->get_selected(), 2u);
-    ASSERT_TRUE(app().webWidth);
-    EXPECT_EQ(app().webWidth->get_constant(), *previewWidthPreset(2));
+    EXPECT_EQ(shownWidth(), previewWidthPreset(2));
     EXPECT_EQ(computedStyle(firstView, "p", "color"), "rgb(2, 2, 2)");
     EXPECT_EQ(app().address->get_text().raw(), server->url("/page.html"));
 }

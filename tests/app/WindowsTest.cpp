@@ -432,15 +432,88 @@ TEST_F(LaunchedWindowsTest, HidingHidesBothWindowsAndTheyComeBack) {
 TEST_F(WindowsTest, EditItemsActOnTheFocusedField) {
     Gtk::Entry& field = *controller().selector;
     field.set_text("#menu > li");
+    editor().present();
+    ASSERT_TRUE(runUntil([&] { return editor().is_active(); }));
     field.grab_focus();
     ASSERT_TRUE(
         runUntil([&] { return editor().get_focus() && editor().get_focus()->is_ancestor(field); }));
+    // Focusing selects the whole text by itself.
+    field.select_region(2, 2);
     application().activate_action("select-all");
     int start = 0;
     int end = 0;
     EXPECT_TRUE(field.get_selection_bounds(start, end));
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 10);
+}
+
+// Opens the menu bar's menu titled `menu` and chooses its item titled `item` as the keyboard
+// does: the focus moves onto the item before the item's action runs.
+void chooseFromMenuBar(Gtk::Window& window, const std::string& menu, const std::string& item) {
+    // Using a window's menu bar makes it the active window.
+    window.present();
+    ASSERT_TRUE(runUntil([&] { return window.is_active(); }));
+    const auto titled = [](GtkWidget* root, GType type, const char* property,
+                           const std::string& title) {
+        GtkWidget* found = nullptr;
+        collect(*Glib::wrap(root), [&](Gtk::Widget& widget) {
+            if (found || !G_TYPE_CHECK_INSTANCE_TYPE(widget.gobj(), type)) {
+                return;
+            }
+            gchar* text = nullptr;
+            g_object_get(widget.gobj(), property, &text, nullptr);
+            if (text && title == text) {
+                found = widget.gobj();
+            }
+            g_free(text);
+        });
+        return found;
+    };
+    GtkWidget* menubar = nullptr;
+    collect(window, [&](Gtk::Widget& widget) {
+        if (!menubar && GTK_IS_POPOVER_MENU_BAR(widget.gobj())) {
+            menubar = widget.gobj();
+        }
+    });
+    ASSERT_NE(menubar, nullptr);
+    GtkWidget* menuTitle = titled(menubar, GTK_TYPE_LABEL, "label", menu);
+    ASSERT_NE(menuTitle, nullptr) << menu;
+    GtkWidget* menuItem = gtk_widget_get_parent(menuTitle);
+    ASSERT_TRUE(gtk_widget_activate(menuItem)) << menu;
+    GtkWidget* button = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        button = titled(menuItem, g_type_from_name("GtkModelButton"), "text", item);
+        return button && gtk_widget_get_mapped(button);
+    })) << item;
+    gtk_widget_grab_focus(button);
+    ASSERT_TRUE(window.get_focus() && GTK_IS_POPOVER_MENU(gtk_widget_get_ancestor(
+                                          window.get_focus()->gobj(), GTK_TYPE_POPOVER_MENU)));
+    ASSERT_TRUE(gtk_widget_activate(button)) << item;
+}
+
+TEST_F(WindowsTest, EditItemsChosenFromTheMenuBarActOnTheFieldFocusedBefore) {
+    Gtk::Entry& field = *controller().selector;
+    field.set_text("#menu > li");
+    field.grab_focus();
+    ASSERT_TRUE(
+        runUntil([&] { return editor().get_focus() && editor().get_focus()->is_ancestor(field); }));
+    field.select_region(2, 2);
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(editor(), L("編集"), L("すべて選択")));
+    int start = 0;
+    int end = 0;
+    EXPECT_TRUE(runUntil([&] { return field.get_selection_bounds(start, end); }));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 10);
+}
+
+TEST_F(WindowsTest, UndoChosenFromTheMenuBarUndoesInTheCodeEditor) {
+    CSSEditorView& code = *controller().code;
+    code.grabFocus();
+    ASSERT_TRUE(runUntil([&] { return code.widget().has_focus(); }));
+    typeText("q");
+    ASSERT_EQ(code.text(), "q");
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(editor(), L("編集"), L("取り消す")));
+    EXPECT_TRUE(runUntil([&] { return code.text().empty(); })) << code.text();
 }
 
 TEST_F(WindowsTest, AboutShowsTheVersionAndCountsAsADialogUntilAnswered) {
@@ -539,7 +612,7 @@ TEST_F(WindowsTest, HidingTheStylesPaneAndShowingItRestoresTheCompactArrangement
         << app.stylesPane->get_height();
 }
 
-TEST_F(WindowsTest, WidthPresetsReplaceTheOneWidthConstraint) {
+TEST_F(WindowsTest, WidthPresetsReplaceTheOneViewWidth) {
     AppDelegate& app = controller();
     auto& holder = dynamic_cast<PreviewHolder&>(*app.previewHolder);
     ASSERT_EQ(holder.view(), GTK_WIDGET(app.web));
@@ -549,8 +622,8 @@ TEST_F(WindowsTest, WidthPresetsReplaceTheOneWidthConstraint) {
 
     for (const std::size_t position : {1U, 2U, 0U, 3U, 1U}) {
         SCOPED_TRACE(position);
-        app.webWidth = holder.setWidth(previewWidthPreset(position));
-        EXPECT_EQ(holder.constraintCount(), 5U);
+        holder.setWidth(previewWidthPreset(position));
+        EXPECT_EQ(holder.viewWidth(), previewWidthPreset(position));
         if (const std::optional<int> width = previewWidthPreset(position)) {
             EXPECT_TRUE(runUntil([&] { return view.get_width() == *width; })) << view.get_width();
         } else {
@@ -568,7 +641,7 @@ TEST_F(WindowsTest, WidthPresetsReplaceTheOneWidthConstraint) {
         EXPECT_EQ(view.get_height(), holder.get_height());
     }
     // 1024 px is wider than the visible area: the pane scrolls.
-    app.webWidth = holder.setWidth(1024);
+    holder.setWidth(1024);
     EXPECT_TRUE(runUntil([&] { return holder.get_width() == 1024; })) << holder.get_width();
 }
 
