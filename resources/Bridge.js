@@ -1670,7 +1670,7 @@
             copy.disabled = !state.enabled;
         }
         if (original) {
-            original.disabled = state.enabled && !!copy;
+            original.disabled = state.enabled && !!copy && !entry.importsPending;
         }
     }
 
@@ -1698,12 +1698,21 @@
             }
             const style = document.createElement('style');
             style.setAttribute(uiAttribute, 'virtual');
+            entry = {
+                key: record.key, originalNode: record.node, style, text: null,
+                importsPending: false, importsTimer: 0,
+            };
+            holdOriginalWhileImporting(entry);
             watchImports(style);
-            entry = { key: record.key, originalNode: record.node, style, text: null };
         }
         const rebased = record.kind === 'link' ? rebaseURLs(text, record.href) : text;
         if (entry.style.textContent !== rebased) {
             entry.style.textContent = rebased;
+            if (/@import/i.test(rebased)) {
+                entry.importsPending = true;
+                clearTimeout(entry.importsTimer);
+                entry.importsTimer = setTimeout(entry.importsSettled, importWaitLimit);
+            }
         }
         const media = record.node.getAttribute('media');
         if (media) {
@@ -1726,7 +1735,28 @@
         return true;
     }
 
+    // A sheet applies none of its rules until its @imports have arrived, so a copy that
+    // imports would leave the page unstyled for a moment if the original gave way at once:
+    // the original stays on beneath it until then (the copy comes after it and wins).
+    const importWaitLimit = 5000;
+    function holdOriginalWhileImporting(entry) {
+        entry.importsSettled = () => {
+            clearTimeout(entry.importsTimer);
+            if (!entry.importsPending) {
+                return;
+            }
+            entry.importsPending = false;
+            if (virtuals.get(entry.key) === entry) {
+                syncVirtual(entry);
+                afterStyleChange();
+            }
+        };
+        entry.style.addEventListener('load', entry.importsSettled);
+        entry.style.addEventListener('error', entry.importsSettled);
+    }
+
     function removeVirtual(entry) {
+        clearTimeout(entry.importsTimer);
         entry.style.remove();
         virtuals.delete(entry.key);
         const original = entry.originalNode.sheet;

@@ -28,6 +28,10 @@ std::string applyScript(std::string_view css, bool enabled) {
     return call("apply", jsString(css) + ", " + std::string(scriptBoolean(enabled)));
 }
 
+std::string overrideImportsDroppedScript() {
+    return std::string(bridge) + "?.overrideImportsDropped";
+}
+
 std::string setVirtualScript(std::string_view key, std::string_view css) {
     return call("setVirtual", jsString(key) + "," + jsString(css));
 }

@@ -17,6 +17,8 @@ enum class UserAsked { no, yes };
 
 // Applies the override CSS; enabled false shows the page without the changes.
 [[nodiscard]] std::string applyScript(std::string_view css, bool enabled);
+// Whether the page's policy made the last applied override drop its @import rules.
+[[nodiscard]] std::string overrideImportsDroppedScript();
 // Swaps the text of the virtual copy with this source key in for the page's stylesheet.
 [[nodiscard]] std::string setVirtualScript(std::string_view key, std::string_view css);
 // The mode and spacing switches.

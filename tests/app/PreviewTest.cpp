@@ -351,11 +351,13 @@ TEST_F(PreviewTest, InBrowseModeALinkAskingForANewWindowOpensItsAddress) {
     inPage("document.getElementById('popup').click(); 0");
     ASSERT_TRUE(runUntil([&] { return pageSettled(server->url("/other.html")); }));
 
-    if (controller().tabs.size() > 1) {
-        // The page that asked for the window stays in its own tab.
-        const char* opener = webkit_web_view_get_uri(controller().tabs.front()->view.get());
-        EXPECT_EQ(opener, server->url("/page.html"));
-    }
+    // A tab of its own, shown; the page that asked for the window stays in its tab.
+    ASSERT_EQ(controller().tabs.size(), 2U);
+    EXPECT_EQ(controller().activeTab, controller().tabs.back().get());
+    EXPECT_STREQ(webkit_web_view_get_uri(controller().tabs.back()->view.get()),
+                 server->url("/other.html").c_str());
+    EXPECT_STREQ(webkit_web_view_get_uri(controller().tabs.front()->view.get()),
+                 server->url("/page.html").c_str());
 }
 
 TEST_F(PreviewTest, ANewAddressClearsThePageStateAndSelectionWorksOnTheNewPage) {

@@ -136,7 +136,8 @@ TEST_F(StylesheetCascadeTest, AnEditedCopyRestylesThePageAndCompareOffShowsThePa
     EXPECT_EQ(controller().virtualCache.at(theme->key.value()), text);
 
     controller().compare->set_active(false);
-    EXPECT_TRUE(runUntil([&] { return computedStyle(".imported-vs-theme", "color") == before; }));
+    EXPECT_TRUE(runUntil([&] { return computedStyle(".imported-vs-theme", "color") == before; }))
+        << computedStyle(".imported-vs-theme", "color") << " instead of " << before;
     controller().compare->set_active(true);
     EXPECT_TRUE(
         runUntil([&] { return computedStyle(".imported-vs-theme", "color") == "rgb(0, 100, 0)"; }));
@@ -157,6 +158,28 @@ TEST_F(StylesheetCascadeTest, APolicyAgainstInlineStylesKeepsThePageStylesheetAn
     EXPECT_EQ(computedStyle(".order", "color"), before);
     // The copy itself is open for editing all the same.
     EXPECT_EQ(editorText(), siteFile("child/style.css"));
+}
+
+TEST_F(StylesheetCascadeTest,
+       UnderAPolicyAgainstInlineStylesTheAddedCSSAppliesAndSaysItsImportsDoNot) {
+    server->setHeader(sitePage, "Content-Security-Policy", "style-src 'self'");
+    ASSERT_TRUE(openSite(3));
+
+    controller().replaceCode("@import url('/site/child/style.css');\n"
+                             ".order { color: rgb(1, 2, 3); }",
+                             Undo::record);
+    controller().applyCSS();
+    EXPECT_TRUE(
+        waitForStatus(L("このページの CSP により、追加 CSS の @import は反映されません。")));
+    EXPECT_EQ(computedStyle(".order", "color"), "rgb(1, 2, 3)");
+
+    // Without an @import there is nothing to say.
+    controller().replaceCode(".order { color: rgb(4, 5, 6); }", Undo::record);
+    controller().applyCSS();
+    ASSERT_TRUE(runUntil([&] { return computedStyle(".order", "color") == "rgb(4, 5, 6)"; }));
+    roundTrip();
+    roundTrip();
+    EXPECT_EQ(status(), L("ローカル反映中 • 元サイトには保存しません"));
 }
 
 } // namespace

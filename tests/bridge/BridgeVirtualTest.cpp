@@ -156,6 +156,33 @@ TEST_F(BridgeVirtualTest, UnchangedCopyLeavesEveryComputedStyleAsItWas) {
     EXPECT_EQ(sourceText(key), text);
 }
 
+TEST_F(BridgeVirtualTest, ACopyThatImportsLeavesThePageStyledWhileItsImportsArrive) {
+    const std::string key = keyOf(server.url("/virtual/css/layers.css"));
+    const std::string text = sourceText(key);
+    ASSERT_NE(text.find("@import"), std::string::npos);
+
+    // Read in the same turn as the swap: the copy's imports cannot have arrived yet.
+    json watched = json::array();
+    for (const auto& [selector, property] : watchedStyles) {
+        watched.push_back({selector, property});
+    }
+    const auto during = page.call(
+        "(() => { const swapped = window.__quarnet.setVirtual(" + BridgePage::quoted(key) + "," +
+        BridgePage::quoted(text) + "); return [swapped].concat(" + watched.dump() +
+        ".map(([s, p]) => getComputedStyle(document.querySelector(s)).getPropertyValue(p))); })()");
+    ASSERT_TRUE(during && during->is_array() && !during->empty());
+    EXPECT_EQ(during->at(0), json(true));
+    std::vector<std::string> duringStyles;
+    for (std::size_t index = 1; index < during->size(); ++index) {
+        duringStyles.push_back(during->at(index).get<std::string>());
+    }
+    EXPECT_EQ(duringStyles, original);
+
+    // Once they have, the copy stands alone.
+    EXPECT_TRUE(page.waitForPage("document.styleSheets[0].disabled"));
+    EXPECT_TRUE(stylesBecome(original));
+}
+
 TEST_F(BridgeVirtualTest, EditedCopyRestylesAndCompareOffShowsTheOriginal) {
     const std::string key = keyOf(server.url("/virtual/css/layers.css"));
     std::string text = sourceText(key);
