@@ -3,6 +3,7 @@
 #include "app/CSSEditorView.hpp"
 #include "app/Dialogs.hpp"
 #include "app/widgets/ItemPicker.hpp"
+#include "localization/CSSLocalization.hpp"
 #include "platform/BackgroundWriter.hpp"
 #include "platform/LocalPages.hpp"
 #include "preview/Downloads.hpp"
@@ -11,7 +12,6 @@
 #include "tabs/model/UUIDText.hpp"
 
 #include <gtkmm/applicationwindow.h>
-#include <gtkmm/constraint.h>
 #include <webkit/webkit.h>
 
 namespace quarnet {
@@ -23,7 +23,8 @@ AppDelegate::AppDelegate(Gtk::Application& application)
     // Local pages are served through our own scheme; the default context is the one every
     // preview view uses, and installing twice does nothing.
     installLocalPages(webkit_web_context_get_default());
-    refuseDownloads(previewDataStore.get());
+    downloadRefusal = refuseDownloads(previewDataStore.get(),
+                                      [this] { setStatus(L("この種類の URL は開けません")); });
 }
 
 AppDelegate::~AppDelegate() {

@@ -9,6 +9,7 @@
 #include "css/TextRange.hpp"
 #include "platform/DeferredTask.hpp"
 #include "platform/GObjectPtr.hpp"
+#include "platform/SignalConnection.hpp"
 #include "preview/model/PageRecords.hpp"
 #include "stylesheets/model/VirtualRecord.hpp"
 
@@ -97,6 +98,8 @@ public:
 
     // ---- Preview data and tabs ---------------------------------------------------------
     GObjectPtr<WebKitNetworkSession> previewDataStore;
+    // Cancels every download of the preview's session and says so.
+    SignalConnection downloadRefusal;
     std::vector<std::unique_ptr<PreviewTab>> tabs;
     PreviewTab* activeTab = nullptr;
     // The bytes last handed to the workspace writer; cleared when a write fails.

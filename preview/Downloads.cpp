@@ -1,16 +1,19 @@
 #include "preview/Downloads.hpp"
 
+#include <utility>
 #include <webkit/webkit.h>
 
 namespace quarnet {
 
-void refuseDownloads(WebKitNetworkSession* session) {
-    // The handler holds nothing, so it may live as long as the session.
-    g_signal_connect(session, "download-started",
-                     G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* download, gpointer) {
-                         webkit_download_cancel(download);
-                     }),
-                     nullptr);
+SignalConnection refuseDownloads(WebKitNetworkSession* session, std::function<void()> refused) {
+    return connectSignal(
+        session, "download-started",
+        [refused = std::move(refused)](WebKitNetworkSession*, WebKitDownload* download) {
+            webkit_download_cancel(download);
+            if (refused) {
+                refused();
+            }
+        });
 }
 
 } // namespace quarnet

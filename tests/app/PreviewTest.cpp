@@ -269,6 +269,7 @@ TEST_F(PreviewTest, ADownloadLinkSavesNothing) {
            "'; link.download = ''; document.body.append(link); link.click(); 0");
 
     ASSERT_TRUE(runUntil([&] { return ended; }));
+    EXPECT_EQ(status(), L("この種類の URL は開けません"));
     EXPECT_EQ(takeSavedFiles(stem), std::vector<std::string>());
     EXPECT_EQ(pageURL(), server->url("/page.html"));
 }
