@@ -208,5 +208,94 @@ TEST(Catalogue, everyKeyTheProgramLooksUpIsInEveryCatalogue) {
     }
 }
 
+// Whether the UTF-8 text holds kana, kanji or full-width forms: the program's own Japanese.
+bool holdsJapanese(std::string_view text) {
+    for (std::size_t position = 0; position + 2 < text.size(); ++position) {
+        const auto lead = static_cast<unsigned char>(text[position]);
+        if ((lead & 0xF0) != 0xE0) {
+            continue;
+        }
+        const char32_t codePoint = ((lead & 0x0F) << 12) |
+                                   ((static_cast<unsigned char>(text[position + 1]) & 0x3F) << 6) |
+                                   (static_cast<unsigned char>(text[position + 2]) & 0x3F);
+        if ((codePoint >= 0x3000 && codePoint <= 0x30FF) ||
+            (codePoint >= 0x4E00 && codePoint <= 0x9FFF) ||
+            (codePoint >= 0xFF00 && codePoint <= 0xFFEF)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every string literal of the program that holds Japanese, adjacent literals joined as the
+// compiler joins them; comments and character literals are skipped. Texts in tables (menu
+// titles, control items) reach L through a variable, so only this finds them.
+std::multimap<std::string, std::filesystem::path> japaneseTextsInSources() {
+    std::multimap<std::string, std::filesystem::path> texts;
+    for (const char* folder :
+         {"app", "css", "localization", "platform", "preview", "stylesheets", "tabs", "tools"}) {
+        const std::filesystem::path root = sourceRoot / folder;
+        if (!std::filesystem::is_directory(root)) {
+            continue;
+        }
+        for (const auto& file : std::filesystem::recursive_directory_iterator(root)) {
+            const std::string extension = file.path().extension().string();
+            if (extension != ".cpp" && extension != ".hpp") {
+                continue;
+            }
+            const std::string text = readFile(file.path());
+            std::string joined;
+            bool inLiteral = false;
+            const auto finish = [&] {
+                if (inLiteral && holdsJapanese(joined)) {
+                    texts.emplace(joined, file.path());
+                }
+                joined.clear();
+                inLiteral = false;
+            };
+            for (std::size_t position = 0; position < text.size();) {
+                const std::string_view rest = std::string_view(text).substr(position);
+                if (rest.starts_with("//")) {
+                    position = std::min(text.find('\n', position), text.size());
+                } else if (rest.starts_with("/*")) {
+                    const std::size_t end = text.find("*/", position + 2);
+                    position = end == std::string::npos ? text.size() : end + 2;
+                } else if (rest.front() == '\'') {
+                    // A character literal, escapes included.
+                    position += rest.size() > 1 && rest[1] == '\\' ? 4 : 3;
+                    finish();
+                } else if (rest.front() == '"') {
+                    joined += readQuoted(text, position);
+                    inLiteral = true;
+                } else {
+                    if (!std::isspace(static_cast<unsigned char>(rest.front()))) {
+                        finish();
+                    }
+                    ++position;
+                }
+            }
+            finish();
+        }
+    }
+    return texts;
+}
+
+TEST(Catalogue, everyJapaneseTextOfTheProgramIsInEveryCatalogue) {
+    const auto texts = japaneseTextsInSources();
+    // A text that reaches L only through a table is found too.
+    EXPECT_TRUE(texts.contains("取り消す"));
+    for (const auto& path : shippedCatalogues()) {
+        SCOPED_TRACE(path.string());
+        std::map<std::string, int> translated;
+        for (const CatalogueEntry& entry : readCatalogue(path)) {
+            translated.emplace(entry.key, entry.line);
+        }
+        for (const auto& [text, file] : texts) {
+            EXPECT_TRUE(translated.contains(text))
+                << "no entry for \"" << text << "\" written in " << file;
+        }
+    }
+}
+
 } // namespace
 } // namespace quarnet
