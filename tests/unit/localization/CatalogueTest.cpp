@@ -145,12 +145,8 @@ TEST(Catalogue, placeholderArgumentsCountPositionalOnes) {
     EXPECT_EQ(placeholderArguments("50% off"), std::vector<int>{});
 }
 
-// Keys written as L("…") in the program, each with the file that uses it.
-std::multimap<std::string, std::filesystem::path> keysUsedInSources() {
-    std::multimap<std::string, std::filesystem::path> keys;
-    const auto isIdentifier = [](char character) {
-        return std::isalnum(static_cast<unsigned char>(character)) || character == '_';
-    };
+// Calls visit(path, text) for every C++ source of the program.
+template <typename Visit> void forEachProgramSource(Visit visit) {
     for (const char* folder :
          {"app", "css", "localization", "platform", "preview", "stylesheets", "tabs", "tools"}) {
         const std::filesystem::path root = sourceRoot / folder;
@@ -159,35 +155,59 @@ std::multimap<std::string, std::filesystem::path> keysUsedInSources() {
         }
         for (const auto& file : std::filesystem::recursive_directory_iterator(root)) {
             const std::string extension = file.path().extension().string();
-            if (extension != ".cpp" && extension != ".hpp") {
-                continue;
-            }
-            const std::string text = readFile(file.path());
-            for (std::size_t call = text.find("L("); call != std::string::npos;
-                 call = text.find("L(", call + 2)) {
-                if (call > 0 && isIdentifier(text[call - 1])) {
-                    continue;
-                }
-                const std::size_t lineStart = text.rfind('\n', call) + 1;
-                if (text.substr(lineStart, call - lineStart).find("//") != std::string::npos) {
-                    continue;
-                }
-                // Adjacent literals join into one key, as the compiler joins them.
-                std::string key;
-                bool literal = false;
-                std::size_t position = text.find_first_not_of(" \t\n", call + 2);
-                while (position != std::string::npos && text[position] == '"') {
-                    key += readQuoted(text, position);
-                    literal = true;
-                    position = text.find_first_not_of(" \t\n", position);
-                }
-                if (literal && position != std::string::npos &&
-                    (text[position] == ',' || text[position] == ')')) {
-                    keys.emplace(key, file.path());
-                }
+            if (extension == ".cpp" || extension == ".hpp") {
+                visit(file.path(), readFile(file.path()));
             }
         }
     }
+}
+
+// Every text must be a key of every shipped catalogue.
+void expectInEveryCatalogue(const std::multimap<std::string, std::filesystem::path>& texts) {
+    for (const auto& path : shippedCatalogues()) {
+        SCOPED_TRACE(path.string());
+        std::map<std::string, int> translated;
+        for (const CatalogueEntry& entry : readCatalogue(path)) {
+            translated.emplace(entry.key, entry.line);
+        }
+        for (const auto& [text, file] : texts) {
+            EXPECT_TRUE(translated.contains(text))
+                << "no entry for \"" << text << "\" written in " << file;
+        }
+    }
+}
+
+// Keys written as L("…") in the program, each with the file that uses it.
+std::multimap<std::string, std::filesystem::path> keysUsedInSources() {
+    std::multimap<std::string, std::filesystem::path> keys;
+    const auto isIdentifier = [](char character) {
+        return std::isalnum(static_cast<unsigned char>(character)) || character == '_';
+    };
+    forEachProgramSource([&](const std::filesystem::path& file, const std::string& text) {
+        for (std::size_t call = text.find("L("); call != std::string::npos;
+             call = text.find("L(", call + 2)) {
+            if (call > 0 && isIdentifier(text[call - 1])) {
+                continue;
+            }
+            const std::size_t lineStart = text.rfind('\n', call) + 1;
+            if (text.substr(lineStart, call - lineStart).find("//") != std::string::npos) {
+                continue;
+            }
+            // Adjacent literals join into one key, as the compiler joins them.
+            std::string key;
+            bool literal = false;
+            std::size_t position = text.find_first_not_of(" \t\n", call + 2);
+            while (position != std::string::npos && text[position] == '"') {
+                key += readQuoted(text, position);
+                literal = true;
+                position = text.find_first_not_of(" \t\n", position);
+            }
+            if (literal && position != std::string::npos &&
+                (text[position] == ',' || text[position] == ')')) {
+                keys.emplace(key, file);
+            }
+        }
+    });
     return keys;
 }
 
@@ -195,17 +215,7 @@ TEST(Catalogue, everyKeyTheProgramLooksUpIsInEveryCatalogue) {
     const auto used = keysUsedInSources();
     // The bridge messages at least are looked up in the program.
     EXPECT_TRUE(used.contains("CSS ソースが見つかりません。ページを再選択してください。"));
-    for (const auto& path : shippedCatalogues()) {
-        SCOPED_TRACE(path.string());
-        std::map<std::string, int> translated;
-        for (const CatalogueEntry& entry : readCatalogue(path)) {
-            translated.emplace(entry.key, entry.line);
-        }
-        for (const auto& [key, file] : used) {
-            EXPECT_TRUE(translated.contains(key))
-                << "no entry for \"" << key << "\" used in " << file;
-        }
-    }
+    expectInEveryCatalogue(used);
 }
 
 // Whether the UTF-8 text holds kana, kanji or full-width forms: the program's own Japanese.
@@ -232,51 +242,39 @@ bool holdsJapanese(std::string_view text) {
 // titles, control items) reach L through a variable, so only this finds them.
 std::multimap<std::string, std::filesystem::path> japaneseTextsInSources() {
     std::multimap<std::string, std::filesystem::path> texts;
-    for (const char* folder :
-         {"app", "css", "localization", "platform", "preview", "stylesheets", "tabs", "tools"}) {
-        const std::filesystem::path root = sourceRoot / folder;
-        if (!std::filesystem::is_directory(root)) {
-            continue;
-        }
-        for (const auto& file : std::filesystem::recursive_directory_iterator(root)) {
-            const std::string extension = file.path().extension().string();
-            if (extension != ".cpp" && extension != ".hpp") {
-                continue;
+    forEachProgramSource([&](const std::filesystem::path& file, const std::string& text) {
+        std::string joined;
+        bool inLiteral = false;
+        const auto finish = [&] {
+            if (inLiteral && holdsJapanese(joined)) {
+                texts.emplace(joined, file);
             }
-            const std::string text = readFile(file.path());
-            std::string joined;
-            bool inLiteral = false;
-            const auto finish = [&] {
-                if (inLiteral && holdsJapanese(joined)) {
-                    texts.emplace(joined, file.path());
-                }
-                joined.clear();
-                inLiteral = false;
-            };
-            for (std::size_t position = 0; position < text.size();) {
-                const std::string_view rest = std::string_view(text).substr(position);
-                if (rest.starts_with("//")) {
-                    position = std::min(text.find('\n', position), text.size());
-                } else if (rest.starts_with("/*")) {
-                    const std::size_t end = text.find("*/", position + 2);
-                    position = end == std::string::npos ? text.size() : end + 2;
-                } else if (rest.front() == '\'') {
-                    // A character literal, escapes included.
-                    position += rest.size() > 1 && rest[1] == '\\' ? 4 : 3;
+            joined.clear();
+            inLiteral = false;
+        };
+        for (std::size_t position = 0; position < text.size();) {
+            const std::string_view rest = std::string_view(text).substr(position);
+            if (rest.starts_with("//")) {
+                position = std::min(text.find('\n', position), text.size());
+            } else if (rest.starts_with("/*")) {
+                const std::size_t end = text.find("*/", position + 2);
+                position = end == std::string::npos ? text.size() : end + 2;
+            } else if (rest.front() == '\'') {
+                // A character literal, escapes included.
+                position += rest.size() > 1 && rest[1] == '\\' ? 4 : 3;
+                finish();
+            } else if (rest.front() == '"') {
+                joined += readQuoted(text, position);
+                inLiteral = true;
+            } else {
+                if (!std::isspace(static_cast<unsigned char>(rest.front()))) {
                     finish();
-                } else if (rest.front() == '"') {
-                    joined += readQuoted(text, position);
-                    inLiteral = true;
-                } else {
-                    if (!std::isspace(static_cast<unsigned char>(rest.front()))) {
-                        finish();
-                    }
-                    ++position;
                 }
+                ++position;
             }
-            finish();
         }
-    }
+        finish();
+    });
     return texts;
 }
 
@@ -284,17 +282,7 @@ TEST(Catalogue, everyJapaneseTextOfTheProgramIsInEveryCatalogue) {
     const auto texts = japaneseTextsInSources();
     // A text that reaches L only through a table is found too.
     EXPECT_TRUE(texts.contains("取り消す"));
-    for (const auto& path : shippedCatalogues()) {
-        SCOPED_TRACE(path.string());
-        std::map<std::string, int> translated;
-        for (const CatalogueEntry& entry : readCatalogue(path)) {
-            translated.emplace(entry.key, entry.line);
-        }
-        for (const auto& [text, file] : texts) {
-            EXPECT_TRUE(translated.contains(text))
-                << "no entry for \"" << text << "\" written in " << file;
-        }
-    }
+    expectInEveryCatalogue(texts);
 }
 
 } // namespace
