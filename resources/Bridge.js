@@ -1959,18 +1959,37 @@
         return sheets;
     }
 
-    function collectPinCopies(list, variant, marked, copies) {
+    // A nested style rule's selector standing on its own: "&" stands for the parent rule's
+    // elements, and a branch without it is relative to them.
+    function standaloneSelector(selector, parentSelector) {
+        if (!parentSelector) {
+            return selector;
+        }
+        const parent = ':is(' + parentSelector + ')';
+        return selectorBranches(selector)
+            .map((branch) => (branch.includes('&') ? branch.split('&').join(parent)
+                : parent + ' ' + branch))
+            .join(', ');
+    }
+
+    // parentSelector: the standalone selector of the style rule the list is nested in.
+    function collectPinCopies(list, variant, marked, copies, parentSelector = null) {
         for (const rule of Array.from(list)) {
             if (ownRules.has(rule)) {
                 continue;
             }
             if (rule instanceof CSSStyleRule) {
                 const substituted = substituteState(rule.selectorText, variant);
-                if (substituted && marked.some((node) => safeMatches(node, substituted))) {
+                const tested = substituted && standaloneSelector(substituted, parentSelector);
+                if (tested && marked.some((node) => safeMatches(node, tested))) {
                     copies.push({ rule, selector: substituted });
                 }
+                if (rule.cssRules && rule.cssRules.length > 0) {
+                    collectPinCopies(rule.cssRules, variant, marked, copies,
+                        standaloneSelector(rule.selectorText, parentSelector));
+                }
             } else if (groupingInfo(rule)) {
-                collectPinCopies(rule.cssRules, variant, marked, copies);
+                collectPinCopies(rule.cssRules, variant, marked, copies, parentSelector);
             }
         }
     }

@@ -169,5 +169,35 @@ TEST_F(BridgeStateTest, BrowseModeAndQuietResetRemoveEveryMarker) {
     EXPECT_EQ(sheetText(), pageRules);
 }
 
+TEST(BridgeNestedStateTest, StateRulesWrittenWithNestingArePinnedToo) {
+    TestHTTPServer server{fixturePath("bridge")};
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/pages/nested-states.html")));
+    page.call("window.__quarnet.pick(true, false)");
+    const std::string rulesText = "document.styleSheets[0].cssRules[0].cssText";
+    const json before = page.callInPage(rulesText).value_or(json());
+    const auto pin = [&](const std::string& variant) {
+        const std::size_t reports = page.messages().size();
+        page.call("window.__quarnet.setVariant(" + BridgePage::quoted(variant) + ")");
+        EXPECT_TRUE(page.waitForSelection(reports)) << variant;
+    };
+
+    ASSERT_TRUE(page.select("#card"));
+    pin("hover");
+    EXPECT_EQ(page.computedStyle("#card", "color"), "rgb(0, 0, 200)") << "& inside the rule";
+    pin("active");
+    EXPECT_EQ(page.computedStyle("#card", "background-color"), "rgb(0, 90, 0)")
+        << "& inside @media inside the rule";
+    EXPECT_EQ(page.computedStyle("#card", "color"), "rgb(1, 1, 1)");
+
+    ASSERT_TRUE(page.select("#label"));
+    pin("focus");
+    EXPECT_EQ(page.computedStyle("#label", "letter-spacing"), "2px") << "relative nested rule";
+
+    pin("normal");
+    EXPECT_EQ(page.computedStyle("#label", "letter-spacing"), "normal");
+    EXPECT_EQ(page.callInPage(rulesText), before) << "every copy is gone again";
+}
+
 } // namespace
 } // namespace quarnet::testing
