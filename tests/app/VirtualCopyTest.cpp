@@ -214,6 +214,33 @@ TEST_F(VirtualCopyTest, AFetchStillInFlightIsDroppedWhenWhatItWasForChanged) {
     }
 }
 
+TEST_F(VirtualCopyTest, AFetchStillInFlightStaysWithItsTabWhenAnotherTabIsShown) {
+    ASSERT_TRUE(openSite());
+    const auto theme = source("/site/theme/style.css");
+    ASSERT_TRUE(theme);
+    controller().replaceCode(".mine { color: red; }", Undo::record);
+    PreviewTab* siteTab = controller().activeTab;
+
+    controller().openVirtual(copyOf(*theme, ".pair"));
+    controller().addPreviewTab(std::nullopt);
+    ASSERT_NE(controller().activeTab, siteTab);
+    // The site's page answers the fetch after the other tab came to the front.
+    auto arrived = std::make_shared<bool>(false);
+    callAsyncFunction(siteTab->view.get(), bridgeWorldName(),
+                      "return await window.__quarnet.source(key)", {{"key", *theme->key}},
+                      [arrived](ScriptResult) { *arrived = true; });
+    ASSERT_TRUE(runUntil([&] { return *arrived; }));
+    roundTrip();
+    EXPECT_FALSE(controller().activeSource);
+    EXPECT_EQ(editorText(), "") << "the new tab's editor is left alone";
+
+    controller().selectPreviewTab(0);
+    ASSERT_EQ(controller().activeTab, siteTab);
+    EXPECT_FALSE(controller().activeSource);
+    EXPECT_EQ(editorText(), ".mine { color: red; }");
+    EXPECT_EQ(swappedCopies(), 0);
+}
+
 TEST_F(VirtualCopyTest, AnAutomaticOpenShowsTheCopyOnlyWhenItsRuleIsInTheText) {
     ASSERT_TRUE(openSite());
     const auto theme = source("/site/theme/style.css");
