@@ -26,7 +26,6 @@
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/signallistitemfactory.h>
 #include <gtkmm/stringlist.h>
-#include <gtkmm/stringobject.h>
 #include <map>
 #include <sigc++/adaptors/track_obj.h>
 
@@ -85,25 +84,22 @@ Glib::RefPtr<Gdk::Texture> swatchFor(GtkDropDown* menu, const std::string& name)
 // list shows them whole.
 enum class ItemPlace { button, list };
 
+Gtk::Label& itemLabel(ItemPlace place) {
+    auto& label = *Gtk::make_managed<Gtk::Label>();
+    label.set_xalign(0);
+    if (place == ItemPlace::button) {
+        label.set_ellipsize(Pango::EllipsizeMode::END);
+        label.set_max_width_chars(1);
+        label.set_hexpand(true);
+    }
+    return label;
+}
+
 Glib::RefPtr<Gtk::SignalListItemFactory> textItemFactory(ItemPlace place) {
     auto factory = Gtk::SignalListItemFactory::create();
-    factory->signal_setup().connect([place](const Glib::RefPtr<Gtk::ListItem>& item) {
-        auto& label = *Gtk::make_managed<Gtk::Label>();
-        label.set_xalign(0);
-        if (place == ItemPlace::button) {
-            label.set_ellipsize(Pango::EllipsizeMode::END);
-            label.set_max_width_chars(1);
-            label.set_hexpand(true);
-        }
-        item->set_child(label);
-    });
-    factory->signal_bind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
-        auto* label = dynamic_cast<Gtk::Label*>(item->get_child());
-        auto text = std::dynamic_pointer_cast<Gtk::StringObject>(item->get_item());
-        if (label && text) {
-            label->set_text(text->get_string());
-        }
-    });
+    factory->signal_setup().connect(
+        [place](const Glib::RefPtr<Gtk::ListItem>& item) { item->set_child(itemLabel(place)); });
+    factory->signal_bind().connect(&showStringItem);
     return factory;
 }
 
@@ -113,15 +109,8 @@ Glib::RefPtr<Gtk::SignalListItemFactory> colorItemFactory(GtkDropDown* menu, Ite
         auto& box = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
         auto& image = *Gtk::make_managed<Gtk::Image>();
         image.set_pixel_size(colorSwatchSize);
-        auto& label = *Gtk::make_managed<Gtk::Label>();
-        label.set_xalign(0);
-        if (place == ItemPlace::button) {
-            label.set_ellipsize(Pango::EllipsizeMode::END);
-            label.set_max_width_chars(1);
-            label.set_hexpand(true);
-        }
         box.append(image);
-        box.append(label);
+        box.append(itemLabel(place));
         item->set_child(box);
     });
     factory->signal_bind().connect([menu](const Glib::RefPtr<Gtk::ListItem>& item) {

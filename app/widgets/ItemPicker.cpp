@@ -1,5 +1,7 @@
 #include "app/widgets/ItemPicker.hpp"
 
+#include "app/widgets/ViewHelpers.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <gtk/gtk.h>
@@ -13,7 +15,6 @@
 #include <gtkmm/signallistitemfactory.h>
 #include <gtkmm/singleselection.h>
 #include <gtkmm/stringlist.h>
-#include <gtkmm/stringobject.h>
 
 namespace quarnet {
 
@@ -110,13 +111,7 @@ void ItemPicker::Private::buildPopover(ItemPicker& picker) {
         label.set_max_width_chars(80);
         item->set_child(label);
     });
-    factory->signal_bind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
-        auto* label = dynamic_cast<Gtk::Label*>(item->get_child());
-        auto text = std::dynamic_pointer_cast<Gtk::StringObject>(item->get_item());
-        if (label && text) {
-            label->set_text(text->get_string());
-        }
-    });
+    factory->signal_bind().connect(&showStringItem);
 
     list = Gtk::make_managed<Gtk::ListView>(selection, factory);
     // A menu-like list: the row under the pointer is highlighted and one click chooses it.

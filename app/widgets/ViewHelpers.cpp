@@ -4,6 +4,8 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
+#include <gtkmm/listitem.h>
+#include <gtkmm/stringobject.h>
 #include <utility>
 
 namespace quarnet {
@@ -44,6 +46,14 @@ void pin(Gtk::Widget& view, int inset) {
     view.set_margin(inset);
     view.set_hexpand(true);
     view.set_vexpand(true);
+}
+
+void showStringItem(const Glib::RefPtr<Gtk::ListItem>& item) {
+    auto* label = dynamic_cast<Gtk::Label*>(item->get_child());
+    auto text = std::dynamic_pointer_cast<Gtk::StringObject>(item->get_item());
+    if (label && text) {
+        label->set_text(text->get_string());
+    }
 }
 
 void setAccessibleName(Gtk::Widget& widget, const std::string& name) {

@@ -3,6 +3,7 @@
 // Small builders for the windows' controls, so every label, button and row of the two
 // windows looks and spaces the same way.
 
+#include <glibmm/refptr.h>
 #include <gtkmm/enums.h>
 #include <initializer_list>
 #include <sigc++/functors/slot.h>
@@ -12,6 +13,7 @@ namespace Gtk {
 class Box;
 class Button;
 class Label;
+class ListItem;
 class Widget;
 } // namespace Gtk
 
@@ -33,6 +35,9 @@ enum class LabelWeight { regular, bold };
 
 // Keeps the view `inset` pixels inside whatever box holds it.
 void pin(Gtk::Widget& view, int inset = 0);
+
+// A list factory's bind step for rows whose child is a label and whose item a string.
+void showStringItem(const Glib::RefPtr<Gtk::ListItem>& item);
 
 // The name assistive technologies read for the widget.
 void setAccessibleName(Gtk::Widget& widget, const std::string& name);
