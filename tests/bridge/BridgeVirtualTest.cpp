@@ -131,9 +131,9 @@ TEST_F(BridgeVirtualTest, UnchangedCopyLeavesEveryComputedStyleAsItWas) {
     const std::string text = sourceText(key);
     ASSERT_FALSE(text.empty());
     ASSERT_TRUE(setVirtual(key, text));
+    // Once the copy's imports have arrived the original is disabled, the copy right after it.
+    EXPECT_TRUE(page.waitForPage("document.styleSheets[0].disabled"));
     EXPECT_TRUE(stylesBecome(original)) << "copy in place";
-    // The original is disabled, the copy sits right after it.
-    EXPECT_EQ(page.callInPage("document.styleSheets[0].disabled"), json(true));
     EXPECT_EQ(page.callInPage("document.styleSheets[1].ownerNode.localName"), json("style"));
     EXPECT_EQ(page.callInPage("document.styleSheets[1].ownerNode.hasAttribute('data-quarnet-ui')"),
               json(true));
