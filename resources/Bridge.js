@@ -2480,7 +2480,16 @@
         } catch (error) {
             return false;
         }
-        return CSS.supports(property, value.replace(/\s*!important\s*$/i, ''));
+        // An empty value clears the declaration: there is nothing for the engine to read.
+        if (value.trim() === '') {
+            return true;
+        }
+        // The engine reads neither a priority nor a comment after it as part of the value;
+        // "! important" is a priority as much as "!important".
+        const bare = value.replace(/\/\*[\s\S]*?\*\//g, ' ')
+            .replace(/!\s*important\s*$/i, '')
+            .trim();
+        return bare !== '' && CSS.supports(property, bare);
     }
 
     function select(selector, userAsked) {

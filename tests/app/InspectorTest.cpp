@@ -275,6 +275,29 @@ TEST_F(InspectorTest, AValueThePageCannotReadIsRefusedWithTheProperty) {
     EXPECT_EQ(field("margin-top").get_text().raw(), "wide");
 }
 
+TEST_F(InspectorTest, EmptyingAFieldRemovesItsDeclaration) {
+    load(".pair {\n    color: red;\n    margin-top: 4px;\n}\n");
+    putCaretAt("red");
+    ASSERT_EQ(field("color").get_text().raw(), "red");
+    field("color").set_text("");
+    controller().editProperty("color");
+    EXPECT_TRUE(waitForCode(marginRule));
+
+    // Deleting a number while typing clears it too, after the pause.
+    putCaretAt("4px");
+    typeInto("margin-top", "");
+    EXPECT_TRUE(waitForCode(".pair {\n}\n")) << code();
+}
+
+TEST_F(InspectorTest, AnImportantValueWrittenWithASpaceCanBeEdited) {
+    load(".pair {\n    color: red ! important;\n}\n");
+    putCaretAt("red");
+    ASSERT_EQ(field("color").get_text().raw(), "red ! important");
+    field("color").set_text("blue ! important");
+    controller().editProperty("color");
+    EXPECT_TRUE(waitForCode(".pair {\n    color: blue ! important;\n}\n"));
+}
+
 TEST_F(InspectorTest, ARuleWithADuplicateSelectorIsNotCreatedTwice) {
     // Two top-level rules and no located rule: the edit cannot tell them apart.
     load(".pair { color: red; }\n.pair { color: blue; }\n");
