@@ -59,6 +59,17 @@ std::optional<std::string> writeFileReplacing(const std::filesystem::path& file,
     return std::nullopt;
 }
 
+// The editor's text is now the file's: the tab is bound to it with nothing unsaved, and the
+// workspace says so at once, so a restart after a crash never binds the text to the file
+// the tab had before.
+void bindToFile(AppDelegate& controller, const std::filesystem::path& file) {
+    controller.cssFile = file;
+    controller.dirty = false;
+    controller.setDocumentEdited(false);
+    controller.setWindowTitle("Quarnet — " + displayName(file));
+    controller.persistPreviewWorkspace();
+}
+
 } // namespace
 
 void AppDelegate::copyCSS() {
@@ -128,10 +139,7 @@ void AppDelegate::readCSS(const std::filesystem::path& file) {
         return;
     }
     replaceCode(*text, Undo::discardHistory);
-    cssFile = file;
-    dirty = false;
-    setDocumentEdited(false);
-    setWindowTitle("Quarnet — " + name);
+    bindToFile(*this, file);
     setStatus(L("CSS を読み込みました"));
 }
 
@@ -193,10 +201,7 @@ void AppDelegate::writeCSS(const std::filesystem::path& file) {
         showError(L("CSS ファイル「%@」を保存できませんでした", name), *failure);
         return;
     }
-    cssFile = file;
-    dirty = false;
-    setDocumentEdited(false);
-    setWindowTitle("Quarnet — " + name);
+    bindToFile(*this, file);
     setStatus(L("CSS を保存しました: %@", name));
 }
 

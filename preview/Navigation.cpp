@@ -134,11 +134,12 @@ void AppDelegate::loadDemo() {
         return;
     }
     PreviewTab& tab = *activeTab;
-    clearSelection();
     if (tab.restoringDraft) {
+        // The tab's restored selection is selected again once the page has loaded.
         selectedLocalRoot.reset();
         tab.localRoot.reset();
     } else {
+        clearSelection();
         rememberRequestedPreview(*demo, std::nullopt);
     }
     tab.startLoad(*local);

@@ -4,6 +4,9 @@
 #include "app/CSSEditorView.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "tabs/PreviewTab.hpp"
+#include "tabs/model/FileURL.hpp"
+#include "tabs/model/WorkspaceCoding.hpp"
+#include "tabs/model/WorkspaceFile.hpp"
 #include "tests/support/AppFixture.hpp"
 #include "tests/support/MainLoop.hpp"
 
@@ -132,6 +135,27 @@ INSTANTIATE_TEST_SUITE_P(CSSFilesUnreadable, UnreadableCSSTest,
                                            UnreadableCase{"NulCharacter", std::string("a {\0}", 5)},
                                            UnreadableCase{"Missing", std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CSSFilesTest, TheWorkspaceKnowsAtOnceWhichFileTheTextBelongsTo) {
+    // What a restart after a crash right now would bind the tab to.
+    const auto savedBinding = [&]() -> std::pair<std::optional<std::string>, bool> {
+        controller().finishWorkspaceWrites();
+        const auto bytes = fileBytes(previewWorkspacePath());
+        const auto workspace = bytes ? decodeWorkspace(*bytes) : std::nullopt;
+        if (!workspace || workspace->tabs.empty()) {
+            ADD_FAILURE() << "no workspace";
+            return {std::nullopt, true};
+        }
+        return {workspace->tabs.front().cssFile, workspace->tabs.front().dirty};
+    };
+    const std::filesystem::path opened = startFromFile("opened.css", "a { color: red; }");
+    EXPECT_EQ(savedBinding(), std::make_pair(fileURL(opened), false));
+
+    typeText("b");
+    const std::filesystem::path saved = temporaryFolder() / "saved-as.css";
+    controller().writeCSS(saved);
+    EXPECT_EQ(savedBinding(), std::make_pair(fileURL(saved), false));
+}
 
 TEST_F(CSSFilesTest, ReplacingUnsavedTextAsksFirstAndReturnCancels) {
     typeText("x");

@@ -253,6 +253,22 @@ TEST_F(WorkspaceRestoreTest, ARestartBringsBackLocalAndWebTabsWithTheirDraftsCop
     EXPECT_TRUE(waitForStyle(app().web, "h1", "color", "rgb(5, 5, 5)"));
 }
 
+TEST_F(WorkspaceRestoreTest, ASamplePageTabComesBackWithItsSelection) {
+    start();
+    ASSERT_FALSE(tab(0).state.location) << "the first tab shows the sample page";
+    edit("#usage { color: rgb(6, 6, 6); }");
+    ASSERT_TRUE(selectInPage("#usage"));
+    const std::string element = app().selectedElement;
+
+    restart();
+    EXPECT_EQ(app().selectedElement, element);
+    EXPECT_EQ(app().currentSelector, "#usage");
+    ASSERT_TRUE(waitForPage(tab(0)));
+    EXPECT_TRUE(runUntil([&] { return pageShowsSelection(app().web); }));
+    EXPECT_EQ(app().selectedElement, element);
+    EXPECT_TRUE(waitForStyle(app().web, "#usage", "color", "rgb(6, 6, 6)"));
+}
+
 TEST_F(WorkspaceRestoreTest, WithoutAFileTheFirstTabStartsFromTheDraftFiles) {
     writeDataFile("virtual-drafts.json", R"({"https://a.test/|sheet:0": "a {}"})");
     launch();
