@@ -1,6 +1,7 @@
 #include "app/CSSEditorView.hpp"
 
 #include "app/BracePairing.hpp"
+#include "app/FocusMemory.hpp"
 #include "app/TextBufferPositions.hpp"
 #include "app/model/Utf16Mirror.hpp"
 #include "css/CSSDocument.hpp"
@@ -589,7 +590,7 @@ void CSSEditorView::scrollTo(ScrollPoint origin) {
 bool CSSEditorView::hasFocus() const {
     GtkWidget* widget = GTK_WIDGET(d->view.get());
     GtkRoot* root = gtk_widget_get_root(widget);
-    return root && gtk_root_get_focus(root) == widget;
+    return root && GTK_IS_WINDOW(root) && workingFocus(GTK_WINDOW(root)).get() == widget;
 }
 
 void CSSEditorView::grabFocus() {

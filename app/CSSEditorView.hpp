@@ -85,6 +85,8 @@ public:
     [[nodiscard]] ScrollPoint viewportOrigin() const;
     void scrollTo(ScrollPoint origin);
 
+    // Whether the user works in the view: it has the keyboard focus, or had it when a menu
+    // (its own context menu or the menu bar) took the focus.
     [[nodiscard]] bool hasFocus() const;
     void grabFocus();
     [[nodiscard]] bool isComposing() const;

@@ -516,6 +516,21 @@ TEST_F(WindowsTest, UndoChosenFromTheMenuBarUndoesInTheCodeEditor) {
     EXPECT_TRUE(runUntil([&] { return code.text().empty(); })) << code.text();
 }
 
+TEST_F(WindowsTest, SelectAllChosenFromTheMenuBarFollowsWithTheRuleLocator) {
+    controller().replaceCode("a { color: red; }\nb { color: blue; }\n", Undo::discardHistory);
+    CSSEditorView& code = *controller().code;
+    code.grabFocus();
+    ASSERT_TRUE(runUntil([&] { return code.widget().has_focus(); }));
+    code.select(TextRange{22, 0});
+    ASSERT_EQ(controller().currentSelector, "b");
+
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(editor(), L("編集"), L("すべて選択")));
+    ASSERT_TRUE(runUntil([&] { return code.selection().length == code.length(); }));
+    // A selection across both rules is in no rule.
+    EXPECT_TRUE(runUntil([&] { return controller().currentSelector.empty(); }))
+        << controller().currentSelector;
+}
+
 TEST_F(WindowsTest, AboutShowsTheVersionAndCountsAsADialogUntilAnswered) {
     controller().about();
     Gtk::MessageDialog* dialog = openDialog();
