@@ -20,7 +20,8 @@ struct PreviewWorkspace {
     bool operator==(const PreviewWorkspace&) const = default;
 };
 
-// The tabs a start-up restores: the first maxPreviewTabs of the workspace.
+// The tabs a start-up restores: the first maxPreviewTabs of the workspace, each with an id
+// of its own (a repeated one is replaced by a fresh id).
 [[nodiscard]] std::vector<PreviewTabState> restorableTabs(const PreviewWorkspace& workspace);
 
 } // namespace quarnet

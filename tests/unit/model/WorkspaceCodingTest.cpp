@@ -1,5 +1,8 @@
 #include "tabs/model/WorkspaceCoding.hpp"
 
+#include "tabs/model/PreviewWorkspace.hpp"
+#include "tabs/model/UUIDText.hpp"
+
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -170,6 +173,22 @@ TEST(WorkspaceCodingTest, KeepsEveryEntryButRestoresSixteen) {
     ASSERT_EQ(restored.size(), maxPreviewTabs);
     EXPECT_EQ(restored.front().selector, "#tab0");
     EXPECT_EQ(restored.back().selector, "#tab15");
+}
+
+TEST(WorkspaceCodingTest, ARepeatedTabIdGoesToItsFirstTabOnly) {
+    PreviewWorkspace workspace;
+    workspace.tabs.resize(3);
+    workspace.tabs[2].id = workspace.tabs[0].id;
+    workspace.tabs[2].selector = "#copied";
+    workspace.selected = workspace.tabs[0].id;
+
+    const auto restored = restorableTabs(*decodeWorkspace(encodeWorkspace(workspace)));
+    ASSERT_EQ(restored.size(), 3u);
+    EXPECT_EQ(restored[0].id, workspace.selected);
+    EXPECT_EQ(restored[1].id, workspace.tabs[1].id);
+    EXPECT_NE(restored[2].id, workspace.selected);
+    EXPECT_EQ(normalizedUUID(restored[2].id), restored[2].id) << "a UUID as the file writes it";
+    EXPECT_EQ(restored[2].selector, "#copied");
 }
 
 } // namespace
