@@ -209,6 +209,9 @@ public:
     [[nodiscard]] GObjectPtr<WebKitWebView> makePreviewView();
     void navigate();
     void loadDemo();
+    // The サンプル button: the user's own load of the sample page, which ends a restore the
+    // tab may still be in (loadDemo alone also serves the restore).
+    void showDemo();
     void reloadPage();
     void openHTML();
     void clearPreviewCache();

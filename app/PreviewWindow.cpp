@@ -57,7 +57,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     openPage.set_tooltip_text(L("HTML を開く…"));
     auto& navigationRow = makeStack(
         Gtk::Orientation::HORIZONTAL,
-        {&makeButton(L("サンプル"), sigc::mem_fun(*this, &AppDelegate::loadDemo)), &openPage,
+        {&makeButton(L("サンプル"), sigc::mem_fun(*this, &AppDelegate::showDemo)), &openPage,
          &field, &makeButton(L("移動"), sigc::mem_fun(*this, &AppDelegate::navigate)), &reload});
 
     Gtk::Widget* tabBar = makeTabBar();

@@ -148,6 +148,13 @@ void AppDelegate::loadDemo() {
     }
 }
 
+void AppDelegate::showDemo() {
+    if (activeTab) {
+        activeTab->restoringDraft = false;
+    }
+    loadDemo();
+}
+
 void AppDelegate::reloadPage() {
     if (web) {
         webkit_web_view_reload(web);

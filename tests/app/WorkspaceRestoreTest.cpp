@@ -269,6 +269,23 @@ TEST_F(WorkspaceRestoreTest, ASamplePageTabComesBackWithItsSelection) {
     EXPECT_TRUE(waitForStyle(app().web, "#usage", "color", "rgb(6, 6, 6)"));
 }
 
+TEST_F(WorkspaceRestoreTest, TheSampleButtonDuringARestoreEndsIt) {
+    start();
+    ASSERT_TRUE(openInActiveTab(server->url("/page.html")));
+    ASSERT_TRUE(selectInPage("h1"));
+
+    restart();
+    ASSERT_TRUE(tab(0).restoringDraft);
+    app().showDemo();
+    EXPECT_FALSE(tab(0).restoringDraft);
+    EXPECT_FALSE(tab(0).state.location) << "the sample page is the tab's page now";
+    EXPECT_EQ(app().selectedElement, "");
+    ASSERT_TRUE(waitForPage(tab(0)));
+    EXPECT_FALSE(pageShowsSelection(app().web));
+    EXPECT_FALSE(tab(0).state.location);
+    EXPECT_EQ(app().selectedElement, "");
+}
+
 TEST_F(WorkspaceRestoreTest, WithoutAFileTheFirstTabStartsFromTheDraftFiles) {
     writeDataFile("virtual-drafts.json", R"({"https://a.test/|sheet:0": "a {}"})");
     launch();
