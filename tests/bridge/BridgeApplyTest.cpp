@@ -66,28 +66,31 @@ TEST(BridgeApplyTest, StylesheetsThePageAddsLaterStayBeneathTheOverride) {
     page.call("window.__quarnet.setVariant('hover', false)");
     ASSERT_EQ(page.computedStyle("#box", "outline-style"), "solid");
 
+    // The page adds a sheet; once it applies (its own property shows), the override still wins.
+    const auto addedSheetStaysBeneath = [&](const std::string& addition,
+                                            const std::string& sheetApplies) {
+        page.callInPage(addition + "; 0");
+        EXPECT_TRUE(page.waitForPage("(style => " + sheetApplies +
+                                     " && style.color === 'rgb(200, 0, 0)')"
+                                     "(getComputedStyle(document.getElementById('box')))"))
+            << page.computedStyle("#box", "color");
+        EXPECT_EQ(page.computedStyle("#box", "outline-style"), "solid");
+    };
+
     const std::size_t before = page.messages().size();
-    page.callInPage("const late = document.createElement('style'); late.textContent = "
-                    "'#box { color: rgb(9, 9, 9); border-top-style: dotted }'; "
-                    "document.head.append(late); 0");
-    EXPECT_TRUE(page.waitForPage("(style => style.borderTopStyle === 'dotted' && "
-                                 "style.color === 'rgb(200, 0, 0)')"
-                                 "(getComputedStyle(document.getElementById('box')))"))
-        << page.computedStyle("#box", "color");
-    EXPECT_EQ(page.computedStyle("#box", "outline-style"), "solid");
+    addedSheetStaysBeneath("const late = document.createElement('style'); late.textContent = "
+                           "'#box { color: rgb(9, 9, 9); border-top-style: dotted }'; "
+                           "document.head.append(late)",
+                           "style.borderTopStyle === 'dotted'");
     // The selection is described again with the new sheet among its sources.
     EXPECT_TRUE(page.waitForReport(
         [](const json& report) { return report.value("sources", json::array()).size() == 2; },
         before));
 
-    page.callInPage("const holder = document.createElement('div'); holder.innerHTML = "
-                    "'<link rel=\"stylesheet\" href=\"late.css\">'; "
-                    "document.body.append(holder); 0");
-    EXPECT_TRUE(page.waitForPage("(style => style.textDecorationLine === 'underline' && "
-                                 "style.color === 'rgb(200, 0, 0)')"
-                                 "(getComputedStyle(document.getElementById('box')))"))
-        << page.computedStyle("#box", "color");
-    EXPECT_EQ(page.computedStyle("#box", "outline-style"), "solid");
+    addedSheetStaysBeneath("const holder = document.createElement('div'); holder.innerHTML = "
+                           "'<link rel=\"stylesheet\" href=\"late.css\">'; "
+                           "document.body.append(holder)",
+                           "style.textDecorationLine === 'underline'");
     EXPECT_EQ(page.callInPage("document.styleSheets[document.styleSheets.length - 1]"
                               ".ownerNode.hasAttribute('data-quarnet-ui')"),
               json(true));
