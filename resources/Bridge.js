@@ -649,6 +649,20 @@
         }
     }
 
+    // An inline block keeps the number it was first seen with for the document's life, so a
+    // key names the same block after the page adds others before it.
+    const inlineNumbers = new WeakMap();
+    let inlineNumbersGiven = 0;
+    function inlineNumber(node) {
+        let number = inlineNumbers.get(node);
+        if (number === undefined) {
+            inlineNumbersGiven += 1;
+            number = inlineNumbersGiven;
+            inlineNumbers.set(node, number);
+        }
+        return number;
+    }
+
     function collectSheets() {
         const records = [];
         const linkCounts = new Map();
@@ -664,7 +678,7 @@
             let name;
             if (node && node.localName === 'style') {
                 inlineCount += 1;
-                id = 'style:' + inlineCount;
+                id = 'style:' + inlineNumber(node);
                 kind = 'style';
                 name = messages.inline + ' ' + inlineCount;
             } else if (sheet.href) {
@@ -820,6 +834,39 @@
     // cannot be read.
     const textDeadline = 8000;
 
+    // The encoding a stylesheet is read in, as the engine picks it: a byte order mark, the
+    // charset of the response, a leading @charset, else the document's own encoding.
+    function stylesheetEncoding(bytes, contentType) {
+        if (bytes[0] === 0xEF && bytes[1] === 0xBB && bytes[2] === 0xBF) {
+            return 'utf-8';
+        }
+        if (bytes[0] === 0xFE && bytes[1] === 0xFF) {
+            return 'utf-16be';
+        }
+        if (bytes[0] === 0xFF && bytes[1] === 0xFE) {
+            return 'utf-16le';
+        }
+        const declared = /;\s*charset\s*=\s*"?([^";\s]+)/i.exec(contentType || '');
+        if (declared) {
+            return declared[1];
+        }
+        const start = String.fromCharCode.apply(null, Array.from(bytes.subarray(0, 128)));
+        const rule = /^@charset "([^"]*)";/.exec(start);
+        if (rule) {
+            // A stylesheet that says UTF-16 in ASCII bytes is not UTF-16.
+            return /^utf-16(be|le)?$/i.test(rule[1]) ? 'utf-8' : rule[1];
+        }
+        return document.characterSet || 'utf-8';
+    }
+
+    function decodeText(bytes, encoding) {
+        try {
+            return new TextDecoder(encoding).decode(bytes);
+        } catch (error) {
+            return new TextDecoder('utf-8').decode(bytes);
+        }
+    }
+
     function fetchText(href) {
         const controller = new AbortController();
         let timer = 0;
@@ -834,11 +881,14 @@
             cache: 'force-cache',
             credentials: 'same-origin',
             signal: controller.signal,
-        }).then((response) => {
+        }).then(async (response) => {
             if (!response.ok) {
                 throw new Error('HTTP ' + response.status);
             }
-            return response.text();
+            const bytes = new Uint8Array(await response.arrayBuffer());
+            const encoding = stylesheetEncoding(bytes, response.headers.get('content-type'));
+            // The address it came from after redirects is the base of its relative URLs.
+            return { text: decodeText(bytes, encoding), url: response.url || href };
         });
         return Promise.race([loaded, expired]).finally(() => clearTimeout(timer));
     }
@@ -846,10 +896,11 @@
     function loadText(href) {
         let entry = textCache.get(href);
         if (!entry) {
-            entry = { done: false, text: null, error: null, promise: null };
+            entry = { done: false, text: null, url: href, error: null, promise: null };
             entry.promise = fetchText(href)
-                .then((text) => {
-                    entry.text = text;
+                .then((loaded) => {
+                    entry.text = loaded.text;
+                    entry.url = loaded.url;
                 }, (error) => {
                     entry.error = error && error.message ? error.message : String(error);
                 })
@@ -891,6 +942,38 @@
         pendingTexts(collectSheets());
     }
 
+    function serialisedRules(list) {
+        return Array.from(list)
+            .filter((rule) => !(rule instanceof CSSImportRule) && !ownRules.has(rule))
+            .map((rule) => rule.cssText);
+    }
+
+    // Whether the engine reads the text into the rules the sheet holds. Pinned states put
+    // copies inside grouping rules, so they are taken out while comparing.
+    function textGivesItsRules(text, sheet) {
+        const rules = rulesOf(sheet);
+        if (!rules || typeof CSSStyleSheet !== 'function') {
+            return true;
+        }
+        const variant = pinned.state;
+        if (variant) {
+            unpinState();
+        }
+        try {
+            const probe = new CSSStyleSheet();
+            probe.replaceSync(text);
+            const read = serialisedRules(probe.cssRules);
+            const held = serialisedRules(rules);
+            return read.length === held.length && read.every((each, index) => each === held[index]);
+        } catch (error) {
+            return true;
+        } finally {
+            if (variant) {
+                pinState(variant);
+            }
+        }
+    }
+
     async function sourceText(key) {
         const record = findRecord(collectSheets(), key);
         if (!record) {
@@ -903,7 +986,12 @@
             return { error: messages.unavailable };
         }
         if (record.kind === 'style') {
-            return { text: record.node.textContent };
+            const text = record.node.textContent;
+            // A block a script filled through the CSSOM has other rules than its text: a copy
+            // of the text would take them off the page.
+            return textGivesItsRules(text, record.originalSheet)
+                ? { text }
+                : { error: messages.unavailable };
         }
         if (!record.href) {
             return { error: messages.unavailable };
@@ -1667,10 +1755,11 @@
         const copy = entry.style.sheet;
         const original = entry.originalNode.sheet;
         if (copy) {
-            copy.disabled = !state.enabled;
+            copy.disabled = !state.enabled || entry.pageDisabled;
         }
         if (original) {
-            original.disabled = state.enabled && !!copy && !entry.importsPending;
+            original.disabled =
+                entry.pageDisabled || (state.enabled && !!copy && !entry.importsPending);
         }
     }
 
@@ -1701,11 +1790,16 @@
             entry = {
                 key: record.key, originalNode: record.node, style, text: null,
                 importsPending: false, importsTimer: 0,
+                // A sheet the page keeps off (an alternate one, or one a script disabled)
+                // stays off, copy and original alike.
+                pageDisabled: !!(record.originalSheet && record.originalSheet.disabled),
             };
             holdOriginalWhileImporting(entry);
             watchImports(style);
         }
-        const rebased = record.kind === 'link' ? rebaseURLs(text, record.href) : text;
+        const loaded = record.href ? textCache.get(record.href) : null;
+        const base = loaded && loaded.done && loaded.text !== null ? loaded.url : record.href;
+        const rebased = record.kind === 'link' ? rebaseURLs(text, base) : text;
         if (entry.style.textContent !== rebased) {
             entry.style.textContent = rebased;
             if (/@import/i.test(rebased)) {
@@ -1761,7 +1855,7 @@
         virtuals.delete(entry.key);
         const original = entry.originalNode.sheet;
         if (original) {
-            original.disabled = false;
+            original.disabled = entry.pageDisabled;
         }
     }
 

@@ -1,5 +1,5 @@
 // source(key): the exact text of a page stylesheet, fetched without touching the page, or a
-// localized message saying why there is none.
+// localized message saying why there is none; and what a copy made of that text keeps.
 
 #include "localization/CSSLocalization.hpp"
 #include "localization/ResourcePaths.hpp"
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <vector>
 
 namespace quarnet::testing {
 namespace {
@@ -171,6 +172,123 @@ TEST(BridgeSourceMessagesTest, DefaultMessagesWhenTheMarkerIsLeftInPlace) {
     const auto sources = page.call("window.__quarnet.sources()");
     ASSERT_TRUE(sources);
     EXPECT_EQ(sources->back().value("name", ""), "ページ内 CSS 1");
+}
+
+bool setVirtual(BridgePage& page, const std::string& key, const std::string& text) {
+    const auto answer = page.call("window.__quarnet.setVirtual(" + BridgePage::quoted(key) + "," +
+                                  BridgePage::quoted(text) + ")");
+    return answer && answer->is_boolean() && answer->get<bool>();
+}
+
+std::string pageWith(const std::string& head, const std::string& body) {
+    return "<!DOCTYPE html><html><head><meta charset=utf-8>" + head + "</head><body>" + body +
+           "</body></html>";
+}
+
+TEST(BridgeSourceEncodingTest, EachStylesheetIsReadInTheEncodingThePageReadsItIn) {
+    struct Case {
+        const char* name;
+        const char* contentType;
+        std::string bytes;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {"latin1.css", "text/css; charset=iso-8859-1", ".a::before { content: \"caf\xE9\"; }",
+         ".a::before { content: \"caf\u00E9\"; }"},
+        {"sjis.css", "text/css",
+         "@charset \"Shift_JIS\";\n.a::before { content: \"\x93\xFA\x96\x7B\"; }",
+         "@charset \"Shift_JIS\";\n.a::before { content: \"日本\"; }"},
+        {"utf8.css", "text/css", ".a::before { content: \"日本\"; }",
+         ".a::before { content: \"日本\"; }"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        TestHTTPServer server(fixturePath("bridge"));
+        server.setBody("/encoding/page.html", "text/html; charset=utf-8",
+                       pageWith(std::string("<link rel=stylesheet href=") + entry.name + ">",
+                                "<p class=a>x</p>"));
+        server.setBody(std::string("/encoding/") + entry.name, entry.contentType, entry.bytes);
+        BridgePage page;
+        ASSERT_TRUE(page.load(server.url("/encoding/page.html")));
+        const std::string before = page.computedStyle(".a", "content", "::before");
+        const std::string key = keyNamed(page, server.url(std::string("/encoding/") + entry.name));
+        const json answer = sourceOf(page, key);
+        EXPECT_EQ(answer.value("text", ""), entry.text) << answer.dump();
+        ASSERT_TRUE(setVirtual(page, key, answer.value("text", "")));
+        EXPECT_EQ(page.computedStyle(".a", "content", "::before"), before);
+    }
+}
+
+TEST(BridgeSourceCopyTest, ABlockAScriptFilledIsNotOfferedAsItsText) {
+    TestHTTPServer server(fixturePath("bridge"));
+    server.setBody("/filled/page.html", "text/html; charset=utf-8",
+                   pageWith("<style>.b { color: rgb(0, 0, 255); }</style><style id=js></style>"
+                            "<script>document.getElementById('js').sheet.insertRule("
+                            "'.a { color: rgb(255, 0, 0); }');</script>",
+                            "<p class=a>a</p><p class=b>b</p>"));
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/filled/page.html")));
+    EXPECT_EQ(sourceOf(page, keyNamed(page, L("ページ内 CSS") + " 1")),
+              (json{{"text", ".b { color: rgb(0, 0, 255); }"}}));
+    EXPECT_EQ(
+        sourceOf(page, keyNamed(page, L("ページ内 CSS") + " 2")),
+        (json{{"error",
+               L("この stylesheet の元テキストは取得できません。追加 CSS を利用してください。")}}));
+    EXPECT_EQ(page.computedStyle(".a", "color"), "rgb(255, 0, 0)");
+}
+
+TEST(BridgeSourceCopyTest, ACopyKeepsItsBlockWhenThePageAddsOneBeforeIt) {
+    TestHTTPServer server(fixturePath("bridge"));
+    server.setBody("/blocks/page.html", "text/html; charset=utf-8",
+                   pageWith("<style>.a { color: rgb(0, 0, 255); }</style>"
+                            "<style>.b { color: rgb(0, 128, 0); }</style>",
+                            "<p class=a>a</p><p class=b>b</p>"));
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/blocks/page.html")));
+    const std::string key = keyNamed(page, L("ページ内 CSS") + " 1");
+    ASSERT_TRUE(setVirtual(page, key, sourceOf(page, key).value("text", "")));
+
+    page.callInPage("const added = document.createElement('style'); added.textContent = '.c {}';"
+                    "document.head.prepend(added); 0");
+    ASSERT_TRUE(setVirtual(page, key, ".a { color: rgb(255, 0, 0); }"));
+    EXPECT_EQ(page.computedStyle(".a", "color"), "rgb(255, 0, 0)");
+    EXPECT_EQ(page.computedStyle(".b", "color"), "rgb(0, 128, 0)");
+    EXPECT_EQ(page.callInPage("document.styleSheets[0].disabled"), json(false)) << "the new block";
+}
+
+TEST(BridgeSourceCopyTest, AStylesheetThePageKeepsOffStaysOff) {
+    TestHTTPServer server(fixturePath("bridge"));
+    server.setBody(
+        "/off/page.html", "text/html; charset=utf-8",
+        pageWith("<style>.a { color: rgb(0, 0, 255); }</style>"
+                 "<style id=dark>.a { color: rgb(255, 0, 0); }</style>"
+                 "<script>document.getElementById('dark').sheet.disabled = true;</script>",
+                 "<p class=a>a</p>"));
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/off/page.html")));
+    const std::string key = keyNamed(page, L("ページ内 CSS") + " 2");
+    ASSERT_TRUE(setVirtual(page, key, sourceOf(page, key).value("text", "")));
+    EXPECT_EQ(page.computedStyle(".a", "color"), "rgb(0, 0, 255)") << "copy in place";
+    page.call("window.__quarnet.apply('', false)");
+    EXPECT_EQ(page.computedStyle(".a", "color"), "rgb(0, 0, 255)") << "compare off";
+    page.call("window.__quarnet.apply('', true)");
+    EXPECT_EQ(page.computedStyle(".a", "color"), "rgb(0, 0, 255)") << "compare on";
+}
+
+TEST(BridgeSourceCopyTest, ARedirectedStylesheetsCopyResolvesItsURLsWhereItCameFrom) {
+    TestHTTPServer server(fixturePath("bridge"));
+    server.setBody("/moved/page.html", "text/html; charset=utf-8",
+                   pageWith("<link rel=stylesheet href=old/style.css>", "<p class=a>a</p>"));
+    server.setStatus("/moved/old/style.css", 302);
+    server.setHeader("/moved/old/style.css", "Location", "/moved/new/style.css");
+    server.setBody("/moved/new/style.css", "text/css", ".a { background-image: url(dot.svg); }");
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/moved/page.html")));
+    const std::string before = page.computedStyle(".a", "background-image");
+    ASSERT_EQ(before, "url(\"" + server.url("/moved/new/dot.svg") + "\")");
+    const std::string key = keyNamed(page, server.url("/moved/old/style.css"));
+    ASSERT_TRUE(setVirtual(page, key, sourceOf(page, key).value("text", "")));
+    EXPECT_EQ(page.computedStyle(".a", "background-image"), before);
 }
 
 } // namespace
