@@ -34,6 +34,15 @@
     const pseudoElementVariants = ['before', 'after'];
     // States that hold for the ancestors of an element that has them.
     const propagatingStates = new Set(['hover', 'active', 'focus-within']);
+    // The states an element in a state is in as well: a focused element matches
+    // :focus-within, one with keyboard focus matches :focus too.
+    const impliedStates = {
+        'hover': ['hover'],
+        'focus': ['focus', 'focus-within'],
+        'focus-visible': ['focus-visible', 'focus', 'focus-within'],
+        'focus-within': ['focus-within'],
+        'active': ['active'],
+    };
 
     // The properties the inspector shows, read from the computed style of the selection.
     const inspectedProperties = [
@@ -2066,8 +2075,20 @@
             .join(', ');
     }
 
+    // Whether anything in the document matches the selector.
+    function matchesAnything(selector) {
+        try {
+            return document.querySelector(selector) !== null;
+        } catch (error) {
+            return false;
+        }
+    }
+
+    // A copy of every rule in which the state stands, with the state written as its marker,
+    // wherever the copy would apply: the marker is only on the pinned elements, so the copy
+    // styles what the state of those elements styles (themselves, a submenu, a sibling).
     // parentSelector: the standalone selector of the style rule the list is nested in.
-    function collectPinCopies(list, variant, marked, copies, parentSelector = null) {
+    function collectPinCopies(list, variant, copies, parentSelector = null) {
         for (const rule of Array.from(list)) {
             if (ownRules.has(rule)) {
                 continue;
@@ -2075,15 +2096,15 @@
             if (rule instanceof CSSStyleRule) {
                 const substituted = substituteState(rule.selectorText, variant);
                 const tested = substituted && standaloneSelector(substituted, parentSelector);
-                if (tested && marked.some((node) => safeMatches(node, tested))) {
+                if (tested && matchesAnything(tested)) {
                     copies.push({ rule, selector: substituted });
                 }
                 if (rule.cssRules && rule.cssRules.length > 0) {
-                    collectPinCopies(rule.cssRules, variant, marked, copies,
+                    collectPinCopies(rule.cssRules, variant, copies,
                         standaloneSelector(rule.selectorText, parentSelector));
                 }
             } else if (groupingInfo(rule)) {
-                collectPinCopies(rule.cssRules, variant, marked, copies, parentSelector);
+                collectPinCopies(rule.cssRules, variant, copies, parentSelector);
             }
         }
     }
@@ -2094,22 +2115,28 @@
         if (!element || !stateVariants.includes(variant)) {
             return;
         }
-        const marked = pinnedElements(element, variant);
-        for (const node of marked) {
-            node.setAttribute(statePrefix + variant, '');
+        const states = impliedStates[variant];
+        const marked = new Set();
+        for (const state of states) {
+            for (const node of pinnedElements(element, state)) {
+                node.setAttribute(statePrefix + state, '');
+                marked.add(node);
+            }
         }
-        pinned.elements = marked;
+        pinned.elements = Array.from(marked);
         pinned.state = variant;
         const sheets = cascadeOrder(collectSheets())
             .filter((record) => record.rulesReadable)
             .map((record) => record.sheet)
             .concat(overrideSheets());
         for (const sheet of sheets) {
-            const copies = [];
-            collectPinCopies(rulesOf(sheet) || [], variant, marked, copies);
-            // From the last so that earlier positions stay valid.
-            for (const { rule, selector } of copies.reverse()) {
-                insertPinCopy(sheet, rule, selector);
+            for (const state of states) {
+                const copies = [];
+                collectPinCopies(rulesOf(sheet) || [], state, copies);
+                // From the last so that earlier positions stay valid.
+                for (const { rule, selector } of copies.reverse()) {
+                    insertPinCopy(sheet, rule, selector);
+                }
             }
         }
     }

@@ -96,11 +96,15 @@ TEST_F(BridgeStateTest, HoverIsPinnedUnderThePagesOwnConditions) {
 }
 
 TEST_F(BridgeStateTest, FocusActiveAndTheirPropagation) {
+    // Keyboard focus is focus too, and a focused element is within its ancestors' focus.
     pin("focus-visible");
     EXPECT_EQ(page.computedStyle("#child", "outline-color"), "rgb(0, 128, 0)");
-    EXPECT_EQ(markers(), json::array({"a"}));
+    EXPECT_EQ(page.computedStyle("#child", "text-decoration-color"), "rgb(0, 0, 128)");
+    EXPECT_EQ(page.computedStyle("#menu", "background-color"), "rgb(0, 0, 100)");
+    EXPECT_EQ(markers(), json::array({"html", "body", "nav", "a"}));
     pin("focus");
     EXPECT_EQ(page.computedStyle("#child", "text-decoration-color"), "rgb(0, 0, 128)");
+    EXPECT_EQ(page.computedStyle("#menu", "background-color"), "rgb(0, 0, 100)");
     EXPECT_NE(page.computedStyle("#child", "outline-color"), "rgb(0, 128, 0)");
     const json within = pin("focus-within");
     EXPECT_EQ(page.computedStyle("#menu", "background-color"), "rgb(0, 0, 100)");
@@ -167,6 +171,28 @@ TEST_F(BridgeStateTest, BrowseModeAndQuietResetRemoveEveryMarker) {
     EXPECT_EQ(page.messages().size(), quiet + 1);
     // The page's stylesheet is as it was: no inserted copies left.
     EXPECT_EQ(sheetText(), pageRules);
+}
+
+TEST(BridgeStateReachTest, APinnedStateStylesWhatItStylesOnThePage) {
+    TestHTTPServer server{fixturePath("bridge")};
+    server.setBody("/reach/page.html", "text/html; charset=utf-8",
+                   "<!DOCTYPE html><html><head><meta charset=utf-8><style>"
+                   ".sub { display: none } #menu:hover .sub { display: block }"
+                   " .tip { color: rgb(1, 1, 1) } #menu:hover + .tip { color: rgb(0, 0, 255) }"
+                   " .other:hover .sub { color: rgb(200, 0, 0) }"
+                   "</style></head><body><nav id=menu>menu<ul class=sub><li>item</li></ul></nav>"
+                   "<p class=tip>tip</p><div class=other><ul class=sub id=far></ul></div>"
+                   "</body></html>");
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/reach/page.html")));
+    page.call("window.__quarnet.pick(true, false)");
+    ASSERT_TRUE(page.select("#menu"));
+    const std::size_t before = page.messages().size();
+    page.call("window.__quarnet.setVariant('hover')");
+    ASSERT_TRUE(page.waitForSelection(before));
+    EXPECT_EQ(page.computedStyle("#menu .sub", "display"), "block") << "a submenu opens";
+    EXPECT_EQ(page.computedStyle(".tip", "color"), "rgb(0, 0, 255)") << "a sibling follows";
+    EXPECT_NE(page.computedStyle("#far", "color"), "rgb(200, 0, 0)") << "nothing else hovers";
 }
 
 TEST(BridgeNestedStateTest, StateRulesWrittenWithNestingArePinnedToo) {
