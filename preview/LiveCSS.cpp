@@ -27,6 +27,11 @@ std::string declarationPairs(const CSSDocument& document) {
         const std::u16string_view body = std::u16string_view(document.text)
                                              .substr(static_cast<std::size_t>(rule.body.location),
                                                      static_cast<std::size_t>(rule.body.length));
+        // A body with nested rules is no list of declarations: its segments would be counted
+        // as declarations the page does not support.
+        if (!CSSDocument::delimiters(body, u"{}").empty()) {
+            continue;
+        }
         for (const CSSDeclaration& declaration : CSSDocument::declarations(body)) {
             list += list.empty() ? "[[" : ",[";
             list += jsString(toUtf8(declaration.property));

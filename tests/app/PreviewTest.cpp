@@ -319,6 +319,16 @@ INSTANTIATE_TEST_SUITE_P(
                        L("CSS の { } を確認してください（一部は反映されない場合があります）")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PreviewTest, NestedRulesAreNotCountedAsUnsupportedDeclarations) {
+    ASSERT_TRUE(openPage("/page.html"));
+    applyText("body { color: rgb(1, 2, 3); h1 { color: rgb(4, 5, 6); } }");
+    ASSERT_TRUE(runUntil([&] { return computedStyle("h1", "color") == "rgb(4, 5, 6)"; }));
+    // The support check answers after the apply; by now it has.
+    roundTrip();
+    roundTrip();
+    EXPECT_EQ(status(), L("ローカル反映中 • 元サイトには保存しません"));
+}
+
 TEST_F(PreviewTest, ReloadingReappliesTheOverrideCSS) {
     ASSERT_TRUE(openPage("/page.html"));
     applyText("h1 { color: rgb(1, 2, 3); }");
