@@ -189,6 +189,12 @@ Gtk::Notebook& AppDelegate::buildPropertyTabs() {
         scroller.set_name(tab.label);
         scroller.set_child(rows);
         tabs.append_page(scroller, tab.label);
+        // The notebook names every tab "Tab"; each is named after its label instead.
+        if (Gtk::Widget* label = tabs.get_tab_label(scroller)) {
+            if (Gtk::Widget* tabWidget = label->get_parent()) {
+                setAccessibleName(*tabWidget, tab.label);
+            }
+        }
     }
     propertyTabs = &tabs;
     return tabs;

@@ -56,9 +56,33 @@ void showStringItem(const Glib::RefPtr<Gtk::ListItem>& item) {
     }
 }
 
+namespace {
+
+// Pop-up menus, colour buttons and combo boxes take the focus on a button inside them,
+// which assistive technologies would otherwise read by its type name.
+void nameFocusableButtons(GtkWidget* widget, const std::string& name) {
+    if (GTK_IS_POPOVER(widget)) {
+        return;
+    }
+    if (GTK_IS_BUTTON(widget) && gtk_widget_get_focusable(widget)) {
+        gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                       name.c_str(), -1);
+    }
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child;
+         child = gtk_widget_get_next_sibling(child)) {
+        nameFocusableButtons(child, name);
+    }
+}
+
+} // namespace
+
 void setAccessibleName(Gtk::Widget& widget, const std::string& name) {
-    gtk_accessible_update_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+    GtkWidget* control = widget.gobj();
+    gtk_accessible_update_property(GTK_ACCESSIBLE(control), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                    name.c_str(), -1);
+    if (GTK_IS_DROP_DOWN(control) || GTK_IS_COLOR_BUTTON(control) || GTK_IS_COMBO_BOX(control)) {
+        nameFocusableButtons(control, name);
+    }
 }
 
 } // namespace quarnet

@@ -262,6 +262,57 @@ TEST_F(WindowsTest, EditorControlsStartAsBuilt) {
     EXPECT_EQ(tabLabels, (std::vector<std::string>{"Text", "Decoration", "Layout"}));
 }
 
+// The part of a control that takes the keyboard focus carries the control's name, so a screen
+// reader never reads a widget type.
+TEST_F(WindowsTest, WhereTheFocusLandsTheControlsNameIsRead) {
+    AppDelegate& app = controller();
+    std::vector<std::pair<std::string, Gtk::Widget*>> controls{{"width popup", app.widthPicker},
+                                                               {"state popup", app.variantPicker}};
+    for (auto& [property, menu] : app.unitPickers) {
+        controls.emplace_back(property + " unit menu", menu);
+    }
+    for (auto& [property, menu] : app.colorPickers) {
+        controls.emplace_back(property + " colour menu", menu);
+    }
+    for (auto& [property, well] : app.wells) {
+        controls.emplace_back(property + " well", well);
+    }
+    for (auto& [property, combo] : app.keywordFields) {
+        controls.emplace_back(property + " keywords", combo);
+    }
+    std::vector<std::string> unnamed;
+    for (auto& [what, control] : controls) {
+        std::function<void(GtkWidget*)> visit = [&](GtkWidget* widget) {
+            if (GTK_IS_POPOVER(widget)) {
+                return;
+            }
+            if (GTK_IS_BUTTON(widget) && gtk_widget_get_focusable(widget) &&
+                !gtk_test_accessible_has_property(GTK_ACCESSIBLE(widget),
+                                                  GTK_ACCESSIBLE_PROPERTY_LABEL)) {
+                unnamed.push_back(what + " (" + G_OBJECT_TYPE_NAME(widget) + ")");
+            }
+            for (GtkWidget* child = gtk_widget_get_first_child(widget); child;
+                 child = gtk_widget_get_next_sibling(child)) {
+                visit(child);
+            }
+        };
+        visit(control->gobj());
+    }
+    EXPECT_EQ(unnamed, std::vector<std::string>());
+
+    Gtk::Notebook& tabs = *app.propertyTabs;
+    for (int page = 0; page < tabs.get_n_pages(); ++page) {
+        Gtk::Widget* label = tabs.get_tab_label(*tabs.get_nth_page(page));
+        ASSERT_NE(label, nullptr);
+        const std::string title = tabs.get_tab_label_text(*tabs.get_nth_page(page));
+        char* problem =
+            gtk_test_accessible_check_property(GTK_ACCESSIBLE(gtk_widget_get_parent(label->gobj())),
+                                               GTK_ACCESSIBLE_PROPERTY_LABEL, title.c_str());
+        EXPECT_EQ(problem ? std::string(problem) : std::string(), "") << title;
+        g_free(problem);
+    }
+}
+
 TEST_F(WindowsTest, EveryInspectorRowHasItsControls) {
     AppDelegate& app = controller();
     std::size_t rows = 0;
