@@ -1499,6 +1499,10 @@
     }
 
     function buildReport(element, options) {
+        // The page may have replaced the element since its state was pinned.
+        if (stateVariants.includes(state.variant) && !pinned.elements.includes(element)) {
+            pinState(state.variant);
+        }
         const records = collectSheets();
         const chain = elementChain(element);
         const selector = exactSelector(element);
@@ -2192,16 +2196,16 @@
             return;
         }
         const element = currentSelection();
-        state.variant = element ? variant : 'normal';
+        // Chosen while the page has the element away (re-rendering it), the state holds for
+        // the element that comes back: the next report pins it and shows it.
+        state.variant = variant;
         pinState(state.variant);
         overlay.render();
-        if (!element || reveal === false) {
-            state.revealVariant = false;
-            return;
-        }
         // Back to normal is a choice too: the element's own rule is shown again.
-        state.revealVariant = true;
-        requestReport({ element });
+        state.revealVariant = reveal !== false;
+        if (element && reveal !== false) {
+            requestReport({ element });
+        }
     }
 
     // ---------------------------------------------------------------------------------

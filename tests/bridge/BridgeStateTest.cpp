@@ -114,6 +114,22 @@ TEST_F(BridgeStateTest, FocusActiveAndTheirPropagation) {
     EXPECT_EQ(page.computedStyle("#menu", "background-color"), "rgba(0, 0, 0, 0)");
 }
 
+TEST_F(BridgeStateTest, AStateChosenWhileThePageReplacesTheElementHoldsOnceItIsBack) {
+    // The page re-renders the element: for a moment it is gone, then a new one stands there.
+    page.callInPage("window.kept = document.getElementById('child'); kept.remove(); 0");
+    page.call("window.__quarnet.setVariant('hover')");
+    page.callInPage("document.getElementById('menu').append(kept.cloneNode(true)); 0");
+
+    const std::size_t before = page.messages().size();
+    page.call("window.__quarnet.refresh()");
+    const json report = page.waitForSelection(before).value_or(json());
+    EXPECT_EQ(report.value("variant", ""), "hover");
+    EXPECT_EQ(report.value("revealVariant", false), true);
+    EXPECT_EQ(page.computedStyle("#child", "color"),
+              hoverDevice ? "rgb(0, 0, 255)" : "rgb(1, 1, 1)");
+    EXPECT_EQ(page.computedStyle("#child", "letter-spacing"), hoverDevice ? "normal" : "3px");
+}
+
 TEST_F(BridgeStateTest, PseudoElementsReportTheirOwnStyleAndRules) {
     const json before = pin("before");
     EXPECT_EQ(before.value("variant", ""), "before");
