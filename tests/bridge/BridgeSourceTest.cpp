@@ -185,6 +185,20 @@ std::string pageWith(const std::string& head, const std::string& body) {
            "</body></html>";
 }
 
+// Serves a page of its own at path and loads it.
+void loadPageWith(TestHTTPServer& server, BridgePage& page, const std::string& path,
+                  const std::string& head, const std::string& body) {
+    server.setBody(path, "text/html; charset=utf-8", pageWith(head, body));
+    ASSERT_TRUE(page.load(server.url(path)));
+}
+
+// Swaps in a copy of the named stylesheet with its text unchanged; answers its key.
+std::string copyUnchanged(BridgePage& page, const std::string& name) {
+    const std::string key = keyNamed(page, name);
+    EXPECT_TRUE(setVirtual(page, key, sourceOf(page, key).value("text", ""))) << name;
+    return key;
+}
+
 TEST(BridgeSourceEncodingTest, EachStylesheetIsReadInTheEncodingThePageReadsItIn) {
     struct Case {
         const char* name;
@@ -239,14 +253,12 @@ TEST(BridgeSourceCopyTest, ABlockAScriptFilledIsNotOfferedAsItsText) {
 
 TEST(BridgeSourceCopyTest, ACopyKeepsItsBlockWhenThePageAddsOneBeforeIt) {
     TestHTTPServer server(fixturePath("bridge"));
-    server.setBody("/blocks/page.html", "text/html; charset=utf-8",
-                   pageWith("<style>.a { color: rgb(0, 0, 255); }</style>"
-                            "<style>.b { color: rgb(0, 128, 0); }</style>",
-                            "<p class=a>a</p><p class=b>b</p>"));
     BridgePage page;
-    ASSERT_TRUE(page.load(server.url("/blocks/page.html")));
-    const std::string key = keyNamed(page, L("ページ内 CSS") + " 1");
-    ASSERT_TRUE(setVirtual(page, key, sourceOf(page, key).value("text", "")));
+    ASSERT_NO_FATAL_FAILURE(loadPageWith(server, page, "/blocks/page.html",
+                                         "<style>.a { color: rgb(0, 0, 255); }</style>"
+                                         "<style>.b { color: rgb(0, 128, 0); }</style>",
+                                         "<p class=a>a</p><p class=b>b</p>"));
+    const std::string key = copyUnchanged(page, L("ページ内 CSS") + " 1");
 
     page.callInPage("const added = document.createElement('style'); added.textContent = '.c {}';"
                     "document.head.prepend(added); 0");
@@ -258,16 +270,14 @@ TEST(BridgeSourceCopyTest, ACopyKeepsItsBlockWhenThePageAddsOneBeforeIt) {
 
 TEST(BridgeSourceCopyTest, AStylesheetThePageKeepsOffStaysOff) {
     TestHTTPServer server(fixturePath("bridge"));
-    server.setBody(
-        "/off/page.html", "text/html; charset=utf-8",
-        pageWith("<style>.a { color: rgb(0, 0, 255); }</style>"
-                 "<style id=dark>.a { color: rgb(255, 0, 0); }</style>"
-                 "<script>document.getElementById('dark').sheet.disabled = true;</script>",
-                 "<p class=a>a</p>"));
     BridgePage page;
-    ASSERT_TRUE(page.load(server.url("/off/page.html")));
-    const std::string key = keyNamed(page, L("ページ内 CSS") + " 2");
-    ASSERT_TRUE(setVirtual(page, key, sourceOf(page, key).value("text", "")));
+    ASSERT_NO_FATAL_FAILURE(
+        loadPageWith(server, page, "/off/page.html",
+                     "<style>.a { color: rgb(0, 0, 255); }</style>"
+                     "<style id=dark>.a { color: rgb(255, 0, 0); }</style>"
+                     "<script>document.getElementById('dark').sheet.disabled = true;</script>",
+                     "<p class=a>a</p>"));
+    copyUnchanged(page, L("ページ内 CSS") + " 2");
     EXPECT_EQ(page.computedStyle(".a", "color"), "rgb(0, 0, 255)") << "copy in place";
     page.call("window.__quarnet.apply('', false)");
     EXPECT_EQ(page.computedStyle(".a", "color"), "rgb(0, 0, 255)") << "compare off";
@@ -277,17 +287,16 @@ TEST(BridgeSourceCopyTest, AStylesheetThePageKeepsOffStaysOff) {
 
 TEST(BridgeSourceCopyTest, ARedirectedStylesheetsCopyResolvesItsURLsWhereItCameFrom) {
     TestHTTPServer server(fixturePath("bridge"));
-    server.setBody("/moved/page.html", "text/html; charset=utf-8",
-                   pageWith("<link rel=stylesheet href=old/style.css>", "<p class=a>a</p>"));
     server.setStatus("/moved/old/style.css", 302);
     server.setHeader("/moved/old/style.css", "Location", "/moved/new/style.css");
     server.setBody("/moved/new/style.css", "text/css", ".a { background-image: url(dot.svg); }");
     BridgePage page;
-    ASSERT_TRUE(page.load(server.url("/moved/page.html")));
+    ASSERT_NO_FATAL_FAILURE(loadPageWith(server, page, "/moved/page.html",
+                                         "<link rel=stylesheet href=old/style.css>",
+                                         "<p class=a>a</p>"));
     const std::string before = page.computedStyle(".a", "background-image");
     ASSERT_EQ(before, "url(\"" + server.url("/moved/new/dot.svg") + "\")");
-    const std::string key = keyNamed(page, server.url("/moved/old/style.css"));
-    ASSERT_TRUE(setVirtual(page, key, sourceOf(page, key).value("text", "")));
+    copyUnchanged(page, server.url("/moved/old/style.css"));
     EXPECT_EQ(page.computedStyle(".a", "background-image"), before);
 }
 
