@@ -526,7 +526,8 @@
 
     // Replaces a state pseudo-class by its marker attribute wherever it occurs (inside :is()
     // and :not() too: a marked element is one in that state).
-    function substituteState(selector, state) {
+    // The selector with every plain :state written as its marker (or, given, as replacement).
+    function substituteState(selector, state, replacement = '[' + statePrefix + state + ']') {
         const replacements = [];
         walkSelector(selector, (kind, at, end, detail) => {
             if (kind === 'pseudo' && !detail.element && !detail.functional &&
@@ -540,7 +541,7 @@
         let result = '';
         let copied = 0;
         for (const [at, end] of replacements) {
-            result += selector.slice(copied, at) + '[' + statePrefix + state + ']';
+            result += selector.slice(copied, at) + replacement;
             copied = end;
         }
         return result + selector.slice(copied);
@@ -1152,7 +1153,8 @@
         const rules = rulesOf(sheet);
         if (rules) {
             walkStyleRules(rules, [], (rule, groups) => {
-                entries.push({ rule, selectorText: rule.selectorText, groups });
+                const own = pageSelectors.get(rule);
+                entries.push({ rule, selectorText: own === undefined ? rule.selectorText : own, groups });
             });
         }
         const analysis = text === null ? null : analyseText(text);
@@ -2079,6 +2081,31 @@
             .join(', ');
     }
 
+    // Whether the state stands inside a :not() of the selector.
+    function stateInsideNot(selector, state) {
+        let inside = false;
+        const open = [];
+        walkSelector(selector, (kind, at, end, detail) => {
+            if (kind !== 'pseudo') {
+                return;
+            }
+            while (open.length > 0 && open[open.length - 1].depth >= detail.depth) {
+                open.pop();
+            }
+            if (!detail.element && !detail.functional && detail.name === state &&
+                open.some((each) => each.name === 'not')) {
+                inside = true;
+            }
+            if (detail.functional) {
+                open.push({ name: detail.name, depth: detail.depth });
+            }
+        });
+        return inside;
+    }
+
+    // The page's own selectors of rules rewritten while a state is pinned.
+    const pageSelectors = new Map();
+
     // Whether anything in the document matches the selector.
     function matchesAnything(selector) {
         try {
@@ -2100,7 +2127,16 @@
             if (rule instanceof CSSStyleRule) {
                 const substituted = substituteState(rule.selectorText, variant);
                 const tested = substituted && standaloneSelector(substituted, parentSelector);
-                if (tested && matchesAnything(tested)) {
+                if (substituted && stateInsideNot(rule.selectorText, variant)) {
+                    // A copy can only add to the cascade, and the element is not really in
+                    // the state, so a rule for "not in the state" would go on applying: it is
+                    // rewritten in place, the marker counting as the state.
+                    copies.push({
+                        rule,
+                        rewrite: substituteState(rule.selectorText, variant,
+                            ':is(:' + variant + ', [' + statePrefix + variant + '])'),
+                    });
+                } else if (tested && matchesAnything(tested)) {
                     copies.push({ rule, selector: substituted });
                 }
                 if (rule.cssRules && rule.cssRules.length > 0) {
@@ -2138,8 +2174,12 @@
                 const copies = [];
                 collectPinCopies(rulesOf(sheet) || [], state, copies);
                 // From the last so that earlier positions stay valid.
-                for (const { rule, selector } of copies.reverse()) {
-                    insertPinCopy(sheet, rule, selector);
+                for (const { rule, selector, rewrite } of copies.reverse()) {
+                    if (rewrite) {
+                        rewritePinned(rule, rewrite);
+                    } else {
+                        insertPinCopy(sheet, rule, selector);
+                    }
                 }
             }
         }
@@ -2164,7 +2204,27 @@
         pinned.rules.push({ copy, parent, sheet });
     }
 
+    function rewritePinned(rule, selector) {
+        const own = pageSelectors.has(rule) ? pageSelectors.get(rule) : rule.selectorText;
+        try {
+            rule.selectorText = selector;
+        } catch (error) {
+            return;
+        }
+        if (rule.selectorText !== own) {
+            pageSelectors.set(rule, own);
+        }
+    }
+
     function unpinState() {
+        for (const [rule, own] of pageSelectors) {
+            try {
+                rule.selectorText = own;
+            } catch (error) {
+                // The sheet went away with its element.
+            }
+        }
+        pageSelectors.clear();
         for (const { copy, parent, sheet } of pinned.rules.reverse()) {
             try {
                 const position = Array.prototype.indexOf.call(parent.cssRules, copy);

@@ -211,6 +211,43 @@ TEST(BridgeStateReachTest, APinnedStateStylesWhatItStylesOnThePage) {
     EXPECT_NE(page.computedStyle("#far", "color"), "rgb(200, 0, 0)") << "nothing else hovers";
 }
 
+TEST(BridgeStateReachTest, RulesForNotBeingInTheStateStopWhileItIsPinned) {
+    TestHTTPServer server{fixturePath("bridge")};
+    server.setBody("/not/page.html", "text/html; charset=utf-8",
+                   "<!DOCTYPE html><html><head><meta charset=utf-8><style>"
+                   "a:hover { color: rgb(0, 0, 255) } a:not(:hover) { color: rgb(9, 9, 9) }"
+                   " a:not(:focus) { outline-color: rgb(7, 7, 7) }"
+                   "</style></head><body><a id=x href=#>x</a> <a id=y href=#>y</a></body></html>");
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/not/page.html")));
+    page.call("window.__quarnet.pick(true, false)");
+    const std::string rules = "[...document.styleSheets[0].cssRules].map(r => r.cssText)";
+    const json pageRules = page.callInPage(rules).value_or(json());
+    const auto pin = [&](const std::string& variant) {
+        const std::size_t before = page.messages().size();
+        page.call("window.__quarnet.setVariant(" + BridgePage::quoted(variant) + ")");
+        return page.waitForSelection(before).value_or(json());
+    };
+    ASSERT_TRUE(page.select("#x"));
+
+    const json hovered = pin("hover");
+    EXPECT_EQ(page.computedStyle("#x", "color"), "rgb(0, 0, 255)");
+    EXPECT_EQ(page.computedStyle("#y", "color"), "rgb(9, 9, 9)") << "others are not hovered";
+    // The report names the page's own selectors, as its text does.
+    bool named = false;
+    for (const json& match : hovered.value("matches", json::array())) {
+        named = named || match.value("selector", "") == "a:not(:hover)";
+    }
+    EXPECT_TRUE(named) << hovered.dump();
+    pin("focus");
+    EXPECT_EQ(page.computedStyle("#x", "color"), "rgb(9, 9, 9)");
+    EXPECT_NE(page.computedStyle("#x", "outline-color"), "rgb(7, 7, 7)");
+    EXPECT_EQ(page.computedStyle("#y", "outline-color"), "rgb(7, 7, 7)");
+
+    pin("normal");
+    EXPECT_EQ(page.callInPage(rules), pageRules) << "the page's selectors are its own again";
+}
+
 TEST(BridgeNestedStateTest, StateRulesWrittenWithNestingArePinnedToo) {
     TestHTTPServer server{fixturePath("bridge")};
     BridgePage page;
