@@ -954,12 +954,12 @@
 
     function serialisedRules(list) {
         return Array.from(list)
-            .filter((rule) => !(rule instanceof CSSImportRule) && !ownRules.has(rule))
+            .filter((rule) => !(rule instanceof CSSImportRule))
             .map((rule) => rule.cssText);
     }
 
-    // Whether the engine reads the text into the rules the sheet holds. Pinned states put
-    // copies inside grouping rules, so they are taken out while comparing.
+    // Whether the engine reads the text into the rules the sheet holds. A pinned state
+    // rewrites selectors, so it is undone while comparing.
     function textGivesItsRules(text, sheet) {
         const rules = rulesOf(sheet);
         if (!rules || typeof CSSStyleSheet !== 'function') {
@@ -1020,9 +1020,6 @@
     // rule is parsed alone inside its own context, and the k-th CSSOM rule with a given
     // serialised form is the k-th text rule that serialises to it.
 
-    // Rules the bridge inserted into page stylesheets (pinned states); never reported.
-    const ownRules = new WeakSet();
-    const ownTopLevelInsertions = new WeakMap();
     const sheetIndexes = new WeakMap();
     const textAnalyses = new Map();
 
@@ -1070,9 +1067,6 @@
     // rules' infos, outermost first. Nested style rules belong to their parent's body.
     function walkStyleRules(list, groups, visit) {
         for (const rule of Array.from(list)) {
-            if (ownRules.has(rule)) {
-                continue;
-            }
             if (rule instanceof CSSStyleRule) {
                 visit(rule, groups);
                 continue;
@@ -1137,7 +1131,7 @@
 
     function sheetSignature(sheet) {
         const rules = rulesOf(sheet);
-        return rules ? rules.length - (ownTopLevelInsertions.get(sheet) || 0) : -1;
+        return rules ? rules.length : -1;
     }
 
     // The entries of a stylesheet: each CSSOM style rule with what the editor calls it.
@@ -1652,7 +1646,7 @@
                 if (override.style && override.style.isConnected) {
                     placeOverrideStyle(override.style);
                 }
-                // A moved <style> has a new sheet, without the pinned state's copies; the
+                // A moved <style> has a new sheet, without the pinned state's rewrites; the
                 // new page sheet has rules of its own for the selection.
                 afterStyleChange();
                 if (currentSelection()) {
@@ -2039,12 +2033,12 @@
     }
 
     // ---------------------------------------------------------------------------------
-    // Pinned states: a copy of each rule that uses the state's pseudo-class, with a marker
-    // attribute in its place, inserted right after the original (same sheet, layer,
-    // conditions and cascade position), while the selected element and the ancestors the
-    // state spreads to carry the marker.
+    // Pinned states: each rule that uses the state's pseudo-class also matches a marker
+    // attribute in its place while the state is pinned (same sheet, layer, conditions and
+    // cascade position), and the selected element and the ancestors the state spreads to
+    // carry the marker.
 
-    const pinned = { rules: [], elements: [], state: null };
+    const pinned = { elements: [], state: null };
 
     function pinnedElements(element, variant) {
         if (!propagatingStates.has(variant)) {
@@ -2068,87 +2062,31 @@
         return sheets;
     }
 
-    // A nested style rule's selector standing on its own: "&" stands for the parent rule's
-    // elements, and a branch without it is relative to them.
-    function standaloneSelector(selector, parentSelector) {
-        if (!parentSelector) {
-            return selector;
-        }
-        const parent = ':is(' + parentSelector + ')';
-        return selectorBranches(selector)
-            .map((branch) => (branch.includes('&') ? branch.split('&').join(parent)
-                : parent + ' ' + branch))
-            .join(', ');
-    }
-
-    // Whether the state stands inside a :not() of the selector.
-    function stateInsideNot(selector, state) {
-        let inside = false;
-        const open = [];
-        walkSelector(selector, (kind, at, end, detail) => {
-            if (kind !== 'pseudo') {
-                return;
-            }
-            while (open.length > 0 && open[open.length - 1].depth >= detail.depth) {
-                open.pop();
-            }
-            if (!detail.element && !detail.functional && detail.name === state &&
-                open.some((each) => each.name === 'not')) {
-                inside = true;
-            }
-            if (detail.functional) {
-                open.push({ name: detail.name, depth: detail.depth });
-            }
-        });
-        return inside;
-    }
-
-    // The page's own selectors of rules rewritten while a state is pinned.
+    // The page's own selectors of the rules a pinned state has rewritten.
     const pageSelectors = new Map();
 
-    // Whether anything in the document matches the selector.
-    function matchesAnything(selector) {
-        try {
-            return document.querySelector(selector) !== null;
-        } catch (error) {
-            return false;
-        }
-    }
-
-    // A copy of every rule in which the state stands, with the state written as its marker,
-    // wherever the copy would apply: the marker is only on the pinned elements, so the copy
-    // styles what the state of those elements styles (themselves, a submenu, a sibling).
-    // parentSelector: the standalone selector of the style rule the list is nested in.
-    function collectPinCopies(list, variant, copies, parentSelector = null) {
+    // Every style rule in which the state stands, nested ones and those inside grouping rules
+    // included.
+    function collectStateRules(list, variant, found) {
         for (const rule of Array.from(list)) {
-            if (ownRules.has(rule)) {
-                continue;
-            }
             if (rule instanceof CSSStyleRule) {
-                const substituted = substituteState(rule.selectorText, variant);
-                const tested = substituted && standaloneSelector(substituted, parentSelector);
-                if (substituted && stateInsideNot(rule.selectorText, variant)) {
-                    // A copy can only add to the cascade, and the element is not really in
-                    // the state, so a rule for "not in the state" would go on applying: it is
-                    // rewritten in place, the marker counting as the state.
-                    copies.push({
-                        rule,
-                        rewrite: substituteState(rule.selectorText, variant,
-                            ':is(:' + variant + ', [' + statePrefix + variant + '])'),
-                    });
-                } else if (tested && matchesAnything(tested)) {
-                    copies.push({ rule, selector: substituted });
+                if (substituteState(rule.selectorText, variant) !== null) {
+                    found.push(rule);
                 }
                 if (rule.cssRules && rule.cssRules.length > 0) {
-                    collectPinCopies(rule.cssRules, variant, copies,
-                        standaloneSelector(rule.selectorText, parentSelector));
+                    collectStateRules(rule.cssRules, variant, found);
                 }
             } else if (groupingInfo(rule)) {
-                collectPinCopies(rule.cssRules, variant, copies, parentSelector);
+                collectStateRules(rule.cssRules, variant, found);
             }
         }
     }
 
+    // Pins a state by rewriting, for as long as it is pinned, each rule it stands in: the
+    // state becomes ":is(:state, [marker])", which has the same specificity and place in the
+    // cascade, and the marker is only on the pinned elements. So a rule reaches what the
+    // state of those elements styles (themselves, a submenu, a sibling), and a rule for not
+    // being in the state (":not(:hover)") stops for them.
     function pinState(variant) {
         unpinState();
         const element = currentSelection();
@@ -2171,40 +2109,17 @@
             .concat(overrideSheets());
         for (const sheet of sheets) {
             for (const state of states) {
-                const copies = [];
-                collectPinCopies(rulesOf(sheet) || [], state, copies);
-                // From the last so that earlier positions stay valid.
-                for (const { rule, selector, rewrite } of copies.reverse()) {
-                    if (rewrite) {
-                        rewritePinned(rule, rewrite);
-                    } else {
-                        insertPinCopy(sheet, rule, selector);
-                    }
+                const found = [];
+                collectStateRules(rulesOf(sheet) || [], state, found);
+                const marker = ':is(:' + state + ', [' + statePrefix + state + '])';
+                for (const rule of found) {
+                    rewriteSelector(rule, substituteState(rule.selectorText, state, marker));
                 }
             }
         }
     }
 
-    function insertPinCopy(sheet, rule, selector) {
-        const parent = rule.parentRule || sheet;
-        const position = Array.prototype.indexOf.call(parent.cssRules, rule);
-        if (position < 0) {
-            return;
-        }
-        try {
-            parent.insertRule(selector + ' { ' + rule.style.cssText + ' }', position + 1);
-        } catch (error) {
-            return;
-        }
-        const copy = parent.cssRules[position + 1];
-        ownRules.add(copy);
-        if (parent === sheet) {
-            ownTopLevelInsertions.set(sheet, (ownTopLevelInsertions.get(sheet) || 0) + 1);
-        }
-        pinned.rules.push({ copy, parent, sheet });
-    }
-
-    function rewritePinned(rule, selector) {
+    function rewriteSelector(rule, selector) {
         const own = pageSelectors.has(rule) ? pageSelectors.get(rule) : rule.selectorText;
         try {
             rule.selectorText = selector;
@@ -2225,20 +2140,6 @@
             }
         }
         pageSelectors.clear();
-        for (const { copy, parent, sheet } of pinned.rules.reverse()) {
-            try {
-                const position = Array.prototype.indexOf.call(parent.cssRules, copy);
-                if (position >= 0) {
-                    parent.deleteRule(position);
-                    if (parent === sheet) {
-                        ownTopLevelInsertions.set(sheet, ownTopLevelInsertions.get(sheet) - 1);
-                    }
-                }
-            } catch (error) {
-                // The sheet went away with its element.
-            }
-        }
-        pinned.rules = [];
         pinned.elements = [];
         pinned.state = null;
         const markers = stateVariants.map((variant) => '[' + statePrefix + variant + ']');

@@ -62,7 +62,7 @@ TEST(BridgeApplyTest, StylesheetsThePageAddsLaterStayBeneathTheOverride) {
     const std::string css = "#box { color: rgb(200, 0, 0); }\n"
                             "#box:hover { outline-style: solid; }";
     ASSERT_EQ(applyCall(page, css, true), json(true));
-    // A pinned state's copies live in the override's sheet, which a move replaces.
+    // A pinned state rewrites the override's own rules, which a move replaces.
     page.call("window.__quarnet.setVariant('hover', false)");
     ASSERT_EQ(page.computedStyle("#box", "outline-style"), "solid");
 

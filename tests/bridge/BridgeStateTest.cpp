@@ -275,7 +275,7 @@ TEST(BridgeNestedStateTest, StateRulesWrittenWithNestingArePinnedToo) {
 
     pin("normal");
     EXPECT_EQ(page.computedStyle("#label", "letter-spacing"), "normal");
-    EXPECT_EQ(page.callInPage(rulesText), before) << "every copy is gone again";
+    EXPECT_EQ(page.callInPage(rulesText), before) << "every rewrite is undone";
 }
 
 } // namespace
