@@ -56,6 +56,7 @@ class Window;
 namespace quarnet {
 
 class BackgroundWriter;
+class CSSInspector;
 class CSSEditorView;
 class CSSSourcePicker;
 class ItemPicker;
@@ -281,6 +282,10 @@ public:
     void refreshBraceWarning();
     // The editor text as the model sees it.
     [[nodiscard]] std::string editorText() const;
+    // The same in UTF-16, the form the CSS model reads; the editor keeps it.
+    [[nodiscard]] std::u16string editorText16() const;
+    // An inspector on the editor text that answers from the editor's own rule scan.
+    [[nodiscard]] CSSInspector editorInspector() const;
 
     // ---- Windows, menus and layout -----------------------------------------------------
     void setupMenu();

@@ -179,8 +179,7 @@ void AppDelegate::replaceCode(const std::string& text, Undo undo) {
 }
 
 void AppDelegate::selectRuleInEditor(const CSSRule& rule, Reveal reveal) {
-    setEditorSelection(CSSDocument(code ? code->text16() : std::u16string()).editingRange(rule),
-                       reveal);
+    setEditorSelection(CSSDocument(editorText16()).editingRange(rule), reveal);
 }
 
 void AppDelegate::setEditorSelection(TextRange range, Reveal reveal) {
@@ -284,14 +283,21 @@ void AppDelegate::refreshBraceWarning() {
     if (!braceWarning) {
         return;
     }
-    const std::string message =
-        braceMessage(CSSBraceEditing::issue(code ? code->text16() : std::u16string()));
+    const std::string message = braceMessage(CSSBraceEditing::issue(editorText16()));
     braceWarning->set_text(message);
     braceWarning->set_visible(!message.empty());
 }
 
 std::string AppDelegate::editorText() const {
     return code ? code->text() : std::string();
+}
+
+std::u16string AppDelegate::editorText16() const {
+    return code ? code->text16() : std::u16string();
+}
+
+CSSInspector AppDelegate::editorInspector() const {
+    return code ? code->inspector() : CSSInspector(std::u16string());
 }
 
 } // namespace quarnet

@@ -3,7 +3,6 @@
 // Every answer that arrives later checks that nothing it was computed from has moved on.
 
 #include "app/App.hpp"
-#include "app/CSSEditorView.hpp"
 #include "app/InspectorFieldState.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/model/ColorText.hpp"
@@ -128,7 +127,7 @@ void AppDelegate::applyProperty(const std::string& property,
         std::optional<std::u16string> changed;
         if (target) {
             // The editor still holds textThen (checked above): its readings are this text's.
-            const CSSInspector inspector = code ? code->inspector() : CSSInspector(text);
+            const CSSInspector inspector = editorInspector();
             changed = inspector.changing(property16, value, *target);
         } else if (!activeSource && !ruleContext) {
             if (previewVariant == hoverVariant && currentSelector == variantSelector() &&

@@ -3,7 +3,6 @@
 // last selection report.
 
 #include "app/App.hpp"
-#include "app/CSSEditorView.hpp"
 #include "app/ColorSwatch.hpp"
 #include "app/InspectorFieldState.hpp"
 #include "app/InspectorRows.hpp"
@@ -88,7 +87,7 @@ std::string hintText(bool complete, bool enabled) {
 
 void AppDelegate::refreshFields() {
     // The editor keeps one UTF-16 copy and one scan per text revision; reuse them.
-    const CSSInspector inspector = code ? code->inspector() : CSSInspector(toUtf16(editorText()));
+    const CSSInspector inspector = editorInspector();
     const std::optional<CSSRule> rule = inspectorRule();
     const Values values = rule ? inspector.values(*rule) : Values();
     const bool complete = inspector.isComplete();
@@ -103,10 +102,8 @@ void AppDelegate::refreshFields() {
             // A rule with this selector that is not identified uniquely must not be duplicated
             // by the first edit; without one, that edit creates it.
             const std::u16string wanted = toUtf16(currentSelector);
-            const std::vector<CSSRule> scanned =
-                code ? std::vector<CSSRule>() : inspector.document().allRules();
-            const std::vector<CSSRule>& rules = code ? code->allRules() : scanned;
-            const bool exists = std::any_of(rules.begin(), rules.end(), [&](const CSSRule& each) {
+            const auto rules = inspector.allRules();
+            const bool exists = std::any_of(rules->begin(), rules->end(), [&](const CSSRule& each) {
                 return each.selector == wanted;
             });
             enabled = !exists && !ruleContext;

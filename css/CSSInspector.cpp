@@ -196,6 +196,13 @@ std::optional<CSSRule> CSSInspector::rule(TextRange at) const {
     return std::move(visitor.innermost);
 }
 
+std::shared_ptr<const std::vector<CSSRule>> CSSInspector::allRules() const {
+    if (reading) {
+        return reading->rules;
+    }
+    return std::make_shared<const std::vector<CSSRule>>(source.allRules());
+}
+
 std::optional<CSSRule> CSSInspector::innermost(const std::vector<CSSRule>& rules, TextRange at) {
     const CSSRule* found = nullptr;
     for (const CSSRule& rule : rules) {

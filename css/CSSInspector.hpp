@@ -37,6 +37,8 @@ public:
     [[nodiscard]] bool isComplete() const;
     // The innermost rule whose whole range contains the range; none in an incomplete text.
     [[nodiscard]] std::optional<CSSRule> rule(TextRange at) const;
+    // CSSDocument::allRules of the text: the reading's when given, else a fresh scan.
+    [[nodiscard]] std::shared_ptr<const std::vector<CSSRule>> allRules() const;
     // The same choice among rules already read: the shortest whose whole range contains the
     // range, the earliest among equals.
     [[nodiscard]] static std::optional<CSSRule> innermost(const std::vector<CSSRule>& rules,

@@ -1,5 +1,4 @@
 #include "app/App.hpp"
-#include "app/CSSEditorView.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
@@ -54,7 +53,7 @@ void AppDelegate::applyCSS() {
     cacheDocument();
     const std::string text = editorText();
     // The editor keeps its text as UTF-16 too; copying it costs less than converting again.
-    const CSSDocument document(code ? code->text16() : toUtf16(text));
+    const CSSDocument document(editorText16());
     const bool braceError = document.braceError();
 
     if (activeSource) {

@@ -1,5 +1,4 @@
 #include "app/App.hpp"
-#include "app/CSSEditorView.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/model/ControlItems.hpp"
 #include "app/widgets/ItemPicker.hpp"
@@ -59,9 +58,7 @@ std::optional<VirtualCopyInfo> virtualCopyInfo(const AppDelegate& controller) {
         }
     }
     if (const auto rule = controller.targetRule()) {
-        info.line = CSSDocument(controller.code ? controller.code->text16()
-                                                : toUtf16(controller.editorText()))
-                        .selectorLine(*rule);
+        info.line = CSSDocument(controller.editorText16()).selectorLine(*rule);
     }
     return info;
 }

@@ -180,8 +180,7 @@ void AppDelegate::finishVirtualSelection(const VirtualRecord& record, const std:
         if (const auto rule = targetRule()) {
             selectRuleInEditor(*rule, Reveal::yes);
             refreshNavigator();
-            const auto number =
-                CSSDocument(code ? code->text16() : toUtf16(editorText())).selectorLine(*rule);
+            const auto number = CSSDocument(editorText16()).selectorLine(*rule);
             line = L("仮想コピー: %@ • %@ 行付近 • 元ファイルは変更しません", source, number);
         } else {
             line = L("仮想コピーを開きました。元テキストとの正確な規則対応を確認できないため、"
