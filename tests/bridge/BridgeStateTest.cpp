@@ -185,49 +185,59 @@ TEST_F(BridgeStateTest, BrowseModeAndQuietResetRemoveEveryMarker) {
     // No report for the quiet reset: the next one is the next selection's.
     ASSERT_TRUE(page.select("#menu"));
     EXPECT_EQ(page.messages().size(), quiet + 1);
-    // The page's stylesheet is as it was: no inserted copies left.
+    // The page's stylesheet is as it was: every pinned rule has its own selector again.
     EXPECT_EQ(sheetText(), pageRules);
 }
 
-TEST(BridgeStateReachTest, APinnedStateStylesWhatItStylesOnThePage) {
+// Pages of their own: a style block and a body, served and loaded in edit mode.
+class BridgeStatePageTest : public ::testing::Test {
+protected:
+    void open(const std::string& path, const std::string& styles, const std::string& body) {
+        server.setBody(path, "text/html; charset=utf-8",
+                       "<!DOCTYPE html><html><head><meta charset=utf-8><style>" + styles +
+                           "</style></head><body>" + body + "</body></html>");
+        open(path);
+    }
+    void open(const std::string& path) {
+        ASSERT_TRUE(page.load(server.url(path)));
+        page.call("window.__quarnet.pick(true, false)");
+    }
+
+    json pin(const std::string& variant) {
+        const std::size_t before = page.messages().size();
+        page.call("window.__quarnet.setVariant(" + BridgePage::quoted(variant) + ")");
+        const auto report = page.waitForSelection(before);
+        EXPECT_TRUE(report) << variant;
+        return report.value_or(json());
+    }
+
     TestHTTPServer server{fixturePath("bridge")};
-    server.setBody("/reach/page.html", "text/html; charset=utf-8",
-                   "<!DOCTYPE html><html><head><meta charset=utf-8><style>"
-                   ".sub { display: none } #menu:hover .sub { display: block }"
-                   " .tip { color: rgb(1, 1, 1) } #menu:hover + .tip { color: rgb(0, 0, 255) }"
-                   " .other:hover .sub { color: rgb(200, 0, 0) }"
-                   "</style></head><body><nav id=menu>menu<ul class=sub><li>item</li></ul></nav>"
-                   "<p class=tip>tip</p><div class=other><ul class=sub id=far></ul></div>"
-                   "</body></html>");
     BridgePage page;
-    ASSERT_TRUE(page.load(server.url("/reach/page.html")));
-    page.call("window.__quarnet.pick(true, false)");
+};
+
+TEST_F(BridgeStatePageTest, APinnedStateStylesWhatItStylesOnThePage) {
+    ASSERT_NO_FATAL_FAILURE(
+        open("/reach/page.html",
+             ".sub { display: none } #menu:hover .sub { display: block }"
+             " .tip { color: rgb(1, 1, 1) } #menu:hover + .tip { color: rgb(0, 0, 255) }"
+             " .other:hover .sub { color: rgb(200, 0, 0) }",
+             "<nav id=menu>menu<ul class=sub><li>item</li></ul></nav>"
+             "<p class=tip>tip</p><div class=other><ul class=sub id=far></ul></div>"));
     ASSERT_TRUE(page.select("#menu"));
-    const std::size_t before = page.messages().size();
-    page.call("window.__quarnet.setVariant('hover')");
-    ASSERT_TRUE(page.waitForSelection(before));
+    pin("hover");
     EXPECT_EQ(page.computedStyle("#menu .sub", "display"), "block") << "a submenu opens";
     EXPECT_EQ(page.computedStyle(".tip", "color"), "rgb(0, 0, 255)") << "a sibling follows";
     EXPECT_NE(page.computedStyle("#far", "color"), "rgb(200, 0, 0)") << "nothing else hovers";
 }
 
-TEST(BridgeStateReachTest, RulesForNotBeingInTheStateStopWhileItIsPinned) {
-    TestHTTPServer server{fixturePath("bridge")};
-    server.setBody("/not/page.html", "text/html; charset=utf-8",
-                   "<!DOCTYPE html><html><head><meta charset=utf-8><style>"
-                   "a:hover { color: rgb(0, 0, 255) } a:not(:hover) { color: rgb(9, 9, 9) }"
-                   " a:not(:focus) { outline-color: rgb(7, 7, 7) }"
-                   "</style></head><body><a id=x href=#>x</a> <a id=y href=#>y</a></body></html>");
-    BridgePage page;
-    ASSERT_TRUE(page.load(server.url("/not/page.html")));
-    page.call("window.__quarnet.pick(true, false)");
+TEST_F(BridgeStatePageTest, RulesForNotBeingInTheStateStopWhileItIsPinned) {
+    ASSERT_NO_FATAL_FAILURE(
+        open("/not/page.html",
+             "a:hover { color: rgb(0, 0, 255) } a:not(:hover) { color: rgb(9, 9, 9) }"
+             " a:not(:focus) { outline-color: rgb(7, 7, 7) }",
+             "<a id=x href=#>x</a> <a id=y href=#>y</a>"));
     const std::string rules = "[...document.styleSheets[0].cssRules].map(r => r.cssText)";
     const json pageRules = page.callInPage(rules).value_or(json());
-    const auto pin = [&](const std::string& variant) {
-        const std::size_t before = page.messages().size();
-        page.call("window.__quarnet.setVariant(" + BridgePage::quoted(variant) + ")");
-        return page.waitForSelection(before).value_or(json());
-    };
     ASSERT_TRUE(page.select("#x"));
 
     const json hovered = pin("hover");
@@ -248,18 +258,10 @@ TEST(BridgeStateReachTest, RulesForNotBeingInTheStateStopWhileItIsPinned) {
     EXPECT_EQ(page.callInPage(rules), pageRules) << "the page's selectors are its own again";
 }
 
-TEST(BridgeNestedStateTest, StateRulesWrittenWithNestingArePinnedToo) {
-    TestHTTPServer server{fixturePath("bridge")};
-    BridgePage page;
-    ASSERT_TRUE(page.load(server.url("/pages/nested-states.html")));
-    page.call("window.__quarnet.pick(true, false)");
+TEST_F(BridgeStatePageTest, StateRulesWrittenWithNestingArePinnedToo) {
+    ASSERT_NO_FATAL_FAILURE(open("/pages/nested-states.html"));
     const std::string rulesText = "document.styleSheets[0].cssRules[0].cssText";
     const json before = page.callInPage(rulesText).value_or(json());
-    const auto pin = [&](const std::string& variant) {
-        const std::size_t reports = page.messages().size();
-        page.call("window.__quarnet.setVariant(" + BridgePage::quoted(variant) + ")");
-        EXPECT_TRUE(page.waitForSelection(reports)) << variant;
-    };
 
     ASSERT_TRUE(page.select("#card"));
     pin("hover");
