@@ -9,7 +9,7 @@
 #include "preview/Downloads.hpp"
 #include "stylesheets/CSSSourcePicker.hpp"
 #include "tabs/PreviewTab.hpp"
-#include "tabs/model/UUIDText.hpp"
+#include "tabs/model/FileURL.hpp"
 
 #include <gtkmm/applicationwindow.h>
 #include <webkit/webkit.h>
@@ -35,8 +35,23 @@ AppDelegate::~AppDelegate() {
     closeDialogs(*this);
 }
 
-void AppDelegate::renewVirtualRequest() {
-    virtualRequest = freshUUID();
+PreviewTabState& AppDelegate::tabState() {
+    g_assert(activeTab);
+    return activeTab->state;
+}
+
+const PreviewTabState& AppDelegate::tabState() const {
+    g_assert(activeTab);
+    return activeTab->state;
+}
+
+std::optional<std::filesystem::path> AppDelegate::cssFile() const {
+    const std::optional<std::string>& url = tabState().cssFile;
+    return url ? filePath(*url) : std::nullopt;
+}
+
+void AppDelegate::bindCSSFile(const std::optional<std::filesystem::path>& file) {
+    tabState().cssFile = file ? fileURL(*file) : std::nullopt;
 }
 
 } // namespace quarnet

@@ -12,6 +12,7 @@
 #include "platform/SignalConnection.hpp"
 #include "preview/model/PageRecords.hpp"
 #include "stylesheets/model/VirtualRecord.hpp"
+#include "tabs/model/PreviewTabState.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -125,44 +126,25 @@ public:
     std::map<std::string, std::string> computed;
     std::vector<MatchRecord> matched;
 
-    // ---- Editing state -----------------------------------------------------------------
-    std::optional<std::filesystem::path> cssFile;
-    bool dirty = false;
+    // ---- Editing -----------------------------------------------------------------------
+    // The editing state itself (override CSS, copies, the bound file, the selection and the
+    // rule locator) is the active tab's: see tabState().
     bool updating = false;
     DeferredTask pending;
-    bool enabled = true;
-    std::optional<std::string> activeSource;
     std::string virtualRequest;
-    std::string overrideCSS;
-    std::map<std::string, std::string> virtualCache;
     std::vector<SourceRecord> sourceRecords;
     std::vector<AncestorRecord> ancestorRecords;
 
-    // ---- Rule locator ------------------------------------------------------------------
-    std::optional<std::vector<std::string>> ruleContext;
-    std::int64_t ruleOccurrence = 0;
-
     // ---- Navigation --------------------------------------------------------------------
     std::int64_t navigationGeneration = 0;
-    std::optional<std::filesystem::path> selectedLocalRoot;
-    bool documentCommitted = false;
-
-    // ---- Selected element --------------------------------------------------------------
-    std::string currentSelector;
-    std::string selectedElement;
-    std::optional<std::string> selectedCopySelector;
 
     // ---- Views ---------------------------------------------------------------------------
-    // The controller owns both windows and, until the first tab adopts them, the first tab's
-    // views. The plain pointers here and below point at widgets their windows own and at the
-    // active tab's views, which the tab owns.
+    // The controller owns both windows. The plain pointers here and below point at widgets
+    // their windows own and at the active tab's views, which the tab owns.
     std::unique_ptr<Gtk::ApplicationWindow> window;        // the CSS editor window
     std::unique_ptr<Gtk::ApplicationWindow> previewWindow; // the preview window
     WebKitWebView* web = nullptr;                          // the active tab's web view
     CSSEditorView* code = nullptr;                         // the active tab's code editor
-    // The first tab's views exist from setupWindow on, until the first tab adopts them.
-    std::unique_ptr<CSSEditorView> firstEditor;
-    GObjectPtr<WebKitWebView> firstWebView;
 
     // Preview window.
     Gtk::Entry* address = nullptr;
@@ -200,6 +182,15 @@ public:
     Gtk::Label* sourceInfo = nullptr;
     Gtk::Label* inspectorHint = nullptr;
     Gtk::Notebook* propertyTabs = nullptr;
+
+    // ---- The active tab's state ---------------------------------------------------------
+    // What the user edits and selects lives in the active tab alone; there is always one
+    // once the windows are built.
+    [[nodiscard]] PreviewTabState& tabState();
+    [[nodiscard]] const PreviewTabState& tabState() const;
+    // The CSS file the editor text is bound to (the tab keeps it as a file: URL).
+    [[nodiscard]] std::optional<std::filesystem::path> cssFile() const;
+    void bindCSSFile(const std::optional<std::filesystem::path>& file);
 
     // ---- Page bridge calls -------------------------------------------------------------
     // Evaluates a bridge call in the active web view; the completion runs only while that
@@ -241,7 +232,11 @@ public:
     void toggleSpacing();
     void toggleCSS();
     void changeWidth();
+    // Forgets the selected element: the tab's selection and rule locator, and the views.
     void clearSelection();
+    // Empties the views of the selection (selector field, matches, hierarchy, computed
+    // values) and voids the work on it, leaving the tab's own selection as it is.
+    void clearSelectionViews();
     // The mode switch shows edit mode.
     [[nodiscard]] bool isEditMode() const;
     // Puts text into the selector field unless it already shows it, as a program change.
@@ -255,6 +250,9 @@ public:
     void selectMatchRow();
     void pickMatch();
     void showOverrides();
+    // The editor leaves a virtual copy or file for the override CSS: nothing is bound to it
+    // and the titles say so; the caller puts the text in place.
+    void leaveCopyForOverrides();
 
     // ---- Element actions ---------------------------------------------------------------
     void showElementMenu(const SelectionReport& report);
@@ -371,8 +369,24 @@ public:
     void closePreviewTab(int index);
     void requestClosePreviewTab(PreviewTab& tab);
 
-    // Fresh identity for virtualRequest.
+    // ---- What an event makes stale (app/Invalidations.cpp) -----------------------------
+    // Fresh identity for virtualRequest: a virtual copy on its way is not opened.
     void renewVirtualRequest();
+    // Voids an inspector edit still waiting for the typing pause or for the page's check of
+    // its value (inspectorPending, propertyEditRevision).
+    void forgetFieldEdits();
+    // Voids the work on the selected element: its inspector edits and a virtual copy on its
+    // way for its rule (forgetFieldEdits, virtualRequest).
+    void forgetElementWork();
+    // Voids a scroll to a located rule not yet done and a copy on its way that would locate
+    // one (editorRevealRevision, virtualRequest).
+    void forgetRuleReveal();
+    // Voids the answers of every bridge call and stylesheet fetch sent to the page on screen
+    // (navigationGeneration).
+    void forgetPageAnswers();
+    // Voids everything under way for the tab leaving the screen, its typing not yet applied
+    // included (pending, forgetPageAnswers, forgetElementWork).
+    void forgetTabWork();
 
 private:
     // Open modal dialogs and file choosers; while any is open, tab commands wait.

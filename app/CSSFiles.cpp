@@ -63,8 +63,8 @@ std::optional<std::string> writeFileReplacing(const std::filesystem::path& file,
 // workspace says so at once, so a restart after a crash never binds the text to the file
 // the tab had before.
 void bindToFile(AppDelegate& controller, const std::filesystem::path& file) {
-    controller.cssFile = file;
-    controller.dirty = false;
+    controller.bindCSSFile(file);
+    controller.tabState().dirty = false;
     controller.setDocumentEdited(false);
     controller.setWindowTitle("Quarnet — " + displayName(file));
     controller.persistPreviewWorkspace();
@@ -81,7 +81,7 @@ void AppDelegate::copyCSS() {
 }
 
 void AppDelegate::confirmReplace(std::function<void()> action) {
-    if (!dirty) {
+    if (!tabState().dirty) {
         action();
         return;
     }
@@ -144,16 +144,17 @@ void AppDelegate::readCSS(const std::filesystem::path& file) {
 }
 
 void AppDelegate::reloadCSS() {
-    if (!cssFile) {
-        if (activeSource) {
+    const std::optional<std::filesystem::path> file = cssFile();
+    if (!file) {
+        if (tabState().activeSource) {
             VirtualRecord record;
-            record.key = *activeSource;
+            record.key = *tabState().activeSource;
             // The page may navigate on its own while the question is open; the reload is only
             // for the copy that is still open on the same document of the same tab.
             confirmReplace(
                 TrackedCallback<void()>(*this, [this, record, generation = navigationGeneration,
                                                 remembered = tabIdentity(activeTab)] {
-                    if (activeSource != record.key || navigationGeneration != generation ||
+                    if (tabState().activeSource != record.key || navigationGeneration != generation ||
                         tabIdentity(activeTab) != remembered) {
                         return;
                     }
@@ -164,12 +165,12 @@ void AppDelegate::reloadCSS() {
         }
         return;
     }
-    confirmReplace(TrackedCallback<void()>(*this, [this, file = *cssFile] { readCSS(file); }));
+    confirmReplace(TrackedCallback<void()>(*this, [this, file = *file] { readCSS(file); }));
 }
 
 void AppDelegate::saveCSS() {
-    if (cssFile) {
-        writeCSS(*cssFile);
+    if (const std::optional<std::filesystem::path> file = cssFile()) {
+        writeCSS(*file);
     } else {
         saveAs();
     }
@@ -182,9 +183,9 @@ void AppDelegate::saveAs() {
     const auto remembered = tabIdentity(activeTab);
     FileChoice choice{
         FileChooserAction::save, L("CSS を別名で保存…"), cssFileFilter(), "override.css", {}};
-    if (cssFile) {
-        choice.proposedName = displayName(*cssFile);
-        choice.folder = cssFile->parent_path();
+    if (const std::optional<std::filesystem::path> file = cssFile()) {
+        choice.proposedName = displayName(*file);
+        choice.folder = file->parent_path();
     }
     chooseFile(*this, *window, choice,
                TrackedCallback<void(std::optional<std::filesystem::path>)>(

@@ -113,9 +113,9 @@ void AppDelegate::textDidChange(CSSEditorView& editor) {
         return;
     }
     ++editorRevealRevision;
-    dirty = true;
+    tabState().dirty = true;
     setDocumentEdited(true);
-    ++propertyEditRevision; // a pending inspector edit is now stale
+    forgetFieldEdits();
     syncRuleFromCaret();
     // The controller owns `pending`, whose destruction drops the work.
     pending.schedule(typingPause, [this] { applyCSS(); });
@@ -130,7 +130,7 @@ void AppDelegate::textViewDidChangeSelection(CSSEditorView& editor) {
     }
     programmaticSelection.reset();
     ++editorRevealRevision;
-    ++propertyEditRevision;
+    forgetFieldEdits();
     syncRuleFromCaret();
     refreshNavigator();
     refreshFields();
@@ -142,18 +142,18 @@ void AppDelegate::syncRuleFromCaret() {
     }
     const auto rule = code->ruleAt(code->selection());
     if (rule) {
-        currentSelector = toUtf8(rule->selector);
-        showSelectorText(currentSelector);
+        tabState().selector = toUtf8(rule->selector);
+        showSelectorText(tabState().selector);
         setRuleLocator(*rule);
     } else {
-        ruleContext.reset();
-        currentSelector.clear();
-        showSelectorText(currentSelector);
+        tabState().context.reset();
+        tabState().selector.clear();
+        showSelectorText(tabState().selector);
     }
 }
 
 void AppDelegate::replaceCode(const std::string& text, Undo undo) {
-    ++propertyEditRevision;
+    forgetFieldEdits();
     ++editorRevealRevision;
     if (code) {
         const UpdatingScope filling(*this);
@@ -173,7 +173,7 @@ void AppDelegate::replaceCode(const std::string& text, Undo undo) {
         }
         programmaticSelection = code->selection();
     }
-    dirty = true;
+    tabState().dirty = true;
     setDocumentEdited(true);
     applyCSS();
 }
@@ -272,8 +272,8 @@ void AppDelegate::pickRule() {
         return;
     }
     const CSSRule rule = code->allRules()[*index - 1];
-    currentSelector = toUtf8(rule.selector);
-    showSelectorText(currentSelector);
+    tabState().selector = toUtf8(rule.selector);
+    showSelectorText(tabState().selector);
     setRuleLocator(rule);
     setEditorSelection(CSSDocument(code->text16()).editingRange(rule), Reveal::yes);
     refreshFields();

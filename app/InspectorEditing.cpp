@@ -59,16 +59,16 @@ void AppDelegate::controlTextDidChange(const std::string& property) {
     if (!field) {
         return;
     }
-    inspectorPending.cancel();
-    ++propertyEditRevision;
+    // A newer edit of any field replaces the one still waiting.
+    forgetFieldEdits();
     if (isComposing(*field)) {
         return; // the end of the composition calls again
     }
     inspectorPending.schedule(typingPause, [this, property, revision = propertyEditRevision,
-                                            selectorThen = currentSelector,
-                                            sourceThen = activeSource] {
-        if (propertyEditRevision != revision || currentSelector != selectorThen ||
-            activeSource != sourceThen || !fieldOf(fields, property)) {
+                                            selectorThen = tabState().selector,
+                                            sourceThen = tabState().activeSource] {
+        if (propertyEditRevision != revision || tabState().selector != selectorThen ||
+            tabState().activeSource != sourceThen || !fieldOf(fields, property)) {
             return;
         }
         applyProperty(property, std::nullopt);
@@ -83,7 +83,7 @@ void AppDelegate::applyProperty(const std::string& property,
                                 std::optional<std::string> explicitValue) {
     inspectorPending.cancel();
     Gtk::Entry* field = fieldOf(fields, property);
-    if (updating || !field || !field->get_sensitive() || currentSelector.empty()) {
+    if (updating || !field || !field->get_sensitive() || tabState().selector.empty()) {
         return;
     }
     if (!explicitValue && isBeingEdited(*field) && isComposing(*field)) {
@@ -102,17 +102,17 @@ void AppDelegate::applyProperty(const std::string& property,
     }
 
     const std::string textThen = editorText();
-    const std::optional<std::string> sourceThen = activeSource;
-    const std::string selectorThen = currentSelector;
+    const std::optional<std::string> sourceThen = tabState().activeSource;
+    const std::string selectorThen = tabState().selector;
     const std::int64_t generationThen = navigationGeneration;
     const std::optional<CSSRule> target = inspectorRule();
     const std::int64_t revision = ++propertyEditRevision;
 
-    const std::string script = validateScript(currentSelector, property, toUtf8(value));
+    const std::string script = validateScript(tabState().selector, property, toUtf8(value));
     eval(script, [this, property, explicitValue, raw, value, textThen, sourceThen, selectorThen,
                   generationThen, target, revision](const ScriptResult& result) {
         if (propertyEditRevision != revision || editorText() != textThen ||
-            activeSource != sourceThen || currentSelector != selectorThen ||
+            tabState().activeSource != sourceThen || tabState().selector != selectorThen ||
             navigationGeneration != generationThen) {
             return;
         }
@@ -129,16 +129,16 @@ void AppDelegate::applyProperty(const std::string& property,
             // The editor still holds textThen (checked above): its readings are this text's.
             const CSSInspector inspector = editorInspector();
             changed = inspector.changing(property16, value, *target);
-        } else if (!activeSource && !ruleContext) {
-            if (previewVariant == hoverVariant && currentSelector == variantSelector() &&
+        } else if (!tabState().activeSource && !tabState().context) {
+            if (previewVariant == hoverVariant && tabState().selector == variantSelector() &&
                 !value.empty()) {
-                changed = appendingHoverRule(text, toUtf16(currentSelector), property16, value);
+                changed = appendingHoverRule(text, toUtf16(tabState().selector), property16, value);
                 // The new rule becomes the target, and the next hover edit finds it there.
-                ruleContext = std::vector<std::string>{toUtf8(hoverMediaCondition)};
-                ruleOccurrence = 0;
+                tabState().context = std::vector<std::string>{toUtf8(hoverMediaCondition)};
+                tabState().occurrence = 0;
             } else {
                 CSSDocument document(text);
-                document.set(property16, value, toUtf16(currentSelector));
+                document.set(property16, value, toUtf16(tabState().selector));
                 changed = std::move(document.text);
             }
         }

@@ -93,20 +93,20 @@ void AppDelegate::refreshFields() {
     const bool complete = inspector.isComplete();
 
     bool enabled = false;
-    if (complete && !currentSelector.empty()) {
+    if (complete && !tabState().selector.empty()) {
         if (rule) {
             enabled = inspector.editable(*rule);
-        } else if (activeSource) {
+        } else if (tabState().activeSource) {
             enabled = false; // a virtual copy is edited in its own rules only
         } else {
             // A rule with this selector that is not identified uniquely must not be duplicated
             // by the first edit; without one, that edit creates it.
-            const std::u16string wanted = toUtf16(currentSelector);
+            const std::u16string wanted = toUtf16(tabState().selector);
             const auto rules = inspector.allRules();
             const bool exists = std::any_of(rules->begin(), rules->end(), [&](const CSSRule& each) {
                 return each.selector == wanted;
             });
-            enabled = !exists && !ruleContext;
+            enabled = !exists && !tabState().context;
         }
     }
 

@@ -54,9 +54,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         const UpdatingScope filling(*this);
         code->setText(draft);
     }
-    overrideCSS = editorText();
-    virtualCache = virtualDrafts(virtualDraftURL());
-    dirty = !editorText().empty();
+    tabState().overrideCSS = editorText();
+    tabState().virtualCache = virtualDrafts(virtualDraftURL());
 
     initializePreviewTabs(std::nullopt);
     refreshNavigator();
@@ -86,8 +85,7 @@ bool AppDelegate::windowShouldClose(Gtk::ApplicationWindow& closing) {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    inspectorPending.cancel();
-    pending.cancel();
+    forgetTabWork();
     if (window) {
         persistPreviewWorkspace();
         finishWorkspaceWrites();

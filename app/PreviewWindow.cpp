@@ -167,9 +167,6 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     content.append(panes);
     content.append(bottomRow);
 
-    // The first tab's web view, until the first tab adopts it.
-    firstWebView = makePreviewView();
-    web = firstWebView.get();
     holder.show(GTK_WIDGET(web), previewWidthPreset(0));
     return content;
 }

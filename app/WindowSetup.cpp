@@ -2,6 +2,7 @@
 // first tab's views.
 
 #include "app/App.hpp"
+#include "tabs/PreviewTab.hpp"
 #include "app/CSSEditorView.hpp"
 #include "app/Styles.hpp"
 #include "app/WindowSizes.hpp"
@@ -88,12 +89,14 @@ void AppDelegate::setupWindow() {
     applySize(*previewWindow, previewAutosaveName, placement.previewContent);
     applySize(*window, editorAutosaveName, placement.editorContent);
 
+    // The first tab exists with the windows: its views are the ones they show.
+    tabs.push_back(makePreviewTab(std::nullopt));
+    activeTab = tabs.front().get();
+    web = activeTab->view.get();
+    code = activeTab->editor.get();
+
     previewWindow->set_child(buildPreviewContents());
     window->set_child(buildEditorContents());
-
-    firstEditor = std::make_unique<CSSEditorView>();
-    code = firstEditor.get();
-    configureEditorView(*code);
     attachCodeEditor();
 
     connectWindow(*window);

@@ -112,15 +112,15 @@ void AppDelegate::showElementMenu(const SelectionReport& report) {
 }
 
 void AppDelegate::copySelector() {
-    copyElementSelector(selectedCopySelector.value_or(selectedElement));
+    copyElementSelector(tabState().copySelector.value_or(tabState().element));
 }
 
 void AppDelegate::copyElementPath() {
-    copyElementSelector(selectedElement);
+    copyElementSelector(tabState().element);
 }
 
 void AppDelegate::copyElementSelector(const std::string& text) {
-    if (selectedElement.empty() || text.empty()) {
+    if (tabState().element.empty() || text.empty()) {
         return;
     }
     Glib::RefPtr<Gdk::Clipboard> clipboard =

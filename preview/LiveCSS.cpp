@@ -56,14 +56,14 @@ void AppDelegate::applyCSS() {
     const CSSDocument document(editorText16());
     const bool braceError = document.braceError();
 
-    if (activeSource) {
-        eval(setVirtualScript(*activeSource, text), [this](const ScriptResult& result) {
+    if (tabState().activeSource) {
+        eval(setVirtualScript(*tabState().activeSource, text), [this](const ScriptResult& result) {
             if (result.value != nlohmann::json(true)) {
                 setStatus(L("サイトの制限で仮想 CSS を反映できません。元の CSS を維持します。"));
             }
         });
     }
-    eval(applyScript(overrideCSS, enabled), [this, sent = overrideCSS](const ScriptResult& result) {
+    eval(applyScript(tabState().overrideCSS, tabState().enabled), [this, sent = tabState().overrideCSS](const ScriptResult& result) {
         if (result.value == nlohmann::json(false)) {
             setStatus(
                 L("サイトの CSP 等により追加 CSS を反映できません。コードは保持しています。"));
@@ -73,7 +73,7 @@ void AppDelegate::applyCSS() {
             // cannot hold @import rules; the rest applies, and the user should know why
             // the imported rules do not.
             eval(overrideImportsDroppedScript(), [this, sent](const ScriptResult& dropped) {
-                if (dropped.value == nlohmann::json(true) && overrideCSS == sent) {
+                if (dropped.value == nlohmann::json(true) && tabState().overrideCSS == sent) {
                     setStatus(L("このページの CSP により、追加 CSS の @import は反映されません。"));
                 }
             });
@@ -83,7 +83,7 @@ void AppDelegate::applyCSS() {
 
     if (braceError) {
         setStatus(L("CSS の { } を確認してください（一部は反映されない場合があります）"));
-    } else if (enabled) {
+    } else if (tabState().enabled) {
         setStatus(L("ローカル反映中 • 元サイトには保存しません"));
     } else {
         setStatus(L("変更前を表示中 • CSS は保持されています"));

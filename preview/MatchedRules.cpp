@@ -28,18 +28,20 @@ void AppDelegate::pickMatch() {
 
 void AppDelegate::showOverrides() {
     // Pending inspector edits and virtual-copy loads were meant for the copy.
-    ++propertyEditRevision;
-    renewVirtualRequest();
-    inspectorPending.cancel();
-    // The copy's edits stay in virtualCache under its key.
+    forgetElementWork();
+    // The copy's edits stay in the tab's virtual cache under its key.
     cacheDocument();
-    activeSource.reset();
-    cssFile.reset();
-    ruleContext.reset();
+    tabState().context.reset();
+    leaveCopyForOverrides();
+    replaceCode(tabState().overrideCSS, Undo::discardHistory);
+}
+
+void AppDelegate::leaveCopyForOverrides() {
+    tabState().activeSource.reset();
+    bindCSSFile(std::nullopt);
     if (editorTitle) {
         editorTitle->set_text(L("ローカル追加 CSS"));
     }
-    replaceCode(overrideCSS, Undo::discardHistory);
     setWindowTitle(L("Quarnet — ローカル追加 CSS"));
 }
 

@@ -95,9 +95,6 @@ void takeBackShownPage(AppDelegate& controller, PreviewTab& tab) {
     const std::optional<PreviewLocation>& location = tab.shownPage->location;
     tab.state.location = location;
     tab.localRoot = location && location->localRoot ? filePath(*location->localRoot) : std::nullopt;
-    if (&tab == controller.activeTab) {
-        controller.selectedLocalRoot = tab.localRoot;
-    }
     const char* title = webkit_web_view_get_title(tab.view.get());
     tab.pageTitle = title ? std::optional<std::string>(title) : std::nullopt;
     controller.persistPreviewWorkspace();
@@ -136,7 +133,6 @@ void AppDelegate::loadDemo() {
     PreviewTab& tab = *activeTab;
     if (tab.restoringDraft) {
         // The tab's restored selection is selected again once the page has loaded.
-        selectedLocalRoot.reset();
         tab.localRoot.reset();
     } else {
         clearSelection();
@@ -223,11 +219,10 @@ void AppDelegate::didStartNavigation(WebKitWebView* view) {
         }
         return;
     }
-    ++navigationGeneration;
+    forgetPageAnswers();
     sourceRecords.clear();
-    documentCommitted = false;
     if (!tab->restoringDraft) {
-        if (activeSource) {
+        if (tabState().activeSource) {
             showOverrides();
         }
         clearSelection();
@@ -242,9 +237,6 @@ void AppDelegate::didCommitNavigation(WebKitWebView* view) {
     }
     tab->loadTimeout.cancel();
     tab->committed = true;
-    if (view == web) {
-        documentCommitted = true;
-    }
     if (const char* uri = webkit_web_view_get_uri(view)) {
         tab->remember(pageAddress(uri));
     }
@@ -266,9 +258,6 @@ void AppDelegate::didFinishNavigation(WebKitWebView* view) {
     const char* title = webkit_web_view_get_title(view);
     tab->pageTitle = title ? std::optional<std::string>(title) : std::nullopt;
     if (const char* uri = webkit_web_view_get_uri(view)) {
-        if (view == web) {
-            tab->localRoot = selectedLocalRoot;
-        }
         tab->remember(pageAddress(uri));
     }
     if (view == web) {
@@ -294,9 +283,6 @@ void AppDelegate::didFailNavigation(WebKitWebView* view, const GError* error) {
         // still speaks.
         if (!tab->committed) {
             tab->committed = tab->shownPage.has_value();
-            if (view == web) {
-                documentCommitted = tab->committed;
-            }
             if (refused && latest) {
                 takeBackShownPage(*this, *tab);
             }

@@ -40,11 +40,11 @@ void AppDelegate::showSelectorText(const std::string& text) {
 }
 
 std::string AppDelegate::variantSelector() const {
-    return quarnet::variantSelector(selectedElement, previewVariant);
+    return quarnet::variantSelector(tabState().element, previewVariant);
 }
 
 void AppDelegate::changePreviewVariant() {
-    if (!isEditMode() || selectedElement.empty() || !variantPicker) {
+    if (!isEditMode() || tabState().element.empty() || !variantPicker) {
         return;
     }
     const std::optional<std::string> variant = previewVariantValue(variantPicker->get_selected());
@@ -53,31 +53,28 @@ void AppDelegate::changePreviewVariant() {
     if (!variant || *variant == previewVariant) {
         return;
     }
-    inspectorPending.cancel();
-    ++propertyEditRevision;
-    renewVirtualRequest();
+    forgetElementWork();
     previewVariant = *variant;
     // The rule of the new state is found when the page reports in it.
-    currentSelector.clear();
-    showSelectorText(currentSelector);
-    ruleContext.reset();
+    tabState().selector.clear();
+    showSelectorText(tabState().selector);
+    tabState().context.reset();
     refreshFields();
     eval(setVariantScript(*variant));
 }
 
 void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
-    renewVirtualRequest();
-    ++editorRevealRevision;
+    forgetRuleReveal();
     cacheDocument();
 
     const std::string target = variantSelector();
-    const auto overrideRules = CSSDocument(toUtf16(overrideCSS)).allRules();
+    const auto overrideRules = CSSDocument(toUtf16(tabState().overrideCSS)).allRules();
     if (const auto rule = variantRule(overrideRules, toUtf16(target), previewVariant)) {
-        if (activeSource) {
+        if (tabState().activeSource) {
             showOverrides();
         }
-        currentSelector = toUtf8(rule->selector);
-        showSelectorText(currentSelector);
+        tabState().selector = toUtf8(rule->selector);
+        showSelectorText(tabState().selector);
         setRuleLocator(*rule);
         selectRuleInEditor(*rule, Reveal::yes);
         refreshNavigator();
@@ -91,20 +88,20 @@ void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
         }
     }
 
-    if (trigger == VirtualTrigger::automatic && previewVariant == normalVariant && activeSource) {
+    if (trigger == VirtualTrigger::automatic && previewVariant == normalVariant && tabState().activeSource) {
         // The copy the user is working in stays; its rule for the element is found by name.
-        ruleContext.reset();
-        currentSelector = target;
-        showSelectorText(currentSelector);
+        tabState().context.reset();
+        tabState().selector = target;
+        showSelectorText(tabState().selector);
         return;
     }
 
-    if (activeSource) {
+    if (tabState().activeSource) {
         showOverrides();
     }
-    ruleContext.reset();
-    currentSelector = target;
-    showSelectorText(currentSelector);
+    tabState().context.reset();
+    tabState().selector = target;
+    showSelectorText(tabState().selector);
     if (previewVariant != normalVariant) {
         // Nothing is written yet: the first inspector edit appends the state's rule.
         setStatus(L("この状態の編集を追加 CSS に保存します。"));
@@ -123,19 +120,16 @@ void AppDelegate::changeMode() {
     const bool editing = isEditMode();
     if (editing) {
         if (variantPicker) {
-            variantPicker->set_sensitive(!selectedElement.empty());
+            variantPicker->set_sensitive(!tabState().element.empty());
         }
     } else {
-        renewVirtualRequest();
-        ++editorRevealRevision;
+        forgetRuleReveal();
         if (previewVariant != normalVariant) {
             // The state's rule no longer applies; the element itself stays selected.
-            ++propertyEditRevision;
-            renewVirtualRequest();
-            inspectorPending.cancel();
-            currentSelector = selectedElement;
-            showSelectorText(currentSelector);
-            ruleContext.reset();
+            forgetElementWork();
+            tabState().selector = tabState().element;
+            showSelectorText(tabState().selector);
+            tabState().context.reset();
             computed.clear();
             matched.clear();
             reloadMatchTable();
@@ -156,7 +150,7 @@ void AppDelegate::toggleSpacing() {
 }
 
 void AppDelegate::toggleCSS() {
-    enabled = !compare || compare->get_active();
+    tabState().enabled = !compare || compare->get_active();
     applyCSS();
 }
 
@@ -170,20 +164,25 @@ void AppDelegate::changeWidth() {
 }
 
 void AppDelegate::clearSelection() {
-    ++editorRevealRevision;
+    PreviewTabState& state = tabState();
+    state.context.reset();
+    state.element.clear();
+    state.copySelector.reset();
+    state.selector.clear();
+    clearSelectionViews();
+    refreshFields();
+}
+
+void AppDelegate::clearSelectionViews() {
+    forgetRuleReveal();
+    forgetElementWork();
     resetPreviewVariant();
-    ++propertyEditRevision;
-    renewVirtualRequest();
-    ruleContext.reset();
     ancestorRecords.clear();
     if (ancestorPicker) {
         ancestorPicker->setItems({L("編集モードで要素を選択")});
         ancestorPicker->selectIndex(0);
     }
-    selectedElement.clear();
-    selectedCopySelector.reset();
-    currentSelector.clear();
-    showSelectorText(currentSelector);
+    showSelectorText("");
     computed.clear();
     matched.clear();
     reloadMatchTable();
@@ -199,7 +198,6 @@ void AppDelegate::clearSelection() {
     if (sourceInfo) {
         sourceInfo->set_text(L("要素を選択すると、関連する CSS を表示します。"));
     }
-    refreshFields();
 }
 
 } // namespace quarnet

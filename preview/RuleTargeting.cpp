@@ -23,12 +23,12 @@ const std::vector<CSSRule>& editorRules(const AppDelegate& controller) {
 } // namespace
 
 RuleLocator::Locator ruleLocator(const AppDelegate& controller) {
-    RuleLocator::Locator locator{toUtf16(controller.currentSelector), std::nullopt,
-                                 controller.ruleOccurrence};
-    if (controller.ruleContext) {
+    RuleLocator::Locator locator{toUtf16(controller.tabState().selector), std::nullopt,
+                                 controller.tabState().occurrence};
+    if (controller.tabState().context) {
         std::vector<std::u16string> context;
-        context.reserve(controller.ruleContext->size());
-        for (const auto& entry : *controller.ruleContext) {
+        context.reserve(controller.tabState().context->size());
+        for (const auto& entry : *controller.tabState().context) {
             context.push_back(toUtf16(entry));
         }
         locator.context = std::move(context);
@@ -43,12 +43,12 @@ void AppDelegate::setRuleLocator(const CSSRule& rule) {
     for (const auto& entry : rule.context) {
         context.push_back(toUtf8(entry));
     }
-    ruleContext = std::move(context);
-    ruleOccurrence = located.occurrence;
+    tabState().context = std::move(context);
+    tabState().occurrence = located.occurrence;
 }
 
 std::optional<CSSRule> AppDelegate::targetRule() const {
-    if (!ruleContext) {
+    if (!tabState().context) {
         return std::nullopt;
     }
     return RuleLocator::target(editorRules(*this), ruleLocator(*this));

@@ -9,8 +9,8 @@ namespace quarnet {
 
 class AppDelegate;
 
-// The controller's rule locator (currentSelector, ruleContext, ruleOccurrence) in the
-// model's terms, for callers that resolve it against rules they already scanned.
+// The active tab's rule locator (its selector, context and occurrence) in the model's terms,
+// for callers that resolve it against rules they already scanned.
 [[nodiscard]] RuleLocator::Locator ruleLocator(const AppDelegate& controller);
 
 } // namespace quarnet

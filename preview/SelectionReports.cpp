@@ -1,4 +1,5 @@
 #include "app/App.hpp"
+#include "tabs/PreviewTab.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/model/ControlItems.hpp"
 #include "app/widgets/ItemPicker.hpp"
@@ -47,12 +48,12 @@ guint variantPosition(const std::string& variant) {
 }
 
 std::optional<VirtualCopyInfo> virtualCopyInfo(const AppDelegate& controller) {
-    if (!controller.activeSource) {
+    if (!controller.tabState().activeSource) {
         return std::nullopt;
     }
     VirtualCopyInfo info{"CSS", std::nullopt};
     for (const SourceRecord& record : controller.sourceRecords) {
-        if (record.key == controller.activeSource) {
+        if (record.key == controller.tabState().activeSource) {
             info.name = record.name.value_or("CSS");
             break;
         }
@@ -67,7 +68,7 @@ std::optional<VirtualCopyInfo> virtualCopyInfo(const AppDelegate& controller) {
 
 void AppDelegate::didReceiveScriptMessage(WebKitUserContentManager* manager, JSCValue* message) {
     // Only the shown tab's committed document speaks; the bridge runs in the top frame only.
-    if (!web || manager != webkit_web_view_get_user_content_manager(web) || !documentCommitted) {
+    if (!web || manager != webkit_web_view_get_user_content_manager(web) || !activeTab->committed) {
         return;
     }
     const auto body = toJson(message);
@@ -85,7 +86,7 @@ void AppDelegate::didReceiveScriptMessage(WebKitUserContentManager* manager, JSC
     const std::int64_t generation = navigationGeneration;
     eval(documentIDScript(),
          [this, generation, report = std::move(*report)](const ScriptResult& result) {
-             if (generation != navigationGeneration || !documentCommitted || !result.value ||
+             if (generation != navigationGeneration || !activeTab->committed || !result.value ||
                  *result.value != nlohmann::json(report.documentID)) {
                  return;
              }
@@ -116,21 +117,19 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
     const bool editMode = isEditMode();
     {
         const UpdatingScope filling(*this);
-        if (element != selectedElement) {
+        if (element != tabState().element) {
             // Another element: whatever was located or pending for the last one is void.
-            currentSelector = element;
+            tabState().selector = element;
             showSelectorText(element);
-            ruleContext.reset();
-            ++propertyEditRevision;
-            renewVirtualRequest();
-            inspectorPending.cancel();
+            tabState().context.reset();
+            forgetElementWork();
         } else if (variant != previewVariant && editMode) {
             // The user has just pinned another state; this report still shows the old one.
             return;
         }
 
-        selectedElement = element;
-        selectedCopySelector = report.copySelector;
+        tabState().element = element;
+        tabState().copySelector = report.copySelector;
         previewVariant = variant;
         if (variantPicker) {
             variantPicker->set_sensitive(editMode);
@@ -189,12 +188,12 @@ void AppDelegate::selectTyped() {
         return;
     }
     const std::string text(trimWhiteSpace(std::string(selector->get_text())));
-    if (text == currentSelector) {
+    if (text == tabState().selector) {
         return;
     }
-    ++propertyEditRevision;
-    ruleContext.reset();
-    currentSelector = text;
+    forgetFieldEdits();
+    tabState().context.reset();
+    tabState().selector = text;
     refreshFields();
     eval(selectScript(text, UserAsked::yes));
 }

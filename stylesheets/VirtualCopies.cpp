@@ -70,19 +70,16 @@ FetchedText readAnswer(const ScriptResult& result) {
 } // namespace
 
 void AppDelegate::cacheDocument() {
-    (activeSource ? virtualCache[*activeSource] : overrideCSS) = editorText();
+    (tabState().activeSource ? tabState().virtualCache[*tabState().activeSource] : tabState().overrideCSS) = editorText();
 }
 
 void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
                               VirtualTrigger trigger) {
     // A pending inspector edit was meant for the text the editor shows now.
-    ++propertyEditRevision;
-    inspectorPending.cancel();
-
-    renewVirtualRequest();
+    forgetElementWork();
     const std::string name = virtualCopyName(record);
 
-    if (activeSource == record.key && load == VirtualLoad::cacheFirst) {
+    if (tabState().activeSource == record.key && load == VirtualLoad::cacheFirst) {
         // The copy is already in the editor: its undo history and any typing not yet
         // applied stay; only the rule and the source line follow the record.
         if (trigger == VirtualTrigger::user) {
@@ -134,8 +131,8 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
             std::string text = *fetched.text;
             if (fetch.load == VirtualLoad::cacheFirst) {
                 // A returning copy shows its draft, not the page's text of the moment.
-                if (const auto draft = virtualCache.find(fetch.record.key);
-                    draft != virtualCache.end()) {
+                if (const auto draft = tabState().virtualCache.find(fetch.record.key);
+                    draft != tabState().virtualCache.end()) {
                     text = draft->second;
                 }
             }
@@ -145,9 +142,9 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
                 return;
             }
 
-            activeSource = fetch.record.key;
-            cssFile.reset();
-            ruleContext.reset();
+            tabState().activeSource = fetch.record.key;
+            bindCSSFile(std::nullopt);
+            tabState().context.reset();
             if (editorTitle) {
                 editorTitle->set_text(L("仮想 CSS"));
             }
@@ -172,10 +169,10 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
 
 void AppDelegate::finishVirtualSelection(const VirtualRecord& record, const std::string& source) {
     if (record.selector) {
-        currentSelector = *record.selector;
-        showSelectorText(currentSelector);
-        ruleContext = record.context;
-        ruleOccurrence = record.occurrence;
+        tabState().selector = *record.selector;
+        showSelectorText(tabState().selector);
+        tabState().context = record.context;
+        tabState().occurrence = record.occurrence;
         std::string line;
         if (const auto rule = targetRule()) {
             selectRuleInEditor(*rule, Reveal::yes);

@@ -63,7 +63,6 @@ void AppDelegate::rememberRequestedPreview(const std::string& url,
     tab.restoringDraft = false;
     tab.finished = false;
     tab.pageTitle.reset();
-    selectedLocalRoot = root;
     tab.localRoot = root;
     tab.remember(url);
     persistDraft();
@@ -107,34 +106,34 @@ void AppDelegate::completeActiveNavigation() {
 
     // The copy's key names the document it was taken from (for local pages the local-scheme
     // address, stable across runs); a page that now lands elsewhere does not get it.
-    if (wasRestoring && activeSource && viewURL && !sheetKeyBelongsTo(*activeSource, *viewURL)) {
+    if (wasRestoring && tabState().activeSource && viewURL && !sheetKeyBelongsTo(*tabState().activeSource, *viewURL)) {
         showOverrides();
         clearSelection();
     }
     refreshSources();
 
-    if (wasRestoring && activeSource && web) {
+    if (wasRestoring && tabState().activeSource && web) {
         // The new document loads the stylesheet's own text first, so that the copy can take
         // its place; only then is the copy applied and the element selected again.
         TrackedCallback<void(const ScriptResult&)> restore(
             *this, [this, view = WeakRef<WebKitWebView>(web), generation = navigationGeneration,
-                    key = *activeSource, element = selectedElement](const ScriptResult&) {
+                    key = *tabState().activeSource, element = tabState().element](const ScriptResult&) {
                 const GObjectPtr<WebKitWebView> asked = view.lock();
                 if (!asked || asked.get() != web || generation != navigationGeneration ||
-                    activeSource != key) {
+                    tabState().activeSource != key) {
                     return;
                 }
                 applyCSS();
-                if (!element.empty() && selectedElement == element) {
+                if (!element.empty() && tabState().element == element) {
                     eval(selectScript(element, UserAsked::no));
                 }
             });
-        callAsyncFunction(web, bridgeWorldName(), sourceBody(), sourceArguments(*activeSource),
+        callAsyncFunction(web, bridgeWorldName(), sourceBody(), sourceArguments(*tabState().activeSource),
                           [restore = std::move(restore)](ScriptResult result) { restore(result); });
     } else if (wasRestoring) {
         applyCSS();
-        if (!selectedElement.empty()) {
-            eval(selectScript(selectedElement, UserAsked::no));
+        if (!tabState().element.empty()) {
+            eval(selectScript(tabState().element, UserAsked::no));
         }
     } else {
         applyCSS();

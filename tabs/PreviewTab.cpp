@@ -39,6 +39,11 @@ PreviewTab::~PreviewTab() {
     tearDown();
 }
 
+void PreviewTab::restore(PreviewTabState restored) {
+    state = std::move(restored);
+    localRoot = localRootOf(state);
+}
+
 void PreviewTab::remember(const std::string& url) {
     if (const auto demo = CSSLocalization::demoURL(); demo && *demo == url) {
         state.location.reset();

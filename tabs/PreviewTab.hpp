@@ -35,6 +35,8 @@ public:
     PreviewTabState state;
     const GObjectPtr<WebKitWebView> view;
     const std::unique_ptr<CSSEditorView> editor;
+    // What the workspace does not keep: the editor's scroll origin, the folder a local page
+    // may read, the page's title and how far its load has come.
     ScrollPoint editorOrigin;
     std::optional<std::filesystem::path> localRoot;
     std::optional<std::string> pageTitle;
@@ -57,6 +59,8 @@ public:
     // Signal handlers on the view and its content manager; dropped at tear-down.
     std::vector<SignalConnection> connections;
 
+    // Takes over a restored tab's state, before anything was loaded in the view.
+    void restore(PreviewTabState restored);
     // Records a loaded address into state.location.
     void remember(const std::string& url);
     [[nodiscard]] bool matches(std::optional<std::int64_t> navigationSerial) const;

@@ -83,28 +83,24 @@ void AppDelegate::initializePreviewTabs(const std::optional<PreviewWorkspace>& g
     const std::optional<PreviewWorkspace> workspace = given ? given : readWorkspace();
     std::vector<PreviewTabState> states =
         workspace ? restorableTabs(*workspace) : std::vector<PreviewTabState>();
-    if (states.empty()) {
-        PreviewTabState fresh;
-        fresh.overrideCSS = overrideCSS;
-        fresh.virtualCache = virtualCache;
-        states.push_back(std::move(fresh));
-    }
 
-    // The first tab takes over the views the windows were built with.
-    std::vector<std::unique_ptr<PreviewTab>> restored;
-    for (PreviewTabState& state : states) {
-        if (restored.empty() && firstWebView && firstEditor) {
-            restored.push_back(std::make_unique<PreviewTab>(
-                std::move(state), std::move(firstWebView), std::move(firstEditor)));
+    // Without a workspace the tab the windows were built with keeps the start-up draft;
+    // otherwise it becomes the first restored tab, and the others follow it.
+    if (tabs.empty()) {
+        tabs.push_back(makePreviewTab(std::nullopt));
+    }
+    tabs.resize(1);
+    for (std::size_t index = 0; index < states.size(); ++index) {
+        if (index == 0) {
+            tabs.front()->restore(std::move(states.front()));
         } else {
-            restored.push_back(makeTab(*this, std::move(state)));
+            tabs.push_back(makeTab(*this, std::move(states[index])));
         }
     }
-    tabs = std::move(restored);
     PreviewTab& first = *tabs.front();
     activeTab = &first;
     if (web != first.view.get() || code != first.editor.get()) {
-        // Without the windows' own views (no windows yet) the first tab's are put in place.
+        // Without windows the first tab's views are put in place here.
         web = first.view.get();
         code = first.editor.get();
         attachCodeEditor();
@@ -164,17 +160,14 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
     if (web && activeTab && activeTab->committed) {
         evaluateScript(web, bridgeWorldName(), resetVariantScript());
     }
-    inspectorPending.cancel();
-    pending.cancel();
     // Answers still on their way are for the outgoing page.
-    ++propertyEditRevision;
-    ++navigationGeneration;
-    renewVirtualRequest();
+    forgetTabWork();
 
     {
         const UpdatingScope switching(*this);
         sourceRecords.clear();
-        clearSelection();
+        // The outgoing tab keeps its selection for its return; only the views let go of it.
+        clearSelectionViews();
 
         activeTab = &tab;
         web = tab.view.get();
@@ -190,16 +183,11 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
         if (std::exchange(tab.invalidateEditorOnReturn, false)) {
             // The page navigated while out of sight: the copy open in the editor belongs to a
             // document that is gone, so the editor returns to the override CSS.
-            if (activeSource && code) {
-                activeSource.reset();
-                cssFile.reset();
-                code->setText(overrideCSS);
+            if (tabState().activeSource && code) {
+                leaveCopyForOverrides();
+                code->setText(tabState().overrideCSS);
                 code->clearUndoHistory();
                 setEditorViewport(ScrollPoint{0, 0});
-                if (editorTitle) {
-                    editorTitle->set_text(L("ローカル追加 CSS"));
-                }
-                setWindowTitle(L("Quarnet — ローカル追加 CSS"));
                 refreshBraceWarning();
             }
             clearSelection();
@@ -232,18 +220,9 @@ void AppDelegate::snapshotActiveTab() {
     PreviewTabState& state = tab.state;
     if (tab.finished && web && !webkit_web_view_is_loading(web)) {
         if (const auto address = viewAddress(web)) {
-            tab.localRoot = selectedLocalRoot;
             tab.remember(*address);
         }
     }
-    state.overrideCSS = overrideCSS;
-    state.virtualCache = virtualCache;
-    state.activeSource = activeSource;
-    state.selector = currentSelector;
-    state.element = selectedElement;
-    state.copySelector = selectedCopySelector;
-    state.context = ruleContext;
-    state.occurrence = ruleOccurrence;
     if (code) {
         const TextRange selection = code->selection();
         state.selectionStart = selection.location;
@@ -253,48 +232,34 @@ void AppDelegate::snapshotActiveTab() {
     state.editorTitle =
         editorTitle ? std::optional<std::string>(editorTitle->get_text()) : std::nullopt;
     state.windowTitle = windowTitle();
-    state.cssFile = cssFile ? fileURL(*cssFile) : std::nullopt;
-    state.dirty = dirty;
     if (mode) {
         state.editing = isEditMode();
     }
-    state.enabled = enabled;
     if (widthPicker) {
         state.width = static_cast<std::int64_t>(widthPicker->get_selected());
     }
 }
 
 void AppDelegate::hydrateTab(PreviewTab& tab) {
-    const PreviewTabState& state = tab.state;
-    overrideCSS = state.overrideCSS;
-    virtualCache = state.virtualCache;
-    activeSource = state.activeSource;
-    if (activeSource && !virtualCache.count(*activeSource)) {
+    PreviewTabState& state = tab.state;
+    if (state.activeSource && !state.virtualCache.count(*state.activeSource)) {
         // A copy without its text would be replaced by the override CSS in the page and
         // saved under the copy's key: the editor shows the override CSS instead.
-        activeSource.reset();
+        state.activeSource.reset();
     }
-    cssFile = state.cssFile ? filePath(*state.cssFile) : std::nullopt;
-    dirty = state.dirty;
-    selectedLocalRoot = tab.localRoot;
-    documentCommitted = tab.committed;
-    currentSelector = state.selector;
-    selectedElement = state.element;
-    ruleContext = state.context;
-    ruleOccurrence = state.occurrence;
-    selectedCopySelector = state.copySelector;
-    showSelectorText(currentSelector);
+    showSelectorText(state.selector);
 
     if (editorTitle) {
         editorTitle->set_text(state.editorTitle.value_or(L("ローカル追加 CSS")));
     }
     setWindowTitle(state.windowTitle.value_or(L("Quarnet — CSS エディタ")));
-    setDocumentEdited(dirty);
+    setDocumentEdited(state.dirty);
 
     if (code) {
         const UpdatingScope filling(*this);
-        const auto copy = activeSource ? virtualCache.find(*activeSource) : virtualCache.end();
-        const std::string& text = copy != virtualCache.end() ? copy->second : overrideCSS;
+        const auto copy = state.activeSource ? state.virtualCache.find(*state.activeSource)
+                                             : state.virtualCache.end();
+        const std::string& text = copy != state.virtualCache.end() ? copy->second : state.overrideCSS;
         if (code->text() != text) {
             code->setText(text);
         }
@@ -312,9 +277,8 @@ void AppDelegate::hydrateTab(PreviewTab& tab) {
     if (mode) {
         mode->selectSegment(state.editing ? editSegment : browseSegment);
     }
-    enabled = state.enabled;
     if (compare) {
-        setActiveSilently(*compare, enabled);
+        setActiveSilently(*compare, state.enabled);
     }
     if (widthPicker) {
         selectSilently(*widthPicker, widthIndex(state.width));
@@ -346,7 +310,7 @@ void AppDelegate::loadTabIfNeeded(PreviewTab& tab) {
     }
     if (const auto webAddress = PreviewLocation::webURL(location->url);
         webAddress && !location->localRoot) {
-        selectedLocalRoot.reset();
+        tab.localRoot.reset();
         if (address) {
             address->set_text(addressFieldText(*webAddress));
         }
@@ -358,7 +322,6 @@ void AppDelegate::loadTabIfNeeded(PreviewTab& tab) {
         const auto root = filePath(*location->localRoot);
         const auto local = file && root ? localPageURL(*file, *root) : std::nullopt;
         if (local) {
-            selectedLocalRoot = root;
             tab.localRoot = root;
             if (address) {
                 address->set_text(addressFieldText(location->url));

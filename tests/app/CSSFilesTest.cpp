@@ -66,13 +66,13 @@ TEST_P(CSSRoundTripTest, SavingAndReadingBackKeepsEveryByte) {
     controller().replaceCode(GetParam().text, Undo::discardHistory);
     controller().writeCSS(file);
     EXPECT_EQ(fileBytes(file), GetParam().text);
-    EXPECT_FALSE(controller().dirty);
+    EXPECT_FALSE(controller().tabState().dirty);
 
     controller().replaceCode("other {}", Undo::discardHistory);
     controller().readCSS(file);
     EXPECT_EQ(controller().editorText(), GetParam().text);
-    EXPECT_EQ(controller().cssFile, file);
-    EXPECT_FALSE(controller().dirty);
+    EXPECT_EQ(controller().cssFile(), file);
+    EXPECT_FALSE(controller().tabState().dirty);
     EXPECT_FALSE(controller().code->canUndo());
     EXPECT_EQ(controller().windowTitle(), "Quarnet — round-trip.css");
     EXPECT_EQ(status(), L("CSS を読み込みました"));
@@ -119,9 +119,9 @@ TEST_P(UnreadableCSSTest, ShowsAnErrorAndChangesNothing) {
               L("CSS ファイル「%@」を読み込めませんでした", "unreadable.css"));
     EXPECT_TRUE(controller().isShowingDialog());
     EXPECT_EQ(controller().editorText(), text);
-    EXPECT_EQ(controller().cssFile, bound);
+    EXPECT_EQ(controller().cssFile(), bound);
     EXPECT_EQ(controller().windowTitle(), title);
-    EXPECT_TRUE(controller().dirty);
+    EXPECT_TRUE(controller().tabState().dirty);
 
     EXPECT_TRUE(respondToDialog(Gtk::ResponseType::OK));
     EXPECT_TRUE(waitForNoDialog());
@@ -159,7 +159,7 @@ TEST_F(CSSFilesTest, TheWorkspaceKnowsAtOnceWhichFileTheTextBelongsTo) {
 
 TEST_F(CSSFilesTest, ReplacingUnsavedTextAsksFirstAndReturnCancels) {
     typeText("x");
-    ASSERT_TRUE(controller().dirty);
+    ASSERT_TRUE(controller().tabState().dirty);
     const std::string text = controller().editorText();
 
     controller().openCSS();
@@ -183,7 +183,7 @@ TEST_F(CSSFilesTest, ReplacingUnsavedTextAsksFirstAndReturnCancels) {
     EXPECT_TRUE(waitForNoDialog());
     EXPECT_FALSE(fileChooserRequest());
     EXPECT_EQ(controller().editorText(), text);
-    EXPECT_TRUE(controller().dirty);
+    EXPECT_TRUE(controller().tabState().dirty);
 
     // Escape and the close button answer nothing either.
     controller().openCSS();
@@ -202,8 +202,8 @@ TEST_F(CSSFilesTest, ReplacingUnsavedTextAsksFirstAndReturnCancels) {
     writeFile(file, "chosen {}");
     EXPECT_TRUE(answerFileChooser(file));
     EXPECT_EQ(controller().editorText(), "chosen {}");
-    EXPECT_EQ(controller().cssFile, file);
-    EXPECT_FALSE(controller().dirty);
+    EXPECT_EQ(controller().cssFile(), file);
+    EXPECT_FALSE(controller().tabState().dirty);
 }
 
 TEST_F(CSSFilesTest, OpeningWithNothingUnsavedGoesStraightToTheChooser) {
@@ -239,7 +239,7 @@ TEST_F(CSSFilesTest, SaveAsProposesOverrideCSSThenTheFileItSavedTo) {
     controller().saveCSS();
     EXPECT_FALSE(fileChooserRequest());
     EXPECT_EQ(fileBytes(file), controller().editorText());
-    EXPECT_FALSE(controller().dirty);
+    EXPECT_FALSE(controller().tabState().dirty);
 }
 
 TEST_F(CSSFilesTest, SavingKeepsTheReplacedFilesModeAndLinkAndReportsFailures) {
@@ -258,7 +258,7 @@ TEST_F(CSSFilesTest, SavingKeepsTheReplacedFilesModeAndLinkAndReportsFailures) {
     EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read);
-    EXPECT_EQ(controller().cssFile, link);
+    EXPECT_EQ(controller().cssFile(), link);
 
     typeText("x");
     const std::string title = controller().windowTitle();
@@ -267,9 +267,9 @@ TEST_F(CSSFilesTest, SavingKeepsTheReplacedFilesModeAndLinkAndReportsFailures) {
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(std::string(alert->property_text().get_value()),
               L("CSS ファイル「%@」を保存できませんでした", "never.css"));
-    EXPECT_EQ(controller().cssFile, link);
+    EXPECT_EQ(controller().cssFile(), link);
     EXPECT_EQ(controller().windowTitle(), title);
-    EXPECT_TRUE(controller().dirty);
+    EXPECT_TRUE(controller().tabState().dirty);
     EXPECT_TRUE(respondToDialog(Gtk::ResponseType::OK));
     EXPECT_TRUE(waitForNoDialog());
 }
@@ -305,8 +305,8 @@ TEST_F(CSSFilesTest, ReloadReadsTheFileAgainAfterConfirming) {
     controller().reloadCSS();
     EXPECT_TRUE(respondToDialog(Gtk::ResponseType::ACCEPT));
     EXPECT_EQ(controller().editorText(), "second {}");
-    EXPECT_FALSE(controller().dirty);
-    EXPECT_EQ(controller().cssFile, file);
+    EXPECT_FALSE(controller().tabState().dirty);
+    EXPECT_EQ(controller().cssFile(), file);
 }
 
 // The page may navigate on its own while the question is open: the confirmed reload is only
@@ -314,7 +314,7 @@ TEST_F(CSSFilesTest, ReloadReadsTheFileAgainAfterConfirming) {
 // renewing the inspector's edit revision, which shows whether it ran.
 TEST_F(CSSFilesTest, AConfirmedVirtualReloadIsDroppedWhenThePageMovedOnMeanwhile) {
     typeText("x");
-    ASSERT_TRUE(controller().dirty);
+    ASSERT_TRUE(controller().tabState().dirty);
     PreviewTab* asked = controller().activeTab;
     PreviewTab other(PreviewTabState(), GObjectPtr<WebKitWebView>(), nullptr);
     struct Meanwhile {
@@ -323,12 +323,12 @@ TEST_F(CSSFilesTest, AConfirmedVirtualReloadIsDroppedWhenThePageMovedOnMeanwhile
     };
     const Meanwhile cases[] = {
         {"NavigationStarted", [](AppDelegate& app) { ++app.navigationGeneration; }},
-        {"OverridesShown", [](AppDelegate& app) { app.activeSource.reset(); }},
-        {"AnotherCopyOpened", [](AppDelegate& app) { app.activeSource = "other-sheet"; }},
+        {"OverridesShown", [](AppDelegate& app) { app.tabState().activeSource.reset(); }},
+        {"AnotherCopyOpened", [](AppDelegate& app) { app.tabState().activeSource = "other-sheet"; }},
         {"TabSwitched", [&other](AppDelegate& app) { app.activeTab = &other; }},
     };
     for (const Meanwhile& meanwhile : cases) {
-        controller().activeSource = "sheet";
+        controller().tabState().activeSource = "sheet";
         const std::int64_t revision = controller().propertyEditRevision;
         controller().reloadCSS();
         ASSERT_NE(openDialog(), nullptr) << meanwhile.name;
@@ -336,16 +336,16 @@ TEST_F(CSSFilesTest, AConfirmedVirtualReloadIsDroppedWhenThePageMovedOnMeanwhile
         EXPECT_TRUE(respondToDialog(Gtk::ResponseType::ACCEPT)) << meanwhile.name;
         controller().activeTab = asked;
         EXPECT_EQ(controller().propertyEditRevision, revision) << meanwhile.name;
-        EXPECT_TRUE(controller().dirty) << meanwhile.name;
+        EXPECT_TRUE(controller().tabState().dirty) << meanwhile.name;
     }
 
     // Nothing changed: the confirmed reload goes ahead.
-    controller().activeSource = "sheet";
+    controller().tabState().activeSource = "sheet";
     const std::int64_t revision = controller().propertyEditRevision;
     controller().reloadCSS();
     EXPECT_TRUE(respondToDialog(Gtk::ResponseType::ACCEPT));
     EXPECT_GT(controller().propertyEditRevision, revision);
-    controller().activeSource.reset();
+    controller().tabState().activeSource.reset();
 }
 
 TEST_F(CSSFilesTest, AChooserAnswerForAnotherTabReadsAndWritesNothing) {
@@ -361,7 +361,7 @@ TEST_F(CSSFilesTest, AChooserAnswerForAnotherTabReadsAndWritesNothing) {
     EXPECT_TRUE(answerFileChooser(other));
     controller().activeTab = asked;
     EXPECT_EQ(controller().editorText(), "bound {}");
-    EXPECT_EQ(controller().cssFile, bound);
+    EXPECT_EQ(controller().cssFile(), bound);
 
     const std::filesystem::path never = temporaryFolder() / "never.css";
     controller().saveAs();
@@ -370,7 +370,7 @@ TEST_F(CSSFilesTest, AChooserAnswerForAnotherTabReadsAndWritesNothing) {
     EXPECT_TRUE(answerFileChooser(never));
     controller().activeTab = asked;
     EXPECT_FALSE(std::filesystem::exists(never));
-    EXPECT_EQ(controller().cssFile, bound);
+    EXPECT_EQ(controller().cssFile(), bound);
 }
 
 } // namespace

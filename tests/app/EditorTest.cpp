@@ -102,10 +102,10 @@ std::string longStylesheet(int count) {
 TEST_F(EditorTest, TypingSeveralCharactersQuicklyAppliesOnceAfterTheLast) {
     load(".a {}\n");
     editor().select(TextRange{6, 0});
-    std::vector<std::string> applied{controller().overrideCSS};
+    std::vector<std::string> applied{controller().tabState().overrideCSS};
     const auto watch = [&] {
-        if (applied.back() != controller().overrideCSS) {
-            applied.push_back(controller().overrideCSS);
+        if (applied.back() != controller().tabState().overrideCSS) {
+            applied.push_back(controller().tabState().overrideCSS);
         }
     };
 
@@ -124,7 +124,7 @@ TEST_F(EditorTest, TypingSeveralCharactersQuicklyAppliesOnceAfterTheLast) {
     }));
 
     EXPECT_EQ(applied, (std::vector<std::string>{".a {}\n", ".a {}\nbcd"}));
-    EXPECT_TRUE(controller().dirty);
+    EXPECT_TRUE(controller().tabState().dirty);
 }
 
 TEST_F(EditorTest, UndoableReplacementAppliesAtOnceAndUndoRestoresTheWholeText) {
@@ -134,20 +134,20 @@ TEST_F(EditorTest, UndoableReplacementAppliesAtOnceAndUndoRestoresTheWholeText) 
 
     controller().replaceCode(after, Undo::record);
 
-    EXPECT_EQ(controller().overrideCSS, after); // no delay
+    EXPECT_EQ(controller().tabState().overrideCSS, after); // no delay
     EXPECT_FALSE(controller().pending.isPending());
     ASSERT_TRUE(editor().canUndo());
     editor().undo();
     EXPECT_EQ(editor().text(), before);
     EXPECT_FALSE(editor().canUndo());
     // The undo is a user edit: it is applied after the typing pause.
-    ASSERT_TRUE(runUntil([&] { return controller().overrideCSS == before; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().overrideCSS == before; }));
 }
 
 TEST_F(EditorTest, UndoableReplacementSelectsTheTargetedRule) {
     load(".a { color: red; }\n@media print { .b { color: red; } }\n");
     userSelects(TextRange{40, 0}); // inside ".b"
-    ASSERT_EQ(controller().currentSelector, ".b");
+    ASSERT_EQ(controller().tabState().selector, ".b");
 
     const std::string changed = ".a { color: red; }\n@media print { .b { color: blue; } }\n";
     controller().replaceCode(changed, Undo::record);
@@ -189,9 +189,9 @@ TEST_F(EditorTest, CaretInTheSecondOfTwoDuplicateRulesInAMediaBlockTargetsThatRu
 
     userSelects(TextRange{inside, 0});
 
-    EXPECT_EQ(controller().currentSelector, ".pair");
-    EXPECT_EQ(controller().ruleContext, std::vector<std::string>{"@media (min-width: 1px)"});
-    EXPECT_EQ(controller().ruleOccurrence, 1);
+    EXPECT_EQ(controller().tabState().selector, ".pair");
+    EXPECT_EQ(controller().tabState().context, std::vector<std::string>{"@media (min-width: 1px)"});
+    EXPECT_EQ(controller().tabState().occurrence, 1);
     EXPECT_EQ(controller().targetRule(), rules[2]);
     EXPECT_EQ(controller().inspectorRule(), rules[2]);
     EXPECT_EQ(controller().selector->get_text().raw(), ".pair");
@@ -199,8 +199,8 @@ TEST_F(EditorTest, CaretInTheSecondOfTwoDuplicateRulesInAMediaBlockTargetsThatRu
 
     // Outside every rule nothing is located.
     userSelects(TextRange{static_cast<std::int64_t>(text.size()), 0});
-    EXPECT_EQ(controller().ruleContext, std::nullopt);
-    EXPECT_EQ(controller().currentSelector, "");
+    EXPECT_EQ(controller().tabState().context, std::nullopt);
+    EXPECT_EQ(controller().tabState().selector, "");
     EXPECT_EQ(controller().selector->get_text().raw(), "");
 }
 
@@ -220,9 +220,9 @@ TEST_F(EditorTest, NavigatorSelectsFromSelectorToClosingBraceAndScrollsItIntoVie
     const auto closing =
         static_cast<std::int64_t>(text16.find(u"}", static_cast<std::size_t>(start)));
     EXPECT_EQ(editor().selection(), (TextRange{start, closing + 1 - start}));
-    EXPECT_EQ(controller().currentSelector, ".rule-150");
-    EXPECT_EQ(controller().ruleContext, std::vector<std::string>{});
-    EXPECT_EQ(controller().ruleOccurrence, 0);
+    EXPECT_EQ(controller().tabState().selector, ".rule-150");
+    EXPECT_EQ(controller().tabState().context, std::vector<std::string>{});
+    EXPECT_EQ(controller().tabState().occurrence, 0);
     ASSERT_TRUE(runUntil([&] { return isVisible(start); }));
     EXPECT_GT(editor().viewportOrigin().y, 0);
 
@@ -231,7 +231,7 @@ TEST_F(EditorTest, NavigatorSelectsFromSelectorToClosingBraceAndScrollsItIntoVie
     navigator.selectIndex(0);
     controller().pickRule();
     EXPECT_EQ(editor().selection(), chosen);
-    EXPECT_EQ(controller().currentSelector, ".rule-150");
+    EXPECT_EQ(controller().tabState().selector, ".rule-150");
 }
 
 TEST_F(EditorTest, NavigatorListsContextsAndFollowsTheInspectedRule) {
@@ -250,19 +250,19 @@ TEST_F(EditorTest, ProgrammaticSelectionDoesNotFollowTheCaretButTheNextUserSelec
     const std::string text = ".first { color: red; }\n.second { color: red; }\n";
     load(text);
     userSelects(TextRange{3, 0});
-    ASSERT_EQ(controller().currentSelector, ".first");
+    ASSERT_EQ(controller().tabState().selector, ".first");
     const auto revision = controller().propertyEditRevision;
 
     const TextRange second{23, 23};
     controller().setEditorSelection(second, Reveal::no);
 
     EXPECT_EQ(editor().selection(), second);
-    EXPECT_EQ(controller().currentSelector, ".first");
+    EXPECT_EQ(controller().tabState().selector, ".first");
     EXPECT_EQ(controller().propertyEditRevision, revision);
     EXPECT_EQ(controller().programmaticSelection, second);
 
     userSelects(TextRange{30, 0});
-    EXPECT_EQ(controller().currentSelector, ".second");
+    EXPECT_EQ(controller().tabState().selector, ".second");
     EXPECT_EQ(controller().programmaticSelection, std::nullopt);
     EXPECT_GT(controller().propertyEditRevision, revision);
 }

@@ -79,7 +79,7 @@ protected:
 
 TEST_F(ElementActionsTest, CopySelectorCopiesTheShortSelectorAndThePathTheExactOne) {
     ASSERT_TRUE(selectInPage(secondMarker));
-    ASSERT_EQ(controller().selectedCopySelector, "span.marker");
+    ASSERT_EQ(controller().tabState().copySelector, "span.marker");
 
     chooseFromMenu("copySelector");
     EXPECT_EQ(clipboardText(), "span.marker");
@@ -145,8 +145,8 @@ TEST_F(ElementActionsTest, ClearingTheElementEmptiesTheSelectionHereAndInThePage
         [&] { return inBridge("window.__quarnet.inspectOverlay().visible") == json(true); }));
 
     chooseFromMenu("clearElement");
-    EXPECT_EQ(controller().selectedElement, "");
-    EXPECT_EQ(controller().currentSelector, "");
+    EXPECT_EQ(controller().tabState().element, "");
+    EXPECT_EQ(controller().tabState().selector, "");
     EXPECT_TRUE(controller().matched.empty());
     EXPECT_EQ(controller().breadcrumb->get_text().raw(), L("編集モードで要素をクリック"));
     EXPECT_EQ(controller().sourceInfo->get_text().raw(),
@@ -192,14 +192,14 @@ TEST_F(ElementActionsTest, ChoosingAnAncestorSelectsItInThePage) {
 
     controller().ancestorPicker->selectIndex(parent);
     controller().pickAncestor();
-    EXPECT_TRUE(runUntil([&] { return controller().selectedElement == parentSelector; }));
+    EXPECT_TRUE(runUntil([&] { return controller().tabState().element == parentSelector; }));
     EXPECT_EQ(parentSelector, "#copy-fixture");
 
     // An index past the records does nothing.
     controller().ancestorPicker->selectIndex(std::nullopt);
     controller().pickAncestor();
     roundTrip();
-    EXPECT_EQ(controller().selectedElement, parentSelector);
+    EXPECT_EQ(controller().tabState().element, parentSelector);
 }
 
 TEST_F(ElementActionsTest, AMatchOpensAsAVirtualCopyAndTheAddedCSSComesBackWithTheCopysEditsKept) {
@@ -212,22 +212,22 @@ TEST_F(ElementActionsTest, AMatchOpensAsAVirtualCopyAndTheAddedCSSComesBackWithT
     // The prompt item opens nothing.
     controller().matches->selectIndex(0);
     controller().pickMatch();
-    EXPECT_FALSE(controller().activeSource.has_value());
+    EXPECT_FALSE(controller().tabState().activeSource.has_value());
 
     controller().matches->selectIndex(1);
     controller().pickMatch();
-    ASSERT_TRUE(runUntil([&] { return controller().activeSource == key; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().activeSource == key; }));
     ASSERT_NE(code().find("rgb(10, 20, 30)"), std::string::npos) << code();
     editor().select(TextRange{0, 0});
     typeText("/* edited */");
     const std::string edited = code();
 
     controller().showOverrides();
-    EXPECT_FALSE(controller().activeSource.has_value());
-    EXPECT_EQ(controller().ruleContext, std::nullopt);
+    EXPECT_FALSE(controller().tabState().activeSource.has_value());
+    EXPECT_EQ(controller().tabState().context, std::nullopt);
     EXPECT_EQ(code(), ".kept { color: red; }\n");
     EXPECT_FALSE(editor().canUndo());
-    EXPECT_EQ(controller().virtualCache.at(key), edited);
+    EXPECT_EQ(controller().tabState().virtualCache.at(key), edited);
     EXPECT_EQ(controller().editorTitle->get_text().raw(), L("ローカル追加 CSS"));
     EXPECT_EQ(controller().windowTitle(), L("Quarnet — ローカル追加 CSS"));
 }

@@ -163,7 +163,7 @@ TEST_F(InspectorTest, IncompleteCSSDisablesEveryControlAndWritesNothing) {
     // The navigator still lists the complete rule; choosing it targets that rule.
     controller().navigator->selectIndex(1);
     controller().pickRule();
-    ASSERT_EQ(controller().currentSelector, ".pair");
+    ASSERT_EQ(controller().tabState().selector, ".pair");
 
     for (const auto& [property, entry] : controller().fields) {
         EXPECT_FALSE(entry->get_sensitive()) << property;
@@ -303,7 +303,7 @@ TEST_F(InspectorTest, ARuleWithADuplicateSelectorIsNotCreatedTwice) {
     load(".pair { color: red; }\n.pair { color: blue; }\n");
     controller().selector->set_text(".pair");
     controller().selectTyped();
-    ASSERT_EQ(controller().currentSelector, ".pair");
+    ASSERT_EQ(controller().tabState().selector, ".pair");
     EXPECT_FALSE(field("color").get_sensitive());
     EXPECT_EQ(controller().inspectorHint->get_text().raw(),
               L("対象規則をコード／一覧で選択してください（不完全・入れ子はコードで編集）"));
@@ -311,7 +311,7 @@ TEST_F(InspectorTest, ARuleWithADuplicateSelectorIsNotCreatedTwice) {
 
 TEST_F(InspectorTest, TheFirstEditOfASelectorWithoutARuleAppendsOne) {
     load("");
-    ASSERT_EQ(controller().currentSelector, "#pair");
+    ASSERT_EQ(controller().tabState().selector, "#pair");
     ASSERT_TRUE(field("color").get_sensitive());
     controller().wells.at("color")->set_rgba(Gdk::RGBA(0.999, 0.5, 0.0));
     controller().pickColor("color");
@@ -357,8 +357,8 @@ TEST_F(SamplePageInspectorTest, EditsOfColourSizeAndMarginUndoStepByStepAndThePa
     }));
 
     controller().copySelector();
-    ASSERT_TRUE(controller().selectedCopySelector.has_value());
-    EXPECT_EQ(status(), L("セレクタをコピーしました: %@", *controller().selectedCopySelector));
+    ASSERT_TRUE(controller().tabState().copySelector.has_value());
+    EXPECT_EQ(status(), L("セレクタをコピーしました: %@", *controller().tabState().copySelector));
 
     editor().undo();
     EXPECT_TRUE(waitForComputed("#usage", "margin-top", margin));

@@ -43,7 +43,7 @@ protected:
     // Selects the element through the page's bridge, as a click in edit mode does.
     [[nodiscard]] bool selectInPage(const std::string& selector) {
         inBridge("window.__quarnet.select(" + nlohmann::json(selector).dump() + ")");
-        return runUntil([&] { return controller().selectedElement == selector; });
+        return runUntil([&] { return controller().tabState().element == selector; });
     }
 
     [[nodiscard]] bool waitForComputed(const std::string& selector, const std::string& property,

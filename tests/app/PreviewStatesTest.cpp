@@ -111,7 +111,7 @@ TEST_F(PreviewStatesTest, TheStatePopupFollowsTheSelectionAndTheMode) {
     chooseMode(0);
     EXPECT_FALSE(controller().variantPicker->get_sensitive());
     EXPECT_EQ(status(), L("ブラウズモード • リンクを操作できます"));
-    EXPECT_EQ(controller().selectedElement, "#child") << "browse mode keeps the selection";
+    EXPECT_EQ(controller().tabState().element, "#child") << "browse mode keeps the selection";
 
     chooseMode(1);
     EXPECT_TRUE(controller().variantPicker->get_sensitive());
@@ -126,10 +126,10 @@ TEST_F(PreviewStatesTest, HoverShowsThePagesHoverRuleInsideItsMediaBlock) {
 
     chooseState("hover");
     ASSERT_TRUE(runUntil([&] {
-        return controller().activeSource.has_value() &&
-               controller().currentSelector == "#menu:hover > #child";
+        return controller().tabState().activeSource.has_value() &&
+               controller().tabState().selector == "#menu:hover > #child";
     }));
-    EXPECT_EQ(controller().ruleContext, hoverContext);
+    EXPECT_EQ(controller().tabState().context, hoverContext);
     EXPECT_EQ(selectedCode(), "#menu:hover > #child { color: rgb(1, 2, 3); }");
     EXPECT_TRUE(waitForComputed("#child", "color", "rgb(1, 2, 3)"));
 }
@@ -142,7 +142,7 @@ TEST_F(PreviewStatesTest, WithoutAHoverRuleTheFirstEditWritesAGuardedOneThatHove
 
     chooseState("hover");
     ASSERT_TRUE(waitForStatus(L("この状態の編集を追加 CSS に保存します。")));
-    EXPECT_EQ(controller().currentSelector, "#third:hover");
+    EXPECT_EQ(controller().tabState().selector, "#third:hover");
     EXPECT_EQ(controller().selector->get_text().raw(), "#third:hover");
     EXPECT_EQ(code(), "") << "nothing is written before the first edit";
     ASSERT_TRUE(field("color").get_sensitive());
@@ -152,8 +152,8 @@ TEST_F(PreviewStatesTest, WithoutAHoverRuleTheFirstEditWritesAGuardedOneThatHove
     const std::string hoverRule =
         "@media (hover: hover) {\n    #third:hover {\n        color: teal;\n    }\n}\n";
     ASSERT_TRUE(waitForCode(hoverRule));
-    EXPECT_EQ(controller().ruleContext, hoverContext);
-    EXPECT_EQ(controller().ruleOccurrence, 0);
+    EXPECT_EQ(controller().tabState().context, hoverContext);
+    EXPECT_EQ(controller().tabState().occurrence, 0);
     EXPECT_TRUE(waitForComputed("#third", "color", "rgb(0, 128, 128)"));
 
     // Back to normal: the page's own colour, the edit kept.
@@ -163,10 +163,10 @@ TEST_F(PreviewStatesTest, WithoutAHoverRuleTheFirstEditWritesAGuardedOneThatHove
 
     chooseState("hover");
     ASSERT_TRUE(runUntil([&] {
-        return controller().currentSelector == "#third:hover" &&
-               controller().ruleContext == hoverContext;
+        return controller().tabState().selector == "#third:hover" &&
+               controller().tabState().context == hoverContext;
     }));
-    EXPECT_FALSE(controller().activeSource.has_value());
+    EXPECT_FALSE(controller().tabState().activeSource.has_value());
     EXPECT_EQ(selectedCode(), "#third:hover {\n        color: teal;\n    }");
     EXPECT_EQ(field("color").get_text().raw(), "teal");
 }
@@ -176,10 +176,10 @@ TEST_F(PreviewStatesTest, BackToNormalFromAStateEditsTheElementsOwnRuleAgain) {
     load("#third { color: red; }\n");
     ASSERT_TRUE(selectInPage("#third"));
     chooseState("hover");
-    ASSERT_TRUE(runUntil([&] { return controller().currentSelector == "#third:hover"; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().selector == "#third:hover"; }));
 
     chooseState("normal");
-    ASSERT_TRUE(runUntil([&] { return controller().currentSelector == "#third"; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().selector == "#third"; }));
     EXPECT_EQ(controller().selector->get_text().raw(), "#third");
     EXPECT_EQ(selectedCode(), "#third { color: red; }");
     EXPECT_TRUE(field("color").get_sensitive());
@@ -190,7 +190,7 @@ TEST_F(PreviewStatesTest, BrowseModeRemovesEveryStateMarkerAndResetsTheState) {
     ASSERT_TRUE(selectInPage("#child"));
     chooseState("focus-within");
     // The page has pinned the state and reported in it.
-    ASSERT_TRUE(runUntil([&] { return controller().currentSelector == "#child:focus-within"; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().selector == "#child:focus-within"; }));
     ASSERT_TRUE(pageHasStateMarkers());
 
     chooseMode(0);
@@ -198,19 +198,19 @@ TEST_F(PreviewStatesTest, BrowseModeRemovesEveryStateMarkerAndResetsTheState) {
     EXPECT_EQ(controller().previewVariant, "normal");
     EXPECT_EQ(controller().variantPicker->get_selected(), 0u);
     EXPECT_FALSE(controller().variantPicker->get_sensitive());
-    EXPECT_EQ(controller().currentSelector, "#child");
-    EXPECT_EQ(controller().ruleContext, std::nullopt);
+    EXPECT_EQ(controller().tabState().selector, "#child");
+    EXPECT_EQ(controller().tabState().context, std::nullopt);
 }
 
 TEST_F(PreviewStatesTest, SelectingAnotherElementInAPinnedStateTargetsThatElement) {
     ASSERT_TRUE(openPage("/states.html"));
     ASSERT_TRUE(selectInPage("#child"));
     chooseState("focus");
-    ASSERT_TRUE(runUntil([&] { return controller().currentSelector == "#child:focus"; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().selector == "#child:focus"; }));
 
     ASSERT_TRUE(selectInPage("#third"));
     roundTrip();
-    EXPECT_EQ(controller().currentSelector, "#third");
+    EXPECT_EQ(controller().tabState().selector, "#third");
     EXPECT_EQ(controller().selector->get_text().raw(), "#third");
     EXPECT_TRUE(controller().variantPicker->get_sensitive());
 }
@@ -243,7 +243,7 @@ TEST_F(PreviewStatesTest, TheSpacingOverlayShowsTheUsedValuesAndThePagesOwnWithC
 
     controller().compare->set_active(false);
     EXPECT_TRUE(overlayShows(original)) << json(overlayLabels()).dump();
-    EXPECT_FALSE(controller().enabled);
+    EXPECT_FALSE(controller().tabState().enabled);
     controller().compare->set_active(true);
     EXPECT_TRUE(overlayShows(changed)) << json(overlayLabels()).dump();
 

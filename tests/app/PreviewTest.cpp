@@ -169,10 +169,10 @@ TEST_F(PreviewTest, AnUnreachableAddressShowsTheLoadFailure) {
     EXPECT_EQ(pageURL(), server->url("/page.html"));
 
     // The page left on screen is still the committed document, and selecting in it works.
-    EXPECT_TRUE(controller().documentCommitted);
+    EXPECT_TRUE(controller().activeTab->committed);
     inBridge("window.__quarnet.select('#hero')");
-    EXPECT_TRUE(runUntil([&] { return controller().selectedElement == "#hero"; }));
-    EXPECT_EQ(controller().currentSelector, "#hero");
+    EXPECT_TRUE(runUntil([&] { return controller().tabState().element == "#hero"; }));
+    EXPECT_EQ(controller().tabState().selector, "#hero");
 }
 
 // The files of a name in the download folder and the home folder (where WebKit saves when
@@ -233,7 +233,7 @@ TEST_P(RefusedResponseTest, IsRefusedSavesNothingAndKeepsTheShownPage) {
     EXPECT_EQ(pageURL(), shown);
     ASSERT_TRUE(controller().activeTab->state.location);
     EXPECT_EQ(controller().activeTab->state.location->url, shown) << "the tab keeps its page";
-    EXPECT_TRUE(controller().documentCommitted);
+    EXPECT_TRUE(controller().activeTab->committed);
     EXPECT_EQ(takeSavedFiles(stem), std::vector<std::string>());
 }
 
@@ -285,7 +285,7 @@ TEST_F(PreviewTest, TypedCSSRestylesThePageAfterTheDebounce) {
     EXPECT_EQ(computedStyle("h1", "color"), "rgb(10, 20, 30)");
 
     EXPECT_TRUE(runUntil([&] { return computedStyle("h1", "color") == "rgb(1, 2, 3)"; }));
-    EXPECT_EQ(controller().overrideCSS, "h1 { color: rgb(1, 2, 3); }");
+    EXPECT_EQ(controller().tabState().overrideCSS, "h1 { color: rgb(1, 2, 3); }");
     EXPECT_EQ(status(), L("ローカル反映中 • 元サイトには保存しません"));
 }
 
@@ -374,17 +374,17 @@ TEST_F(PreviewTest, InBrowseModeALinkAskingForANewWindowOpensItsAddress) {
 TEST_F(PreviewTest, ANewAddressClearsThePageStateAndSelectionWorksOnTheNewPage) {
     ASSERT_TRUE(openPage("/page.html"));
     inBridge("window.__quarnet.select('#hero')");
-    ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#hero"; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().element == "#hero"; }));
     ASSERT_FALSE(controller().sourceRecords.empty());
     const auto generation = controller().navigationGeneration;
 
     ASSERT_TRUE(navigateTo(server->url("/other.html")));
     EXPECT_GT(controller().navigationGeneration, generation);
     EXPECT_TRUE(controller().sourceRecords.empty());
-    EXPECT_EQ(controller().selectedElement, "");
+    EXPECT_EQ(controller().tabState().element, "");
 
     inBridge("window.__quarnet.select('#other')");
-    EXPECT_TRUE(runUntil([&] { return controller().selectedElement == "#other"; }));
+    EXPECT_TRUE(runUntil([&] { return controller().tabState().element == "#other"; }));
 }
 
 TEST_F(PreviewTest, AnAddressChangedByThePageItselfIsShown) {
@@ -421,7 +421,7 @@ TEST_F(PreviewTest, AnHTMLFileOpensWithItsFolderReadable) {
 
     // The page reads its own stylesheets' rules, as it would from its server.
     inBridge("window.__quarnet.select('#hero')");
-    ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#hero"; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().element == "#hero"; }));
     EXPECT_FALSE(controller().matched.empty());
     const std::string line = controller().sourceInfo->get_text();
     EXPECT_NE(line.find(L(" • ファイル全体の仮想コピーで編集できます。")), std::string::npos)

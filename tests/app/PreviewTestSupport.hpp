@@ -62,7 +62,7 @@ protected:
     [[nodiscard]] bool pageSettled(const std::string& url) {
         PreviewTab* tab = controller().activeTab;
         const char* shown = controller().web ? webkit_web_view_get_uri(controller().web) : nullptr;
-        return tab && tab->finished && controller().documentCommitted && shown && url == shown;
+        return tab && tab->finished && controller().activeTab->committed && shown && url == shown;
     }
 
     // Evaluates in the bridge's world of the active view and waits for the answer.

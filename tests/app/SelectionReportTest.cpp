@@ -50,7 +50,7 @@ protected:
     void openAndSelectHero() {
         ASSERT_TRUE(openPage("/page.html"));
         inBridge("window.__quarnet.select('#hero')");
-        ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#hero"; }));
+        ASSERT_TRUE(runUntil([&] { return controller().tabState().element == "#hero"; }));
         documentIdentifier = documentID().value_or("");
         ASSERT_FALSE(documentIdentifier.empty());
     }
@@ -77,9 +77,9 @@ TEST_F(SelectionReportTest, ATypedSelectorSelectsInThePageAndFillsTheStylesPane)
     ASSERT_TRUE(openPage("/page.html"));
     controller().selector->set_text("  #hero \n");
     controller().selectTyped();
-    EXPECT_EQ(controller().currentSelector, "#hero");
+    EXPECT_EQ(controller().tabState().selector, "#hero");
 
-    ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#hero"; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().element == "#hero"; }));
     const AppDelegate& app = controller();
     ASSERT_GE(app.matched.size(), 3u) << "h1, #hero, .title and the inline .card .title";
     EXPECT_EQ(matchTableRows(app), app.matched.size());
@@ -117,12 +117,12 @@ TEST_F(SelectionReportTest, TheSamplePageShowsTheRulesOfASelectedElement) {
     EXPECT_EQ(std::string(controller().address->get_text()), L("サンプルページ"));
     ASSERT_TRUE(runUntil([&] {
         return pageURL().rfind(std::string(localScheme) + "://", 0) == 0 &&
-               controller().activeTab->finished && controller().documentCommitted && documentID() &&
+               controller().activeTab->finished && controller().activeTab->committed && documentID() &&
                documentID() != before;
     }));
 
     inBridge("window.__quarnet.select('h1')");
-    ASSERT_TRUE(runUntil([&] { return !controller().selectedElement.empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !controller().tabState().element.empty(); }));
     const AppDelegate& app = controller();
     ASSERT_FALSE(app.matched.empty());
     EXPECT_EQ(matchTableRows(app), app.matched.size());
@@ -153,7 +153,7 @@ TEST_F(SelectionReportTest, TheSamplePageShowsTheRulesOfASelectedElement) {
 TEST_F(SelectionReportTest, ThePageSelectionOfAnElementWithAStyleAttributeWarnsAboutIt) {
     ASSERT_TRUE(openPage("/page.html"));
     inBridge("window.__quarnet.select('#note')");
-    ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#note"; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().element == "#note"; }));
     const std::string line = std::string(controller().sourceInfo->get_text());
     const std::string note = L(" • style 属性の直接指定あり（優先度に注意）");
     ASSERT_GE(line.size(), note.size());
@@ -175,10 +175,10 @@ TEST_P(DroppedReportTest, IsIgnoredWhileTheSameReportUnspoiledIsTaken) {
     GetParam().spoil(report);
     deliver(report);
     letReportArrive();
-    EXPECT_EQ(controller().selectedElement, "#hero");
+    EXPECT_EQ(controller().tabState().element, "#hero");
 
     deliver(currentReport("#forged"));
-    EXPECT_TRUE(runUntil([&] { return controller().selectedElement == "#forged"; }));
+    EXPECT_TRUE(runUntil([&] { return controller().tabState().element == "#forged"; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,7 +201,7 @@ TEST_F(SelectionReportTest, ReportsOfABackgroundViewAreIgnored) {
     const GObjectPtr<WebKitWebView> background = controller().makePreviewView();
     deliver(webkit_web_view_get_user_content_manager(background.get()), currentReport("#forged"));
     letReportArrive();
-    EXPECT_EQ(controller().selectedElement, "#hero");
+    EXPECT_EQ(controller().tabState().element, "#hero");
 }
 
 TEST_F(SelectionReportTest, ReportsBetweenANavigationStartAndItsCommitAreIgnored) {
@@ -221,11 +221,11 @@ TEST_F(SelectionReportTest, ReportsBetweenANavigationStartAndItsCommitAreIgnored
     ASSERT_TRUE(navigateTo(server->url("/other.html")));
     ASSERT_TRUE(delivered);
     letReportArrive();
-    EXPECT_NE(controller().selectedElement, "#forged");
+    EXPECT_NE(controller().tabState().element, "#forged");
 
     // Once the new document has committed, its own reports are taken again.
     inBridge("window.__quarnet.select('#other')");
-    EXPECT_TRUE(runUntil([&] { return controller().selectedElement == "#other"; }));
+    EXPECT_TRUE(runUntil([&] { return controller().tabState().element == "#other"; }));
 }
 
 TEST_F(SelectionReportTest, PageScriptsCanNeitherReachTheBridgeNorPostReports) {
@@ -235,7 +235,7 @@ TEST_F(SelectionReportTest, PageScriptsCanNeitherReachTheBridgeNorPostReports) {
     inPage("try { window.webkit.messageHandlers.quarnet.postMessage(" +
            currentReport("#forged").dump() + ") } catch (error) {} 0");
     letReportArrive();
-    EXPECT_EQ(controller().selectedElement, "#hero");
+    EXPECT_EQ(controller().tabState().element, "#hero");
 }
 
 TEST_F(SelectionReportTest, TheFirstReportOfANewDocumentIsTakenWhateverTheLastSerial) {
@@ -247,7 +247,7 @@ TEST_F(SelectionReportTest, TheFirstReportOfANewDocumentIsTakenWhateverTheLastSe
         return pageSettled(server->url("/page.html")) && documentID() && documentID() != before;
     }));
     inBridge("window.__quarnet.select('#note')");
-    ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#note"; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().element == "#note"; }));
     EXPECT_EQ(controller().lastPageReportDocument, documentID());
     EXPECT_LT(controller().lastPageReport, 1000);
 }
@@ -289,21 +289,21 @@ protected:
 
 TEST_F(TakenReportTest, ANewElementVoidsTheLocatedRuleAndPendingEditsTheSameElementKeepsThem) {
     AppDelegate& app = controller();
-    app.ruleContext = std::vector<std::string>{};
+    app.tabState().context = std::vector<std::string>{};
     const auto revision = app.propertyEditRevision;
     const std::string request = app.virtualRequest;
 
     app.receivePageMessage(reportFor("#a"));
-    EXPECT_EQ(app.currentSelector, "#a");
+    EXPECT_EQ(app.tabState().selector, "#a");
     EXPECT_EQ(std::string(app.selector->get_text()), "#a");
-    EXPECT_FALSE(app.ruleContext.has_value());
+    EXPECT_FALSE(app.tabState().context.has_value());
     EXPECT_EQ(app.propertyEditRevision, revision + 1);
     EXPECT_NE(app.virtualRequest, request);
 
-    app.ruleContext = std::vector<std::string>{"@media print"};
+    app.tabState().context = std::vector<std::string>{"@media print"};
     const std::string sameRequest = app.virtualRequest;
     app.receivePageMessage(reportFor("#a"));
-    EXPECT_EQ(app.ruleContext, std::vector<std::string>{"@media print"});
+    EXPECT_EQ(app.tabState().context, std::vector<std::string>{"@media print"});
     EXPECT_EQ(app.propertyEditRevision, revision + 1);
     EXPECT_EQ(app.virtualRequest, sameRequest);
 }
@@ -375,7 +375,7 @@ TEST_F(TakenReportTest, TheSourceLineCountsRestrictedStylesheetsAlsoForAVirtualC
                     "は利用できます。",
                     3));
 
-    app.activeSource = report.sources.front().key;
+    app.tabState().activeSource = report.sources.front().key;
     report.inlineStyle = "color: red";
     app.receivePageMessage(report);
     const std::string line = std::string(app.sourceInfo->get_text());
@@ -397,7 +397,7 @@ TEST_F(TakenReportTest, AReadinessReportAppliesTheCSSAndKeepsTheSelection) {
     ready.selector = "#ignored";
     app.receivePageMessage(ready);
     EXPECT_EQ(std::string(app.status->get_text()), L("ローカル反映中 • 元サイトには保存しません"));
-    EXPECT_EQ(app.selectedElement, "#a");
+    EXPECT_EQ(app.tabState().element, "#a");
 }
 
 } // namespace

@@ -171,7 +171,7 @@ TEST_F(SourcePickerTest, TheSelectionFollowsTheStylesheetAcrossSearchesAndKeysCh
 
     EXPECT_EQ(controller().cssPicker, nullptr);
     EXPECT_FALSE(controller().isShowingDialog());
-    ASSERT_TRUE(runUntil([&] { return controller().activeSource == inlineBlock->key; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().activeSource == inlineBlock->key; }));
     const auto inlineText = inBridge("document.querySelector('style').textContent");
     ASSERT_TRUE(inlineText && inlineText->is_string());
     EXPECT_EQ(controller().editorText(), inlineText->get<std::string>());
@@ -185,9 +185,9 @@ TEST_F(SourcePickerTest, EscapeClosesWithNothingChangedAndTheCodeEditorFocused) 
     ASSERT_TRUE(openCopy(copyOf(*child, ".pair")));
     const std::string text = controller().editorText();
     const TextRange selection = controller().code->selection();
-    const auto drafts = controller().virtualCache;
-    const std::string overrides = controller().overrideCSS;
-    const auto context = controller().ruleContext;
+    const auto drafts = controller().tabState().virtualCache;
+    const std::string overrides = controller().tabState().overrideCSS;
+    const auto context = controller().tabState().context;
 
     // Somewhere else in the editor window, so that the way back is seen.
     controller().stylesButton->grab_focus();
@@ -202,18 +202,18 @@ TEST_F(SourcePickerTest, EscapeClosesWithNothingChangedAndTheCodeEditorFocused) 
     EXPECT_TRUE(controller().code->hasFocus());
     EXPECT_EQ(controller().editorText(), text);
     EXPECT_EQ(controller().code->selection(), selection);
-    EXPECT_EQ(controller().activeSource, child->key);
-    EXPECT_EQ(controller().currentSelector, ".pair");
-    EXPECT_EQ(controller().ruleContext, context);
-    EXPECT_EQ(controller().virtualCache, drafts);
-    EXPECT_EQ(controller().overrideCSS, overrides);
+    EXPECT_EQ(controller().tabState().activeSource, child->key);
+    EXPECT_EQ(controller().tabState().selector, ".pair");
+    EXPECT_EQ(controller().tabState().context, context);
+    EXPECT_EQ(controller().tabState().virtualCache, drafts);
+    EXPECT_EQ(controller().tabState().overrideCSS, overrides);
 }
 
 TEST_F(SourcePickerTest, AStylesheetThePageCannotReadIsNeitherOpenedFromThePickerNorThePopup) {
     ASSERT_TRUE(openSite());
     // A selection fills the sources popup.
     inBridge("window.__quarnet.select('#remote')");
-    ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#remote"; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().element == "#remote"; }));
     const auto blocked = source("/remote/blocked.css");
     ASSERT_TRUE(blocked);
     EXPECT_FALSE(blocked->readable);
@@ -233,14 +233,14 @@ TEST_F(SourcePickerTest, AStylesheetThePageCannotReadIsNeitherOpenedFromThePicke
     EXPECT_EQ(controller().status->get_text().raw(),
               L("この CSS はアクセス制限で取得できません。追加 CSS を利用してください。"));
     roundTrip();
-    EXPECT_FALSE(controller().activeSource);
+    EXPECT_FALSE(controller().tabState().activeSource);
 
     // A readable one opens from the popup.
     const auto theme = source("/site/theme/style.css");
     const auto themePosition = std::find(records.begin(), records.end(), *theme) - records.begin();
     controller().sources->selectIndex(static_cast<std::size_t>(themePosition) + 1);
     controller().pickSource();
-    EXPECT_TRUE(runUntil([&] { return controller().activeSource == theme->key; }));
+    EXPECT_TRUE(runUntil([&] { return controller().tabState().activeSource == theme->key; }));
 }
 
 TEST_F(SourcePickerTest, AChoiceMadeAfterThePageChangedIsRefused) {
@@ -253,7 +253,7 @@ TEST_F(SourcePickerTest, AChoiceMadeAfterThePageChangedIsRefused) {
     EXPECT_EQ(controller().status->get_text().raw(),
               L("ページが切り替わりました。CSS ファイルを選び直してください。"));
     roundTrip();
-    EXPECT_FALSE(controller().activeSource);
+    EXPECT_FALSE(controller().tabState().activeSource);
 }
 
 } // namespace

@@ -27,8 +27,8 @@ TEST_F(StartupTest, WithoutFilesTheEditorShowsTheDefaultDraft) {
     launch();
     ASSERT_NE(controller().code, nullptr);
     EXPECT_EQ(controller().code->text(), defaultDraft());
-    EXPECT_EQ(controller().overrideCSS, defaultDraft());
-    EXPECT_TRUE(controller().virtualCache.empty());
+    EXPECT_EQ(controller().tabState().overrideCSS, defaultDraft());
+    EXPECT_TRUE(controller().tabState().virtualCache.empty());
     ASSERT_NE(controller().activeTab, nullptr);
     EXPECT_EQ(controller().activeTab->state.overrideCSS, defaultDraft());
 }
@@ -48,9 +48,9 @@ TEST_P(DraftFileTest, TheEditorStartsFromTheDraftWhenItIsText) {
     launch();
     const std::string expected = GetParam().shown.value_or(defaultDraft());
     EXPECT_EQ(controller().code->text(), expected);
-    EXPECT_EQ(controller().overrideCSS, expected);
+    EXPECT_EQ(controller().tabState().overrideCSS, expected);
     if (expected.empty()) {
-        EXPECT_FALSE(controller().dirty);
+        EXPECT_FALSE(controller().tabState().dirty);
     }
 }
 
@@ -75,7 +75,7 @@ class VirtualDraftsTest : public testing::AppFixture,
 TEST_P(VirtualDraftsTest, OnlyAnObjectOfTextsFillsTheVirtualCache) {
     writeDataFile("virtual-drafts.json", GetParam().bytes);
     launch();
-    EXPECT_EQ(controller().virtualCache, GetParam().cache);
+    EXPECT_EQ(controller().tabState().virtualCache, GetParam().cache);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -133,7 +133,7 @@ TEST_F(StylesheetCascadeTest, AnEditedCopyRestylesThePageAndCompareOffShowsThePa
     controller().replaceCode(text, Undo::record);
     EXPECT_TRUE(
         runUntil([&] { return computedStyle(".imported-vs-theme", "color") == "rgb(0, 100, 0)"; }));
-    EXPECT_EQ(controller().virtualCache.at(theme->key.value()), text);
+    EXPECT_EQ(controller().tabState().virtualCache.at(theme->key.value()), text);
 
     controller().compare->set_active(false);
     EXPECT_TRUE(runUntil([&] { return computedStyle(".imported-vs-theme", "color") == before; }))

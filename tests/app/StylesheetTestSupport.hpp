@@ -95,7 +95,7 @@ protected:
     // has been sent it.
     [[nodiscard]] bool openCopy(const VirtualRecord& record) {
         controller().openVirtual(record);
-        if (!runUntil([&] { return controller().activeSource == record.key; })) {
+        if (!runUntil([&] { return controller().tabState().activeSource == record.key; })) {
             return false;
         }
         roundTrip();

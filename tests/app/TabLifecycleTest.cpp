@@ -106,14 +106,14 @@ TEST_F(TabLifecycleTest, ATabThatNavigatedOutOfSightReturnsWithItsOverrideCSSAnd
     }));
 
     app().selectPreviewTab(0);
-    EXPECT_FALSE(app().activeSource);
+    EXPECT_FALSE(app().tabState().activeSource);
     EXPECT_EQ(app().editorText(), "p { color: rgb(7, 7, 7); }");
     EXPECT_FALSE(app().code->canUndo());
-    EXPECT_TRUE(app().selectedElement.empty());
-    EXPECT_TRUE(app().currentSelector.empty());
+    EXPECT_TRUE(app().tabState().element.empty());
+    EXPECT_TRUE(app().tabState().selector.empty());
     EXPECT_FALSE(tab(0).invalidateEditorOnReturn);
     // The copy's text is kept for when its page comes back.
-    EXPECT_EQ(app().virtualCache.size(), 1u);
+    EXPECT_EQ(app().tabState().virtualCache.size(), 1u);
     EXPECT_TRUE(waitForStyle(app().web, "#note", "color", "rgb(7, 7, 7)"));
 }
 

@@ -147,7 +147,7 @@ TEST_F(TabStripTest, NewTabFocusesTheAddressFieldWithItsTextSelected) {
 TEST_F(TabStripTest, ClosingAsksOnlyForATabWithEditsAndCancelKeepsIt) {
     start();
     // The first tab holds the default draft, a comment, and nothing unsaved.
-    ASSERT_FALSE(app().dirty);
+    ASSERT_FALSE(app().tabState().dirty);
     app().addPreviewTab(std::nullopt);
     ASSERT_EQ(app().tabs.size(), 2u);
 

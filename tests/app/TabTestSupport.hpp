@@ -147,7 +147,7 @@ protected:
             return false;
         }
         app().openVirtual(*record);
-        return runUntil([&] { return app().activeSource == record->key; });
+        return runUntil([&] { return app().tabState().activeSource == record->key; });
     }
 
     // Selects an element as a click in edit mode does, and waits for its report.
@@ -155,7 +155,7 @@ protected:
         static_cast<void>(evaluate(
             app().web, "window.__quarnet.select(" + nlohmann::json(selector).dump() + ", true)",
             bridgeWorldName()));
-        return runUntil([&] { return !app().selectedElement.empty() && !app().matched.empty(); });
+        return runUntil([&] { return !app().tabState().element.empty() && !app().matched.empty(); });
     }
 
     // Whether the bridge in view has an element selected (its outline is shown).

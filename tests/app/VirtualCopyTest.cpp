@@ -77,7 +77,7 @@ TEST_F(VirtualCopyTest, TheRecordsRuleIsSelectedInTheCopyAndTheSourceLineSaysWhe
     const std::string text = siteFile("theme/style.css");
     ASSERT_EQ(toUtf8(CSSDocument(toUtf16(text)).allRules().at(topLevelPair).selector), ".pair");
 
-    controller().cssFile = temporaryFolder() / "bound.css";
+    controller().cssFile() = temporaryFolder() / "bound.css";
     const std::vector<TargetCase> cases{
         {"the top-level rule", ".pair", {}, 0, topLevelPair},
         {"the second rule in the media block", ".pair", {mediaBlock}, 1, secondMediaPair},
@@ -99,7 +99,7 @@ TEST_F(VirtualCopyTest, TheRecordsRuleIsSelectedInTheCopyAndTheSourceLineSaysWhe
         ASSERT_EQ(editorText(), text);
         if (example.rule) {
             EXPECT_EQ(editorSelection(), ruleRange(text, *example.rule));
-            EXPECT_EQ(controller().currentSelector, ".pair");
+            EXPECT_EQ(controller().tabState().selector, ".pair");
             EXPECT_EQ(controller().selector->get_text().raw(), ".pair");
             EXPECT_EQ(sourceLine(), L("仮想コピー: %@ • %@ 行付近 • 元ファイルは変更しません", name,
                                       ruleLine(text, *example.rule)));
@@ -111,7 +111,7 @@ TEST_F(VirtualCopyTest, TheRecordsRuleIsSelectedInTheCopyAndTheSourceLineSaysWhe
             EXPECT_EQ(sourceLine(), L("仮想コピー: %@ • 元ファイルは変更しません", name));
         }
     }
-    EXPECT_FALSE(controller().cssFile) << "the editor is no longer bound to a file";
+    EXPECT_FALSE(controller().cssFile()) << "the editor is no longer bound to a file";
     EXPECT_EQ(controller().editorTitle->get_text().raw(), L("仮想 CSS"));
     EXPECT_EQ(windowTitle(), L("Quarnet — 仮想 CSS: %@", "style.css"));
 }
@@ -133,7 +133,7 @@ TEST_F(VirtualCopyTest, OpeningTheSameCopyAgainKeepsTypingNotYetAppliedAndTheUnd
     EXPECT_NE(controller().status->get_text().raw(), L(preparing)) << "nothing is fetched";
     EXPECT_EQ(editorSelection(), ruleRange(typed, topLevelPair));
     // The typing still reaches the page once its pause is over.
-    EXPECT_TRUE(runUntil([&] { return controller().virtualCache[*theme->key] == typed; }));
+    EXPECT_TRUE(runUntil([&] { return controller().tabState().virtualCache[*theme->key] == typed; }));
     while (controller().code->canUndo()) {
         controller().code->undo();
     }
@@ -160,9 +160,9 @@ TEST_F(VirtualCopyTest, ALeftCopyReopensAsItsDraftAndReloadingShowsThePageText) 
     controller().reloadCSS();
     ASSERT_TRUE(respondToDialog(Gtk::ResponseType::ACCEPT));
     EXPECT_TRUE(runUntil([&] { return editorText() == siteFile("theme/style.css"); }));
-    EXPECT_EQ(controller().activeSource, theme->key);
+    EXPECT_EQ(controller().tabState().activeSource, theme->key);
     EXPECT_TRUE(runUntil(
-        [&] { return controller().virtualCache[*theme->key] == siteFile("theme/style.css"); }));
+        [&] { return controller().tabState().virtualCache[*theme->key] == siteFile("theme/style.css"); }));
 }
 
 TEST_F(VirtualCopyTest, SeveralQuickOpensEndOnTheLastOneAndItsRule) {
@@ -178,12 +178,12 @@ TEST_F(VirtualCopyTest, SeveralQuickOpensEndOnTheLastOneAndItsRule) {
     waitForSourceAnswers(*theme->key);
     waitForSourceAnswers(*child->key);
 
-    EXPECT_EQ(controller().activeSource, child->key);
+    EXPECT_EQ(controller().tabState().activeSource, child->key);
     const std::string text = siteFile("child/style.css");
     EXPECT_EQ(editorText(), text);
     EXPECT_EQ(editorSelection(), ruleRange(text, 1));
-    EXPECT_FALSE(controller().virtualCache.count(*theme->key));
-    EXPECT_FALSE(controller().virtualCache.count(*inlineBlock->key));
+    EXPECT_FALSE(controller().tabState().virtualCache.count(*theme->key));
+    EXPECT_FALSE(controller().tabState().virtualCache.count(*inlineBlock->key));
     EXPECT_EQ(swappedCopies(), 1);
 }
 
@@ -207,9 +207,9 @@ TEST_F(VirtualCopyTest, AFetchStillInFlightIsDroppedWhenWhatItWasForChanged) {
         controller().openVirtual(copyOf(*theme, ".pair"));
         interruption.act(controller());
         waitForSourceAnswers(*theme->key);
-        EXPECT_FALSE(controller().activeSource);
+        EXPECT_FALSE(controller().tabState().activeSource);
         EXPECT_EQ(editorText(), ".mine { color: red; }");
-        EXPECT_FALSE(controller().virtualCache.count(*theme->key));
+        EXPECT_FALSE(controller().tabState().virtualCache.count(*theme->key));
         EXPECT_EQ(swappedCopies(), 0);
     }
 }
@@ -231,12 +231,12 @@ TEST_F(VirtualCopyTest, AFetchStillInFlightStaysWithItsTabWhenAnotherTabIsShown)
                       [arrived](ScriptResult) { *arrived = true; });
     ASSERT_TRUE(runUntil([&] { return *arrived; }));
     roundTrip();
-    EXPECT_FALSE(controller().activeSource);
+    EXPECT_FALSE(controller().tabState().activeSource);
     EXPECT_EQ(editorText(), "") << "the new tab's editor is left alone";
 
     controller().selectPreviewTab(0);
     ASSERT_EQ(controller().activeTab, siteTab);
-    EXPECT_FALSE(controller().activeSource);
+    EXPECT_FALSE(controller().tabState().activeSource);
     EXPECT_EQ(editorText(), ".mine { color: red; }");
     EXPECT_EQ(swappedCopies(), 0);
 }
@@ -254,23 +254,23 @@ TEST_F(VirtualCopyTest, AnAutomaticOpenShowsTheCopyOnlyWhenItsRuleIsInTheText) {
                              VirtualTrigger::automatic);
     EXPECT_TRUE(
         waitForStatus(L("元の CSS で該当箇所を特定できません。編集中の内容は保持しています。")));
-    EXPECT_FALSE(controller().activeSource);
+    EXPECT_FALSE(controller().tabState().activeSource);
     EXPECT_EQ(editorText(), ".mine { color: red; }");
     EXPECT_EQ(swappedCopies(), 0);
 
     controller().openVirtual(copyOf(*theme, ".pair", {mediaBlock}, 1), VirtualLoad::cacheFirst,
                              VirtualTrigger::automatic);
-    ASSERT_TRUE(runUntil([&] { return controller().activeSource == theme->key; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().activeSource == theme->key; }));
     const std::string text = siteFile("theme/style.css");
     EXPECT_EQ(editorText(), text);
     EXPECT_EQ(editorSelection(), ruleRange(text, secondMediaPair));
-    EXPECT_EQ(controller().overrideCSS, ".mine { color: red; }") << "kept for the way back";
+    EXPECT_EQ(controller().tabState().overrideCSS, ".mine { color: red; }") << "kept for the way back";
 }
 
 TEST_F(VirtualCopyTest, ChoosingAMatchOpensItsRuleInTheCopy) {
     ASSERT_TRUE(openSite());
     inBridge("window.__quarnet.select('#pair')");
-    ASSERT_TRUE(runUntil([&] { return controller().selectedElement == "#pair"; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().element == "#pair"; }));
     const auto theme = source("/site/theme/style.css");
     ASSERT_TRUE(theme);
 
@@ -286,7 +286,7 @@ TEST_F(VirtualCopyTest, ChoosingAMatchOpensItsRuleInTheCopy) {
     controller().matchTable->selectRow(row);
     controller().selectMatchRow();
 
-    ASSERT_TRUE(runUntil([&] { return controller().activeSource == theme->key; }));
+    ASSERT_TRUE(runUntil([&] { return controller().tabState().activeSource == theme->key; }));
     const std::string text = siteFile("theme/style.css");
     EXPECT_TRUE(runUntil([&] { return editorSelection() == ruleRange(text, secondMediaPair); }));
     EXPECT_TRUE(controller().code->hasFocus());
@@ -316,7 +316,7 @@ TEST_F(VirtualCopyTest, ThePagesRefusalIsShownAndChangesNothing) {
         SCOPED_TRACE(example.name);
         controller().openVirtual(example.record);
         EXPECT_TRUE(waitForStatus(L(example.message)));
-        EXPECT_FALSE(controller().activeSource);
+        EXPECT_FALSE(controller().tabState().activeSource);
         EXPECT_EQ(editorText(), ".mine { color: red; }");
     }
 }

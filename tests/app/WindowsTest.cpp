@@ -573,13 +573,13 @@ TEST_F(WindowsTest, SelectAllChosenFromTheMenuBarFollowsWithTheRuleLocator) {
     code.grabFocus();
     ASSERT_TRUE(runUntil([&] { return code.widget().has_focus(); }));
     code.select(TextRange{22, 0});
-    ASSERT_EQ(controller().currentSelector, "b");
+    ASSERT_EQ(controller().tabState().selector, "b");
 
     ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(editor(), L("編集"), L("すべて選択")));
     ASSERT_TRUE(runUntil([&] { return code.selection().length == code.length(); }));
     // A selection across both rules is in no rule.
-    EXPECT_TRUE(runUntil([&] { return controller().currentSelector.empty(); }))
-        << controller().currentSelector;
+    EXPECT_TRUE(runUntil([&] { return controller().tabState().selector.empty(); }))
+        << controller().tabState().selector;
 }
 
 TEST_F(WindowsTest, AboutShowsTheVersionAndCountsAsADialogUntilAnswered) {

@@ -58,7 +58,7 @@ TEST_F(WorkspacePersistenceTest, AnUnwritableFolderShowsTheFailureEverySaveAndEd
     typeText("p{}");
     ASSERT_TRUE(runUntil([&] { return status() == failureMessage(); }));
     EXPECT_NE(app().editorText().find("p{"), std::string::npos);
-    EXPECT_EQ(app().overrideCSS, app().editorText());
+    EXPECT_EQ(app().tabState().overrideCSS, app().editorText());
     EXPECT_TRUE(app().code->canUndo());
 
     // Once the folder can be made, the next save writes the workspace with the edit in it.
@@ -69,7 +69,7 @@ TEST_F(WorkspacePersistenceTest, AnUnwritableFolderShowsTheFailureEverySaveAndEd
     EXPECT_NE(status(), failureMessage());
     const auto saved = savedWorkspace();
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->tabs.at(0).overrideCSS, app().overrideCSS);
+    EXPECT_EQ(saved->tabs.at(0).overrideCSS, app().tabState().overrideCSS);
 }
 
 TEST_F(WorkspacePersistenceTest, QuittingSavesTheTextTypedWhileItsApplicationWaited) {

@@ -137,10 +137,10 @@ TEST_F(WorkspaceRestoreTest, ACopyOfAnotherDocumentIsNotAppliedAndTheEditorShows
 
     EXPECT_EQ(app().editorText(), "h1 { color: rgb(9, 9, 9); }");
     ASSERT_TRUE(waitForPage(tab(0)));
-    EXPECT_FALSE(app().activeSource);
+    EXPECT_FALSE(app().tabState().activeSource);
     EXPECT_EQ(app().editorText(), "p { color: rgb(6, 6, 6); }");
-    EXPECT_EQ(app().virtualCache.at(foreignKey), "h1 { color: rgb(9, 9, 9); }");
-    EXPECT_TRUE(app().selectedElement.empty());
+    EXPECT_EQ(app().tabState().virtualCache.at(foreignKey), "h1 { color: rgb(9, 9, 9); }");
+    EXPECT_TRUE(app().tabState().element.empty());
     EXPECT_TRUE(waitForStyle(app().web, "#note", "color", "rgb(6, 6, 6)"));
     EXPECT_EQ(computedStyle(app().web, "h1", "color"), "rgb(10, 20, 30)");
 }
@@ -152,7 +152,7 @@ TEST_F(WorkspaceRestoreTest, ACopyStaysWithItsPageAfterAnAnchorAndARestart) {
     app().addPreviewTab(server->url("/page.html"));
     ASSERT_TRUE(waitForPage(tab(1)));
     ASSERT_TRUE(openLinkedCopy("style.css"));
-    const std::string key = *app().activeSource;
+    const std::string key = *app().tabState().activeSource;
     edit("h1 { color: rgb(4, 4, 4); }");
     ASSERT_TRUE(waitForStyle(app().web, "h1", "color", "rgb(4, 4, 4)"));
     static_cast<void>(evaluate(app().web, "location.hash = 'part'; 1", ""));
@@ -162,7 +162,7 @@ TEST_F(WorkspaceRestoreTest, ACopyStaysWithItsPageAfterAnAnchorAndARestart) {
     restart();
     ASSERT_TRUE(waitForPage(*app().activeTab));
     EXPECT_TRUE(viewURL(app().web).ends_with("#part"));
-    EXPECT_EQ(app().activeSource, key);
+    EXPECT_EQ(app().tabState().activeSource, key);
     EXPECT_EQ(app().editorText(), "h1 { color: rgb(4, 4, 4); }");
     EXPECT_TRUE(waitForStyle(app().web, "h1", "color", "rgb(4, 4, 4)"));
 }
@@ -176,12 +176,12 @@ TEST_F(WorkspaceRestoreTest, AnOpenCopyWithoutItsTextComesBackAsTheOverrideCSS) 
     launch();
 
     // Otherwise the override CSS would stand in for the page's stylesheet and be saved as it.
-    EXPECT_FALSE(app().activeSource);
+    EXPECT_FALSE(app().tabState().activeSource);
     EXPECT_EQ(app().editorText(), "p { color: rgb(6, 6, 6); }");
     ASSERT_TRUE(waitForPage(tab(0)));
     EXPECT_TRUE(waitForStyle(app().web, "#note", "color", "rgb(6, 6, 6)"));
     EXPECT_EQ(computedStyle(app().web, "h1", "color"), "rgb(10, 20, 30)");
-    EXPECT_TRUE(app().virtualCache.empty());
+    EXPECT_TRUE(app().tabState().virtualCache.empty());
 }
 
 TEST_F(WorkspaceRestoreTest, ALocalPageItsFolderNoLongerGrantsShowsTheSamplePage) {
@@ -205,10 +205,10 @@ TEST_F(WorkspaceRestoreTest, ARestartBringsBackLocalAndWebTabsWithTheirDraftsCop
     ASSERT_TRUE(runUntil([&] { return pageDone(tab(0)) && tab(0).state.location; }));
     edit("p { color: rgb(3, 3, 3); }");
     ASSERT_TRUE(openLinkedCopy("style.css"));
-    const std::string key = *app().activeSource;
+    const std::string key = *app().tabState().activeSource;
     edit("h1 { color: rgb(4, 4, 4); }");
     ASSERT_TRUE(selectInPage("#title"));
-    const std::string element = app().selectedElement;
+    const std::string element = app().tabState().element;
 
     app().addPreviewTab(server->url("/page.html"));
     ASSERT_TRUE(waitForPage(tab(1)));
@@ -233,16 +233,16 @@ TEST_F(WorkspaceRestoreTest, ARestartBringsBackLocalAndWebTabsWithTheirDraftsCop
     EXPECT_FALSE(tab(1).started);
     ASSERT_TRUE(waitForPage(tab(0)));
     EXPECT_EQ(app().address->get_text().raw(), page.string());
-    EXPECT_EQ(app().activeSource, key);
+    EXPECT_EQ(app().tabState().activeSource, key);
     EXPECT_EQ(app().editorText(), "h1 { color: rgb(4, 4, 4); }");
-    EXPECT_EQ(app().virtualCache.at(key), "h1 { color: rgb(4, 4, 4); }");
-    EXPECT_EQ(app().overrideCSS, "p { color: rgb(3, 3, 3); }");
+    EXPECT_EQ(app().tabState().virtualCache.at(key), "h1 { color: rgb(4, 4, 4); }");
+    EXPECT_EQ(app().tabState().overrideCSS, "p { color: rgb(3, 3, 3); }");
     // The copy stands in for the page's stylesheet, the override CSS applies, and the element
     // is selected again.
     EXPECT_TRUE(waitForStyle(app().web, "h1", "color", "rgb(4, 4, 4)"));
     EXPECT_EQ(computedStyle(app().web, "p", "color"), "rgb(3, 3, 3)");
     EXPECT_TRUE(runUntil([&] { return pageShowsSelection(app().web); }));
-    EXPECT_EQ(app().selectedElement, element);
+    EXPECT_EQ(app().tabState().element, element);
     EXPECT_EQ(server->requestCount("/page.html"), 1);
 
     app().selectPreviewTab(1);
@@ -258,14 +258,14 @@ TEST_F(WorkspaceRestoreTest, ASamplePageTabComesBackWithItsSelection) {
     ASSERT_FALSE(tab(0).state.location) << "the first tab shows the sample page";
     edit("#usage { color: rgb(6, 6, 6); }");
     ASSERT_TRUE(selectInPage("#usage"));
-    const std::string element = app().selectedElement;
+    const std::string element = app().tabState().element;
 
     restart();
-    EXPECT_EQ(app().selectedElement, element);
-    EXPECT_EQ(app().currentSelector, "#usage");
+    EXPECT_EQ(app().tabState().element, element);
+    EXPECT_EQ(app().tabState().selector, "#usage");
     ASSERT_TRUE(waitForPage(tab(0)));
     EXPECT_TRUE(runUntil([&] { return pageShowsSelection(app().web); }));
-    EXPECT_EQ(app().selectedElement, element);
+    EXPECT_EQ(app().tabState().element, element);
     EXPECT_TRUE(waitForStyle(app().web, "#usage", "color", "rgb(6, 6, 6)"));
 }
 
@@ -279,11 +279,11 @@ TEST_F(WorkspaceRestoreTest, TheSampleButtonDuringARestoreEndsIt) {
     app().showDemo();
     EXPECT_FALSE(tab(0).restoringDraft);
     EXPECT_FALSE(tab(0).state.location) << "the sample page is the tab's page now";
-    EXPECT_EQ(app().selectedElement, "");
+    EXPECT_EQ(app().tabState().element, "");
     ASSERT_TRUE(waitForPage(tab(0)));
     EXPECT_FALSE(pageShowsSelection(app().web));
     EXPECT_FALSE(tab(0).state.location);
-    EXPECT_EQ(app().selectedElement, "");
+    EXPECT_EQ(app().tabState().element, "");
 }
 
 TEST_F(WorkspaceRestoreTest, WithoutAFileTheFirstTabStartsFromTheDraftFiles) {
