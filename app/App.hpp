@@ -1,10 +1,12 @@
 #pragma once
 
-// The one long-lived controller. It owns both windows, every control and all editing
-// state of the active tab; the subsystems are groups of its operations, defined in the
-// folder of their concern (preview/LiveCSS.cpp holds applyCSS, tabs/TabLifecycle.cpp
-// holds activateTab, and so on).
+// The one long-lived controller. It owns both windows and the tabs; each tab owns its own
+// editing state, which the controller reads through the active tab. The subsystems are
+// groups of its operations, defined in the folder of their concern (preview/LiveCSS.cpp
+// holds applyCSS, tabs/TabLifecycle.cpp holds activateTab, and so on).
 
+#include "app/EditorWindow.hpp"
+#include "app/PreviewWindow.hpp"
 #include "css/CSSRule.hpp"
 #include "css/TextRange.hpp"
 #include "platform/DeferredTask.hpp"
@@ -37,19 +39,7 @@ typedef struct _GtkWidget GtkWidget;
 namespace Gtk {
 class Application;
 class ApplicationWindow;
-class Button;
-class CheckButton;
-class ColorButton;
-class ColumnView;
-class ComboBoxText;
-class DropDown;
-class Entry;
-class Label;
 class Notebook;
-class Paned;
-class ScrolledWindow;
-class ToggleButton;
-class Box;
 class Widget;
 class Window;
 } // namespace Gtk
@@ -63,7 +53,6 @@ class CSSSourcePicker;
 class ItemPicker;
 class MatchTable;
 class PreviewTab;
-class SegmentedControl;
 struct PreviewWorkspace;
 struct ScriptResult;
 
@@ -91,97 +80,62 @@ public:
 
     Gtk::Application& application;
 
-    // ---- Revisions and report ordering -------------------------------------------------
-    std::int64_t propertyEditRevision = 0;
-    std::optional<TextRange> programmaticSelection;
-    std::int64_t editorRevealRevision = 0;
-    std::optional<std::string> lastPageReportDocument;
-    std::int64_t lastPageReport = 0;
-
-    // ---- Preview data and tabs ---------------------------------------------------------
+    // ---- Tabs --------------------------------------------------------------------------
+    std::vector<std::unique_ptr<PreviewTab>> tabs;
+    PreviewTab* activeTab = nullptr;
+    // Every preview view's session, ephemeral: nothing the pages store outlives the process.
     GObjectPtr<WebKitNetworkSession> previewDataStore;
     // Cancels every download of the preview's session and says so.
     SignalConnection downloadRefusal;
-    std::vector<std::unique_ptr<PreviewTab>> tabs;
-    PreviewTab* activeTab = nullptr;
     // The bytes last handed to the workspace writer; cleared when a write fails.
     std::optional<std::string> lastWorkspaceData;
     std::unique_ptr<BackgroundWriter> workspaceWriter;
-    std::string previewVariant = "normal";
 
-    // ---- Layout ------------------------------------------------------------------------
-    bool compactEditor = false;
-    bool stylesVisible = true;
-    std::unique_ptr<CSSSourcePicker> cssPicker;
-
-    // ---- Inspector controls, by CSS property -------------------------------------------
-    std::map<std::string, Gtk::DropDown*> unitPickers;
-    std::map<std::string, Gtk::DropDown*> colorPickers;
-    DeferredTask inspectorPending;
-    std::map<std::string, Gtk::Entry*> fields;
-    std::map<std::string, Gtk::ComboBoxText*> keywordFields;
-    std::map<std::string, Gtk::ColorButton*> wells;
-
-    // ---- Selection ---------------------------------------------------------------------
+    // ---- The page on screen ------------------------------------------------------------
+    // What the active tab's page last reported; gone with the tab's switch or navigation.
     std::map<std::string, std::string> computed;
     std::vector<MatchRecord> matched;
-
-    // ---- Editing -----------------------------------------------------------------------
-    // The editing state itself (override CSS, copies, the bound file, the selection and the
-    // rule locator) is the active tab's: see tabState().
-    bool updating = false;
-    DeferredTask pending;
-    std::string virtualRequest;
     std::vector<SourceRecord> sourceRecords;
     std::vector<AncestorRecord> ancestorRecords;
+    // The state pinned on the selected element.
+    std::string previewVariant = "normal";
+    std::optional<std::string> lastPageReportDocument;
+    std::int64_t lastPageReport = 0;
 
-    // ---- Navigation --------------------------------------------------------------------
+    // ---- Staleness tokens and debounces ------------------------------------------------
+    // Completions capture these and drop themselves when one has moved; the invalidation
+    // operations below say which event moves which.
+    std::int64_t propertyEditRevision = 0;
+    std::int64_t editorRevealRevision = 0;
     std::int64_t navigationGeneration = 0;
+    // Identity of the virtual copy being opened.
+    std::string virtualRequest;
+    // The editor's own selection, so that its change notice is not taken for the user's.
+    std::optional<TextRange> programmaticSelection;
+    // The program is filling views: their change notices are not the user's.
+    bool updating = false;
+    // Typing in the editor, applied after the typing pause.
+    DeferredTask pending;
+    // An edit typed into an inspector field, applied after the typing pause.
+    DeferredTask inspectorPending;
 
-    // ---- Views ---------------------------------------------------------------------------
-    // The controller owns both windows. The plain pointers here and below point at widgets
-    // their windows own and at the active tab's views, which the tab owns.
+    // ---- Windows and their views -------------------------------------------------------
+    // The controller owns both windows. The plain pointers point at widgets their windows
+    // own and at the active tab's views, which the tab owns.
     std::unique_ptr<Gtk::ApplicationWindow> window;        // the CSS editor window
     std::unique_ptr<Gtk::ApplicationWindow> previewWindow; // the preview window
     WebKitWebView* web = nullptr;                          // the active tab's web view
     CSSEditorView* code = nullptr;                         // the active tab's code editor
-
-    // Preview window.
-    Gtk::Entry* address = nullptr;
-    Gtk::Widget* previewHolder = nullptr;
-    Gtk::Box* previewTabs = nullptr;
-    Gtk::ScrolledWindow* previewTabScroll = nullptr;
-    Gtk::Button* addTabButton = nullptr;
-    std::vector<Gtk::ToggleButton*> previewTabButtons;
-    std::vector<Gtk::Button*> previewTabCloseButtons;
-    SegmentedControl* mode = nullptr;
-    Gtk::CheckButton* spacing = nullptr;
-    Gtk::CheckButton* compare = nullptr;
-    Gtk::DropDown* widthPicker = nullptr;
-    Gtk::Label* breadcrumb = nullptr;
-    ItemPicker* ancestorPicker = nullptr;
-    Gtk::Paned* split = nullptr;
-
-    // Editor window.
-    Gtk::ScrolledWindow* editorScroll = nullptr;
-    Gtk::Label* editorTitle = nullptr;
-    ItemPicker* navigator = nullptr;
+    PreviewWindowViews previewViews;
+    EditorWindowViews editorViews;
+    // Lists the page's stylesheets for the source picker; placed in neither window.
+    std::unique_ptr<ItemPicker> sources;
     // The rules the navigator lists, as it was last filled (only refreshNavigator fills it).
     std::shared_ptr<const std::vector<CSSRule>> navigatorRules;
-    Gtk::Label* braceWarning = nullptr;
-    Gtk::Label* status = nullptr;
-    Gtk::Paned* editorSplit = nullptr;
-    Gtk::Widget* stylesPane = nullptr;
-    Gtk::Box* stylesBody = nullptr;
-    Gtk::Button* stylesButton = nullptr;
-    Gtk::Entry* selector = nullptr;
-    Gtk::DropDown* variantPicker = nullptr;
-    std::unique_ptr<ItemPicker> sources; // not placed in either window
-    ItemPicker* matches = nullptr;
-    MatchTable* matchTable = nullptr;
-    Gtk::Label* sourceInfo = nullptr;
-    Gtk::Label* inspectorHint = nullptr;
-    Gtk::Notebook* propertyTabs = nullptr;
+    std::unique_ptr<CSSSourcePicker> cssPicker;
+    // The editor window's layout: compact (styles beside the code) and the styles shown.
+    bool compactEditor = false;
+    bool stylesVisible = true;
 
     // ---- The active tab's state ---------------------------------------------------------
     // What the user edits and selects lives in the active tab alone; there is always one
@@ -410,7 +364,6 @@ private:
     // The compact layout's header takes a fixed share of the styles body's width.
     void applyStylesProportions();
 
-    Gtk::Widget* stylesHeader = nullptr;
     // Keeps the styles pane alive while it is out of the editor split.
     GObjectPtr<GtkWidget> stylesPaneReference;
     std::string editorWindowTitle;

@@ -32,6 +32,19 @@ std::optional<std::string> tabIdentity(const PreviewTab* tab) {
     return tab ? std::optional<std::string>(tab->state.id) : std::nullopt;
 }
 
+// A chooser's answer that uses the chosen file only while the tab it was asked for is still
+// the active one.
+FileAnswer forTheSameTab(AppDelegate& controller,
+                         void (AppDelegate::*use)(const std::filesystem::path&)) {
+    return TrackedCallback<void(std::optional<std::filesystem::path>)>(
+        controller, [&controller, use, remembered = tabIdentity(controller.activeTab)](
+                        std::optional<std::filesystem::path> file) {
+            if (file && tabIdentity(controller.activeTab) == remembered) {
+                (controller.*use)(*file);
+            }
+        });
+}
+
 // Replaces the file in one step (a temporary file renamed into place), keeping the mode of
 // the file that was there: the new file is created with that mode, so a private file is never
 // readable by others, not even for a moment. Answers the system's description of a failure.
@@ -88,20 +101,11 @@ void AppDelegate::confirmReplace(std::function<void()> action) {
     if (!window) {
         return;
     }
-    auto& alert = *Gtk::make_managed<Gtk::MessageDialog>(
-        *window, L("編集中の CSS を置き換えますか？"), false, Gtk::MessageType::QUESTION,
-        Gtk::ButtonsType::NONE, true);
-    alert.set_secondary_text(
-        L("保存していない変更は置き換えられます。必要なら先に CSS を保存してください。"));
-    alert.add_button(L("キャンセル"), Gtk::ResponseType::CANCEL);
-    alert.add_button(L("置き換える"), Gtk::ResponseType::ACCEPT);
-    // Return answers the first button, as the safe choice.
-    alert.set_default_response(Gtk::ResponseType::CANCEL);
-    presentDialog(*this, alert, [action = std::move(action)](Gtk::ResponseType response) {
-        if (response == Gtk::ResponseType::ACCEPT) {
-            action();
-        }
-    });
+    confirm(*this, *window,
+            {L("編集中の CSS を置き換えますか？"),
+             L("保存していない変更は置き換えられます。必要なら先に CSS を保存してください。"),
+             L("置き換える")},
+            std::move(action));
 }
 
 void AppDelegate::openCSS() {
@@ -112,13 +116,7 @@ void AppDelegate::openCSS() {
         }
         const FileChoice choice{
             FileChooserAction::open, L("CSS を読み込む…"), cssFileFilter(), {}, {}};
-        chooseFile(*this, *window, choice,
-                   TrackedCallback<void(std::optional<std::filesystem::path>)>(
-                       *this, [this, remembered](std::optional<std::filesystem::path> file) {
-                           if (file && tabIdentity(activeTab) == remembered) {
-                               readCSS(*file);
-                           }
-                       }));
+        chooseFile(*this, *window, choice, forTheSameTab(*this, &AppDelegate::readCSS));
     }));
 }
 
@@ -151,15 +149,15 @@ void AppDelegate::reloadCSS() {
             record.key = *tabState().activeSource;
             // The page may navigate on its own while the question is open; the reload is only
             // for the copy that is still open on the same document of the same tab.
-            confirmReplace(
-                TrackedCallback<void()>(*this, [this, record, generation = navigationGeneration,
-                                                remembered = tabIdentity(activeTab)] {
-                    if (tabState().activeSource != record.key || navigationGeneration != generation ||
-                        tabIdentity(activeTab) != remembered) {
-                        return;
-                    }
-                    openVirtual(record, VirtualLoad::reload, VirtualTrigger::user);
-                }));
+            confirmReplace(TrackedCallback<void()>(*this, [this, record,
+                                                           generation = navigationGeneration,
+                                                           remembered = tabIdentity(activeTab)] {
+                if (tabState().activeSource != record.key || navigationGeneration != generation ||
+                    tabIdentity(activeTab) != remembered) {
+                    return;
+                }
+                openVirtual(record, VirtualLoad::reload, VirtualTrigger::user);
+            }));
         } else {
             setStatus(L("先に CSS ファイルを読み込むか保存してください"));
         }
@@ -180,20 +178,13 @@ void AppDelegate::saveAs() {
     if (!window) {
         return;
     }
-    const auto remembered = tabIdentity(activeTab);
     FileChoice choice{
         FileChooserAction::save, L("CSS を別名で保存…"), cssFileFilter(), "override.css", {}};
     if (const std::optional<std::filesystem::path> file = cssFile()) {
         choice.proposedName = displayName(*file);
         choice.folder = file->parent_path();
     }
-    chooseFile(*this, *window, choice,
-               TrackedCallback<void(std::optional<std::filesystem::path>)>(
-                   *this, [this, remembered](std::optional<std::filesystem::path> file) {
-                       if (file && tabIdentity(activeTab) == remembered) {
-                           writeCSS(*file);
-                       }
-                   }));
+    chooseFile(*this, *window, choice, forTheSameTab(*this, &AppDelegate::writeCSS));
 }
 
 void AppDelegate::writeCSS(const std::filesystem::path& file) {

@@ -1,6 +1,7 @@
 #include "app/Dialogs.hpp"
 
 #include "app/App.hpp"
+#include "localization/CSSLocalization.hpp"
 #include "platform/GObjectPtr.hpp"
 #include "platform/GUniquePtr.hpp"
 
@@ -150,6 +151,21 @@ void presentDialog(AppDelegate& controller, Gtk::MessageDialog& dialog,
     dialog.signal_response().connect(
         [dialogPointer = &dialog](int response) { answerMessageDialog(dialogPointer, response); });
     dialog.present();
+}
+
+void confirm(AppDelegate& controller, Gtk::Window& parent, const Confirmation& confirmation,
+             std::function<void()> accepted) {
+    auto& dialog = *Gtk::make_managed<Gtk::MessageDialog>(
+        parent, confirmation.question, false, confirmation.kind, Gtk::ButtonsType::NONE, true);
+    dialog.set_secondary_text(confirmation.detail);
+    dialog.add_button(L("キャンセル"), Gtk::ResponseType::CANCEL);
+    dialog.add_button(confirmation.acceptTitle, Gtk::ResponseType::ACCEPT);
+    dialog.set_default_response(Gtk::ResponseType::CANCEL);
+    presentDialog(controller, dialog, [accepted = std::move(accepted)](Gtk::ResponseType response) {
+        if (response == Gtk::ResponseType::ACCEPT) {
+            accepted();
+        }
+    });
 }
 
 void chooseFile(AppDelegate& controller, Gtk::Window& parent, const FileChoice& choice,

@@ -27,6 +27,19 @@ class AppDelegate;
 void presentDialog(AppDelegate& controller, Gtk::MessageDialog& dialog,
                    std::function<void(Gtk::ResponseType)> answer);
 
+// A question with a safe way out: Cancel and one button that goes ahead.
+struct Confirmation {
+    std::string question;
+    std::string detail;
+    std::string acceptTitle;
+    Gtk::MessageType kind = Gtk::MessageType::QUESTION;
+};
+
+// Asks, modal on `parent`; `accepted` runs only when the user goes ahead. Return answers
+// Cancel, the safe choice.
+void confirm(AppDelegate& controller, Gtk::Window& parent, const Confirmation& confirmation,
+             std::function<void()> accepted);
+
 enum class FileChooserAction { open, save };
 
 // One entry of a chooser's type filter.

@@ -204,7 +204,7 @@ void AppDelegate::setEditorSelection(TextRange range, Reveal reveal) {
         [this, revision, editor, range] {
             const auto view = editor.lock();
             if (!view || !code || code->sourceView() != view.get() ||
-                revision != editorRevealRevision || !shows(editorScroll, code) ||
+                revision != editorRevealRevision || !shows(editorViews.editorScroll, code) ||
                 code->selection() != range) {
                 return;
             }
@@ -214,7 +214,7 @@ void AppDelegate::setEditorSelection(TextRange range, Reveal reveal) {
 }
 
 void AppDelegate::setEditorViewport(ScrollPoint origin) {
-    if (!shows(editorScroll, code)) {
+    if (!shows(editorViews.editorScroll, code)) {
         return;
     }
     code->scrollTo(origin);
@@ -222,27 +222,27 @@ void AppDelegate::setEditorViewport(ScrollPoint origin) {
 
 void AppDelegate::attachCodeEditor() {
     ++editorRevealRevision;
-    if (!code || !editorScroll) {
+    if (!code || !editorViews.editorScroll) {
         return;
     }
-    if (!shows(editorScroll, code)) {
-        editorScroll->set_child(code->widget());
+    if (!shows(editorViews.editorScroll, code)) {
+        editorViews.editorScroll->set_child(code->widget());
     }
     setEditorViewport(ScrollPoint{0, 0});
 }
 
 void AppDelegate::refreshNavigator() {
-    if (!navigator) {
+    if (!editorViews.navigator) {
         return;
     }
-    const auto remembered = navigator->selectedIndex();
+    const auto remembered = editorViews.navigator->selectedIndex();
     const auto shared = code ? code->sharedRules() : std::make_shared<const std::vector<CSSRule>>();
     const std::vector<CSSRule>& rules = *shared;
     // A caret move leaves the text, and so the list, as it was; typing mostly changes no
     // selector. Either way the navigator keeps its items and only its selection follows.
     if (shared != navigatorRules) {
-        if (auto titles = navigatorTitles(rules, navigatorRules.get(), *navigator)) {
-            navigator->setItems(std::move(*titles));
+        if (auto titles = navigatorTitles(rules, navigatorRules.get(), *editorViews.navigator)) {
+            editorViews.navigator->setItems(std::move(*titles));
         }
         navigatorRules = shared;
     }
@@ -253,18 +253,18 @@ void AppDelegate::refreshNavigator() {
             return rule.whole == target->whole;
         });
         if (found != rules.end()) {
-            navigator->selectIndex(static_cast<std::size_t>(found - rules.begin()) + 1);
+            editorViews.navigator->selectIndex(static_cast<std::size_t>(found - rules.begin()) + 1);
             return;
         }
     }
-    navigator->selectIndex(std::min(remembered.value_or(0), count - 1));
+    editorViews.navigator->selectIndex(std::min(remembered.value_or(0), count - 1));
 }
 
 void AppDelegate::pickRule() {
-    if (!navigator) {
+    if (!editorViews.navigator) {
         return;
     }
-    const auto index = navigator->selectedIndex();
+    const auto index = editorViews.navigator->selectedIndex();
     if (!index || *index == 0) {
         return; // the title item
     }
@@ -280,12 +280,12 @@ void AppDelegate::pickRule() {
 }
 
 void AppDelegate::refreshBraceWarning() {
-    if (!braceWarning) {
+    if (!editorViews.braceWarning) {
         return;
     }
     const std::string message = braceMessage(CSSBraceEditing::issue(editorText16()));
-    braceWarning->set_text(message);
-    braceWarning->set_visible(!message.empty());
+    editorViews.braceWarning->set_text(message);
+    editorViews.braceWarning->set_visible(!message.empty());
 }
 
 std::string AppDelegate::editorText() const {

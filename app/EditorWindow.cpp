@@ -54,7 +54,7 @@ Gtk::Widget& AppDelegate::buildEditorContents() {
     split.set_shrink_start_child(false);
     split.set_resize_end_child(false);
     split.set_shrink_end_child(false);
-    editorSplit = &split;
+    editorViews.editorSplit = &split;
     split.set_start_child(buildEditorPane());
     Gtk::Widget& styles = buildStylesPane();
     split.set_end_child(styles);
@@ -64,7 +64,7 @@ Gtk::Widget& AppDelegate::buildEditorContents() {
     auto& statusLine = makeNote(L("プレビュー内だけに反映 • 公開・同期は行いません"),
                                 "quarnet-small", Pango::EllipsizeMode::END);
     statusLine.set_hexpand(true);
-    status = &statusLine;
+    editorViews.status = &statusLine;
     auto& statusRow =
         makeStack(Gtk::Orientation::HORIZONTAL,
                   {&statusLine,
@@ -79,7 +79,7 @@ Gtk::Widget& AppDelegate::buildEditorContents() {
 
 Gtk::Widget& AppDelegate::buildEditorPane() {
     auto& styles = makeButton(L("スタイル ▾"), sigc::mem_fun(*this, &AppDelegate::toggleStyles));
-    stylesButton = &styles;
+    editorViews.stylesButton = &styles;
     auto& fileRow = makeStack(
         Gtk::Orientation::HORIZONTAL,
         {&makeButton(L("CSS ファイル…"), sigc::mem_fun(*this, &AppDelegate::showCSSPicker)),
@@ -91,11 +91,11 @@ Gtk::Widget& AppDelegate::buildEditorPane() {
     title.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     title.set_hexpand(true);
     title.set_max_width_chars(1);
-    editorTitle = &title;
+    editorViews.editorTitle = &title;
     auto& selectors = *Gtk::make_managed<ItemPicker>();
     setAccessibleName(selectors, L("セレクタ一覧"));
     selectors.signalChosen().connect(sigc::hide(sigc::mem_fun(*this, &AppDelegate::pickRule)));
-    navigator = &selectors;
+    editorViews.navigator = &selectors;
     auto& titleRow = makeStack(
         Gtk::Orientation::HORIZONTAL,
         {&title, &selectors, &makeButton(L("コピー"), sigc::mem_fun(*this, &AppDelegate::copyCSS)),
@@ -106,7 +106,7 @@ Gtk::Widget& AppDelegate::buildEditorPane() {
     scroller.set_has_frame(true);
     scroller.set_min_content_height(220);
     scroller.set_vexpand(true);
-    editorScroll = &scroller;
+    editorViews.editorScroll = &scroller;
 
     auto& warning = *Gtk::make_managed<Gtk::Label>();
     warning.add_css_class("quarnet-brace-warning");
@@ -114,7 +114,7 @@ Gtk::Widget& AppDelegate::buildEditorPane() {
     warning.set_ellipsize(Pango::EllipsizeMode::END);
     warning.set_max_width_chars(1);
     warning.set_visible(false);
-    braceWarning = &warning;
+    editorViews.braceWarning = &warning;
 
     auto& pane = makeStack(Gtk::Orientation::VERTICAL, {&fileRow, &titleRow, &scroller, &warning});
     pane.set_margin(10);
@@ -125,14 +125,14 @@ Gtk::Widget& AppDelegate::buildEditorPane() {
 Gtk::Widget& AppDelegate::buildStylesPane() {
     auto& body = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
     pin(body, 10);
-    stylesBody = &body;
+    editorViews.stylesBody = &body;
     body.append(buildStylesHeader());
     body.append(buildPropertyTabs());
 
     auto& pane = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
     pane.add_css_class("quarnet-styles-pane");
     pane.append(body);
-    stylesPane = &pane;
+    editorViews.stylesPane = &pane;
 
     sources = std::make_unique<ItemPicker>();
     sources->addItem(L("CSS ソース — 要素を選択してください"));
@@ -146,34 +146,34 @@ Gtk::Widget& AppDelegate::buildStylesHeader() {
     field.set_width_chars(4);
     setAccessibleName(field, L("選択した要素のセレクタ"));
     field.signal_activate().connect(sigc::mem_fun(*this, &AppDelegate::selectTyped));
-    selector = &field;
+    editorViews.selector = &field;
 
     auto& states = *Gtk::make_managed<Gtk::DropDown>(variantTitles());
     states.set_sensitive(false);
     states.set_tooltip_text(L("選択要素の状態をプレビューに固定します。元サイトは変更しません。"));
     setAccessibleName(states, L("プレビューする状態"));
     connectUserSelection(states, sigc::mem_fun(*this, &AppDelegate::changePreviewVariant));
-    variantPicker = &states;
+    editorViews.variantPicker = &states;
 
     auto& matchPopup = *Gtk::make_managed<ItemPicker>();
     matchPopup.addItem(L("一致ルール"));
     setAccessibleName(matchPopup, L("一致ルール"));
     matchPopup.signalChosen().connect(sigc::hide(sigc::mem_fun(*this, &AppDelegate::pickMatch)));
-    matches = &matchPopup;
+    editorViews.matches = &matchPopup;
 
     MatchTable& table = makeMatchTable();
     setAccessibleName(table, L("一致ルールの一覧"));
-    matchTable = &table;
+    editorViews.matchTable = &table;
 
     auto& information = makeNote(L("ページの要素を選ぶと、一致する CSS を表示します。"),
                                  "quarnet-small", Pango::EllipsizeMode::MIDDLE);
     information.set_wrap(true);
     information.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
     information.set_lines(2);
-    sourceInfo = &information;
+    editorViews.sourceInfo = &information;
 
     auto& hint = makeNote("", "quarnet-tiny", Pango::EllipsizeMode::END);
-    inspectorHint = &hint;
+    editorViews.inspectorHint = &hint;
 
     auto& header = makeStack(Gtk::Orientation::VERTICAL,
                              {&makeLabel(L("スタイル · Styles"), LabelWeight::bold), &field,
@@ -187,7 +187,7 @@ Gtk::Widget& AppDelegate::buildStylesHeader() {
     frame.set_propagate_natural_height(true);
     frame.set_has_frame(false);
     frame.set_child(header);
-    stylesHeader = &frame;
+    editorViews.stylesHeader = &frame;
     return frame;
 }
 

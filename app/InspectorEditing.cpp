@@ -32,15 +32,12 @@ namespace {
 // Typing faster than this applies once, after the last keystroke.
 constexpr std::chrono::milliseconds typingPause{150};
 
-Gtk::Entry* fieldOf(const std::map<std::string, Gtk::Entry*>& fields, const std::string& property) {
-    const auto found = fields.find(property);
-    return found == fields.end() ? nullptr : found->second;
-}
-
-template <typename Control>
-Control* controlOf(const std::map<std::string, Control*>& controls, const std::string& property) {
-    const auto found = controls.find(property);
-    return found == controls.end() ? nullptr : found->second;
+// The property's controls; none for a property the inspector does not show.
+const InspectorRow& rowOf(const std::map<std::string, InspectorRow>& rows,
+                          const std::string& property) {
+    static const InspectorRow none;
+    const auto found = rows.find(property);
+    return found == rows.end() ? none : found->second;
 }
 
 std::string trimmedText(const Gtk::Entry& field) {
@@ -55,7 +52,7 @@ bool accepted(const ScriptResult& result) {
 } // namespace
 
 void AppDelegate::controlTextDidChange(const std::string& property) {
-    Gtk::Entry* field = fieldOf(fields, property);
+    Gtk::Entry* field = rowOf(editorViews.inspector, property).field;
     if (!field) {
         return;
     }
@@ -68,7 +65,8 @@ void AppDelegate::controlTextDidChange(const std::string& property) {
                                             selectorThen = tabState().selector,
                                             sourceThen = tabState().activeSource] {
         if (propertyEditRevision != revision || tabState().selector != selectorThen ||
-            tabState().activeSource != sourceThen || !fieldOf(fields, property)) {
+            tabState().activeSource != sourceThen ||
+            !rowOf(editorViews.inspector, property).field) {
             return;
         }
         applyProperty(property, std::nullopt);
@@ -82,7 +80,7 @@ void AppDelegate::editProperty(const std::string& property) {
 void AppDelegate::applyProperty(const std::string& property,
                                 std::optional<std::string> explicitValue) {
     inspectorPending.cancel();
-    Gtk::Entry* field = fieldOf(fields, property);
+    Gtk::Entry* field = rowOf(editorViews.inspector, property).field;
     if (updating || !field || !field->get_sensitive() || tabState().selector.empty()) {
         return;
     }
@@ -93,7 +91,7 @@ void AppDelegate::applyProperty(const std::string& property,
         explicitValue ? std::string(trimWhiteSpace(*explicitValue)) : trimmedText(*field);
 
     std::u16string value = toUtf16(raw);
-    if (Gtk::DropDown* unitMenu = controlOf(unitPickers, property)) {
+    if (Gtk::DropDown* unitMenu = rowOf(editorViews.inspector, property).unitPicker) {
         std::optional<std::u16string> unit;
         if (const auto chosen = unitMenuValue(unitMenu->get_selected())) {
             unit = toUtf16(*chosen);
@@ -152,8 +150,9 @@ void AppDelegate::applyProperty(const std::string& property,
 
         // A unit typed into a dimension field moves into the unit menu, which the refresh
         // below selects; the field keeps the bare number the user is typing.
-        Gtk::Entry* field = fieldOf(fields, property);
-        if (field && !explicitValue && unitPickers.contains(property) && isBeingEdited(*field) &&
+        const InspectorRow& row = rowOf(editorViews.inspector, property);
+        Gtk::Entry* field = row.field;
+        if (field && !explicitValue && row.unitPicker && isBeingEdited(*field) &&
             !isComposing(*field) && trimmedText(*field) == raw) {
             const std::string shown = toUtf8(VisualValues::dimensionFieldValue(toUtf16(raw)));
             if (shown != raw) {
@@ -168,8 +167,9 @@ void AppDelegate::applyProperty(const std::string& property,
 }
 
 void AppDelegate::changeUnit(const std::string& property) {
-    Gtk::Entry* field = fieldOf(fields, property);
-    Gtk::DropDown* menu = controlOf(unitPickers, property);
+    const InspectorRow& row = rowOf(editorViews.inspector, property);
+    Gtk::Entry* field = row.field;
+    Gtk::DropDown* menu = row.unitPicker;
     if (!field || !menu || !field->get_sensitive()) {
         return;
     }
@@ -192,8 +192,9 @@ void AppDelegate::changeUnit(const std::string& property) {
 }
 
 void AppDelegate::changeQuickColor(const std::string& property) {
-    Gtk::Entry* field = fieldOf(fields, property);
-    Gtk::DropDown* menu = controlOf(colorPickers, property);
+    const InspectorRow& row = rowOf(editorViews.inspector, property);
+    Gtk::Entry* field = row.field;
+    Gtk::DropDown* menu = row.colorPicker;
     if (!field || !menu || !field->get_sensitive()) {
         return;
     }
@@ -206,8 +207,9 @@ void AppDelegate::changeQuickColor(const std::string& property) {
 }
 
 void AppDelegate::pickColor(const std::string& property) {
-    Gtk::Entry* field = fieldOf(fields, property);
-    Gtk::ColorButton* well = controlOf(wells, property);
+    const InspectorRow& row = rowOf(editorViews.inspector, property);
+    Gtk::Entry* field = row.field;
+    Gtk::ColorButton* well = row.well;
     if (!field || !well) {
         return;
     }

@@ -110,55 +110,56 @@ void AppDelegate::refreshFields() {
         }
     }
 
-    if (inspectorHint) {
-        inspectorHint->set_text(hintText(complete, enabled));
-    }
-
-    for (const auto& [property, field] : fields) {
-        field->set_sensitive(enabled);
-        const std::optional<std::string> value = valueOf(values, property);
-        const std::optional<std::string> pageValue = computedValue(computed, property);
-        const bool unitRow = unitPickers.contains(property);
-        if (!isBeingEdited(*field)) {
-            std::string shown = value.value_or("");
-            if (unitRow) {
-                shown = toUtf8(VisualValues::dimensionFieldValue(toUtf16(shown)));
-            }
-            if (field->get_text().raw() != shown) {
-                setTextSilently(*field, shown);
-            }
-        }
-        setPlaceholder(*field, unitRow || !pageValue ? L("指定なし") : L("計算値: ") + *pageValue);
-        const std::string tooltip =
-            L("%@ — 選択規則: %@ / ページの計算値: %@", property, value.value_or(L("指定なし")),
-              pageValue.value_or(L("未取得")));
-        setTooltip(*field, tooltip);
-        if (const auto keyword = keywordFields.find(property); keyword != keywordFields.end()) {
-            setTooltip(*keyword->second, tooltip);
-        }
-    }
-
-    for (const auto& [property, menu] : unitPickers) {
-        menu->set_sensitive(enabled);
-        if (const auto choice = unitMenuChoice(valueOf(values, property))) {
-            selectSilently(*menu, *choice);
-        }
+    if (editorViews.inspectorHint) {
+        editorViews.inspectorHint->set_text(hintText(complete, enabled));
     }
 
     const std::optional<Gdk::RGBA> foreground =
         previewColor(computedValue(computed, "color").value_or(""));
-    for (const auto& [property, menu] : colorPickers) {
-        menu->set_sensitive(enabled);
-        selectSilently(*menu, 0);
-        setCurrentColorSwatch(*menu, foreground);
-    }
+    for (const auto& [property, row] : editorViews.inspector) {
+        Gtk::Entry& field = *row.field;
+        field.set_sensitive(enabled);
+        const std::optional<std::string> value = valueOf(values, property);
+        const std::optional<std::string> pageValue = computedValue(computed, property);
+        if (!isBeingEdited(field)) {
+            std::string shown = value.value_or("");
+            if (row.unitPicker) {
+                shown = toUtf8(VisualValues::dimensionFieldValue(toUtf16(shown)));
+            }
+            if (field.get_text().raw() != shown) {
+                setTextSilently(field, shown);
+            }
+        }
+        setPlaceholder(field,
+                       row.unitPicker || !pageValue ? L("指定なし") : L("計算値: ") + *pageValue);
+        const std::string tooltip =
+            L("%@ — 選択規則: %@ / ページの計算値: %@", property, value.value_or(L("指定なし")),
+              pageValue.value_or(L("未取得")));
+        setTooltip(field, tooltip);
+        if (row.keywordField) {
+            setTooltip(*row.keywordField, tooltip);
+        }
 
-    for (const auto& [property, well] : wells) {
-        well->set_sensitive(enabled);
-        setTooltip(*well, L("ページの計算済み色。操作すると選択した規則の色を変更します。"));
-        // The well shows the page's colour, not the rule's text, which may be any CSS colour.
-        if (const auto color = previewColor(computedValue(computed, property).value_or(""))) {
-            well->set_rgba(*color);
+        if (row.unitPicker) {
+            row.unitPicker->set_sensitive(enabled);
+            if (const auto choice = unitMenuChoice(value)) {
+                selectSilently(*row.unitPicker, *choice);
+            }
+        }
+        if (row.colorPicker) {
+            row.colorPicker->set_sensitive(enabled);
+            selectSilently(*row.colorPicker, 0);
+            setCurrentColorSwatch(*row.colorPicker, foreground);
+        }
+        if (row.well) {
+            row.well->set_sensitive(enabled);
+            setTooltip(*row.well,
+                       L("ページの計算済み色。操作すると選択した規則の色を変更します。"));
+            // The well shows the page's colour, not the rule's text, which may be any CSS
+            // colour.
+            if (const auto color = previewColor(pageValue.value_or(""))) {
+                row.well->set_rgba(*color);
+            }
         }
     }
 }

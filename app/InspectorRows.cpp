@@ -196,7 +196,7 @@ Gtk::Notebook& AppDelegate::buildPropertyTabs() {
             }
         }
     }
-    propertyTabs = &tabs;
+    editorViews.propertyTabs = &tabs;
     return tabs;
 }
 
@@ -213,6 +213,7 @@ Gtk::Widget& AppDelegate::buildPropertyRow(const std::string& property) {
     name.set_tooltip_text(property);
     row.append(name);
 
+    InspectorRow& controls = editorViews.inspector[property];
     Gtk::Entry* field = nullptr;
     const std::vector<std::string>& keywords = keywordItems(property);
     if (keywords.empty()) {
@@ -247,7 +248,7 @@ Gtk::Widget& AppDelegate::buildPropertyRow(const std::string& property) {
                 }
             },
             *this));
-        keywordFields[property] = &combo;
+        controls.keywordField = &combo;
         row.append(combo);
     }
     field->set_width_chars(4);
@@ -270,7 +271,7 @@ Gtk::Widget& AppDelegate::buildPropertyRow(const std::string& property) {
     // first keystroke.
     watchComposition(*field, TrackedCallback<void()>(
                                  *this, [this, property] { controlTextDidChange(property); }));
-    fields[property] = field;
+    controls.field = field;
 
     if (hasColorControls(property)) {
         auto& well = *Gtk::make_managed<Gtk::ColorButton>();
@@ -281,7 +282,7 @@ Gtk::Widget& AppDelegate::buildPropertyRow(const std::string& property) {
         setAccessibleName(well, L("%@ の色", property));
         well.signal_color_set().connect(
             sigc::track_obj([this, property] { pickColor(property); }, *this));
-        wells[property] = &well;
+        controls.well = &well;
         row.append(well);
     }
 
@@ -294,7 +295,7 @@ Gtk::Widget& AppDelegate::buildPropertyRow(const std::string& property) {
         setAccessibleName(menu, L("%@ の単位", property));
         connectUserSelection(menu,
                              sigc::track_obj([this, property] { changeUnit(property); }, *this));
-        unitPickers[property] = &menu;
+        controls.unitPicker = &menu;
         row.append(menu);
     }
 
@@ -305,7 +306,7 @@ Gtk::Widget& AppDelegate::buildPropertyRow(const std::string& property) {
         setAccessibleName(menu, L("%@ のクイックカラー", property));
         connectUserSelection(
             menu, sigc::track_obj([this, property] { changeQuickColor(property); }, *this));
-        colorPickers[property] = &menu;
+        controls.colorPicker = &menu;
         row.append(menu);
     }
     return row;

@@ -75,7 +75,7 @@ void AppDelegate::windowDidResize() {
 }
 
 void AppDelegate::updateEditorLayout(ForceLayout force) {
-    if (!editorSplit || !stylesBody) {
+    if (!editorViews.editorSplit || !editorViews.stylesBody) {
         return;
     }
     const bool compact = !window || isCompactEditorLayout(editorContentWidth());
@@ -84,46 +84,46 @@ void AppDelegate::updateEditorLayout(ForceLayout force) {
     }
     compactEditor = compact;
 
-    if (matchTable) {
-        matchTable->setCompact(compact);
+    if (editorViews.matchTable) {
+        editorViews.matchTable->setCompact(compact);
         // In the compact layout the list stands beside the tabs and takes the free height.
-        matchTable->set_vexpand(compact);
+        editorViews.matchTable->set_vexpand(compact);
     }
-    editorSplit->set_orientation(compact ? Gtk::Orientation::VERTICAL
-                                         : Gtk::Orientation::HORIZONTAL);
-    stylesBody->set_orientation(compact ? Gtk::Orientation::HORIZONTAL
-                                        : Gtk::Orientation::VERTICAL);
-    if (stylesHeader) {
-        stylesHeader->set_valign(compact ? Gtk::Align::FILL : Gtk::Align::START);
-        stylesHeader->set_hexpand(!compact);
+    editorViews.editorSplit->set_orientation(compact ? Gtk::Orientation::VERTICAL
+                                                     : Gtk::Orientation::HORIZONTAL);
+    editorViews.stylesBody->set_orientation(compact ? Gtk::Orientation::HORIZONTAL
+                                                    : Gtk::Orientation::VERTICAL);
+    if (editorViews.stylesHeader) {
+        editorViews.stylesHeader->set_valign(compact ? Gtk::Align::FILL : Gtk::Align::START);
+        editorViews.stylesHeader->set_hexpand(!compact);
     }
-    if (stylesPane) {
+    if (editorViews.stylesPane) {
         // The split gives its resizable first pane everything but the styles pane's
         // minimum, so the minimum is the pane's size until the user drags the divider.
         if (stylesVisible) {
-            stylesPane->set_size_request(compact ? -1 : stylesPaneWidth,
-                                         compact ? stylesPaneHeight : -1);
+            editorViews.stylesPane->set_size_request(compact ? -1 : stylesPaneWidth,
+                                                     compact ? stylesPaneHeight : -1);
         } else {
-            stylesPane->set_size_request(-1, -1);
+            editorViews.stylesPane->set_size_request(-1, -1);
         }
     }
     applyStylesProportions();
     // Forget a dragged divider: the new arrangement starts from the pane's own size.
-    editorSplit->set_position(-1);
-    editorSplit->queue_resize();
+    editorViews.editorSplit->set_position(-1);
+    editorViews.editorSplit->queue_resize();
 }
 
 void AppDelegate::applyStylesProportions() {
-    if (!stylesHeader) {
+    if (!editorViews.stylesHeader) {
         return;
     }
     if (!compactEditor || !stylesVisible) {
-        stylesHeader->set_size_request(-1, -1);
+        editorViews.stylesHeader->set_size_request(-1, -1);
         return;
     }
     // In the compact layout the styles pane spans the window.
     const int bodyWidth = editorContentWidth() - 2 * stylesBodyInset;
-    stylesHeader->set_size_request(
+    editorViews.stylesHeader->set_size_request(
         std::max(0, static_cast<int>(std::lround(compactHeaderShare * bodyWidth)) - 4), -1);
 }
 
@@ -132,18 +132,18 @@ void AppDelegate::toggleStyles() {
         code->grabFocus();
     }
     stylesVisible = !stylesVisible;
-    if (editorSplit && stylesPane) {
+    if (editorViews.editorSplit && editorViews.stylesPane) {
         if (!stylesVisible) {
-            gtk_paned_set_end_child(editorSplit->gobj(), nullptr);
+            gtk_paned_set_end_child(editorViews.editorSplit->gobj(), nullptr);
         } else {
-            editorSplit->set_end_child(*stylesPane);
+            editorViews.editorSplit->set_end_child(*editorViews.stylesPane);
         }
     }
     if (stylesVisible) {
         refreshFields();
     }
-    if (stylesButton) {
-        stylesButton->set_label(stylesVisible ? L("スタイル ▾") : L("スタイル ▸"));
+    if (editorViews.stylesButton) {
+        editorViews.stylesButton->set_label(stylesVisible ? L("スタイル ▾") : L("スタイル ▸"));
     }
     updateEditorLayout(ForceLayout::yes);
 }
@@ -185,8 +185,8 @@ void AppDelegate::about() {
 }
 
 void AppDelegate::setStatus(const std::string& text) {
-    if (status) {
-        status->set_text(text);
+    if (editorViews.status) {
+        editorViews.status->set_text(text);
     }
 }
 

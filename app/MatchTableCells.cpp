@@ -25,11 +25,11 @@ MatchTable& AppDelegate::makeMatchTable() {
 }
 
 void AppDelegate::reloadMatchTable() {
-    if (!matchTable) {
+    if (!editorViews.matchTable) {
         return;
     }
-    matchTable->setCompact(compactEditor);
-    matchTable->reloadData();
+    editorViews.matchTable->setCompact(compactEditor);
+    editorViews.matchTable->reloadData();
 }
 
 } // namespace quarnet

@@ -48,7 +48,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     // Screen readers get names where the window shows only an example or a symbol.
     setAccessibleName(field, L("ページのアドレス"));
     field.set_tooltip_text(L("ページのアドレス"));
-    address = &field;
+    previewViews.address = &field;
     auto& reload = makeButton("↻", sigc::mem_fun(*this, &AppDelegate::reloadPage));
     setAccessibleName(reload, L("ページを再読込"));
     reload.set_tooltip_text(L("ページを再読込"));
@@ -68,7 +68,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     modes.selectSegment(1);
     setAccessibleName(modes, L("モード"));
     modes.signalChanged().connect(sigc::mem_fun(*this, &AppDelegate::changeMode));
-    mode = &modes;
+    previewViews.mode = &modes;
 
     std::vector<Glib::ustring> widthTitles(previewWidthTitles().begin(),
                                            previewWidthTitles().end());
@@ -76,7 +76,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     setAccessibleName(widths, L("プレビューの幅"));
     widths.set_tooltip_text(L("プレビューの幅"));
     connectUserSelection(widths, sigc::mem_fun(*this, &AppDelegate::changeWidth));
-    widthPicker = &widths;
+    previewViews.widthPicker = &widths;
 
     auto& applyChanges = makeCheckBox(L("変更を反映"));
     applyChanges.signal_toggled().connect(sigc::track_obj(
@@ -86,7 +86,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
             }
         },
         *this));
-    compare = &applyChanges;
+    previewViews.compare = &applyChanges;
 
     auto& showSpacing = makeCheckBox(L("余白"));
     showSpacing.set_tooltip_text(
@@ -98,7 +98,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
             }
         },
         *this));
-    spacing = &showSpacing;
+    previewViews.spacing = &showSpacing;
 
     // "CSS" sits next to the editor window's own name; the screen reader hears what it does.
     auto& showCSS = makeButton("CSS", sigc::mem_fun(*this, &AppDelegate::showEditor));
@@ -117,7 +117,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     ancestors.addItem(L("編集モードで要素を選択"));
     setAccessibleName(ancestors, L("要素の階層"));
     ancestors.signalChosen().connect(sigc::hide(sigc::mem_fun(*this, &AppDelegate::pickAncestor)));
-    ancestorPicker = &ancestors;
+    previewViews.ancestorPicker = &ancestors;
     auto& ancestorRow = makeStack(Gtk::Orientation::HORIZONTAL,
                                   {&makeLabel(L("要素の階層"), LabelWeight::bold), &ancestors});
     ancestorRow.set_margin_top(6);
@@ -125,7 +125,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     ancestorRow.set_margin_end(12);
 
     auto& holder = *Gtk::make_managed<PreviewHolder>();
-    previewHolder = &holder;
+    previewViews.previewHolder = &holder;
     auto& scroller = *Gtk::make_managed<Gtk::ScrolledWindow>();
     scroller.set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::NEVER);
     scroller.set_has_frame(false);
@@ -145,7 +145,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     panes.set_shrink_start_child(false);
     panes.set_margin_top(10);
     panes.set_vexpand(true);
-    split = &panes;
+    previewViews.split = &panes;
 
     auto& path = *Gtk::make_managed<Gtk::Label>(L("編集モードでページの要素をクリック"));
     path.add_css_class("quarnet-mono");
@@ -153,7 +153,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     path.set_ellipsize(Pango::EllipsizeMode::START);
     path.set_max_width_chars(1);
     path.set_hexpand(true);
-    breadcrumb = &path;
+    previewViews.breadcrumb = &path;
     auto& bottomRow = makeStack(
         Gtk::Orientation::HORIZONTAL,
         {&path, &makeButton(L("CSS エディタ"), sigc::mem_fun(*this, &AppDelegate::showEditor))});

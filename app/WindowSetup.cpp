@@ -2,12 +2,12 @@
 // first tab's views.
 
 #include "app/App.hpp"
-#include "tabs/PreviewTab.hpp"
 #include "app/CSSEditorView.hpp"
 #include "app/Styles.hpp"
 #include "app/WindowSizes.hpp"
 #include "app/model/WindowPlacement.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "tabs/PreviewTab.hpp"
 
 #include <gdkmm/display.h>
 #include <gdkmm/monitor.h>

@@ -89,9 +89,9 @@ void showNavigatorOnce() {
     if (std::exchange(shown, true)) {
         return;
     }
-    controller->navigator->popup();
+    controller->editorViews.navigator->popup();
     settle();
-    controller->navigator->popdown();
+    controller->editorViews.navigator->popdown();
     settle();
 }
 
@@ -346,7 +346,7 @@ int main(int argc, char** argv) {
             delegate->refreshNavigator();
             settle();
             std::cout << "stylesheet: " << editor().text().size() << " bytes, "
-                      << delegate->navigator->size() - 1 << " rules\n";
+                      << delegate->editorViews.navigator->size() - 1 << " rules\n";
             registerAll();
             benchmark::RunSpecifiedBenchmarks();
         }

@@ -134,8 +134,8 @@ void AppDelegate::focusRelatedCSS() {
     if (!stylesVisible) {
         toggleStyles();
     }
-    if (matches) {
-        matches->grab_focus();
+    if (editorViews.matches) {
+        editorViews.matches->grab_focus();
     }
     setStatus(
         L("スタイル内の一致 CSS 一覧から選択してください。完全なセレクタは編集欄に表示します。"));
@@ -147,15 +147,15 @@ void AppDelegate::clearElement() {
 }
 
 void AppDelegate::exitEditMode() {
-    if (mode) {
-        mode->selectSegment(browseSegment);
+    if (previewViews.mode) {
+        previewViews.mode->selectSegment(browseSegment);
     }
     changeMode();
 }
 
 void AppDelegate::pickAncestor() {
     const std::optional<std::size_t> index =
-        ancestorPicker ? ancestorPicker->selectedIndex() : std::nullopt;
+        previewViews.ancestorPicker ? previewViews.ancestorPicker->selectedIndex() : std::nullopt;
     if (!index || *index >= ancestorRecords.size() || !ancestorRecords[*index].selector) {
         return;
     }

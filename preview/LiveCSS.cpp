@@ -63,23 +63,26 @@ void AppDelegate::applyCSS() {
             }
         });
     }
-    eval(applyScript(tabState().overrideCSS, tabState().enabled), [this, sent = tabState().overrideCSS](const ScriptResult& result) {
-        if (result.value == nlohmann::json(false)) {
-            setStatus(
-                L("サイトの CSP 等により追加 CSS を反映できません。コードは保持しています。"));
-        } else if (result.value == nlohmann::json(true) &&
-                   sent.find("@import") != std::string::npos) {
-            // A page that blocks inline styles gets the CSS as an adopted stylesheet, which
-            // cannot hold @import rules; the rest applies, and the user should know why
-            // the imported rules do not.
-            eval(overrideImportsDroppedScript(), [this, sent](const ScriptResult& dropped) {
-                if (dropped.value == nlohmann::json(true) && tabState().overrideCSS == sent) {
-                    setStatus(L("このページの CSP により、追加 CSS の @import は反映されません。"));
-                }
-            });
-        }
-    });
-    eval(pickScript(isEditMode(), spacing && spacing->get_active(), Refresh::yes));
+    eval(applyScript(tabState().overrideCSS, tabState().enabled),
+         [this, sent = tabState().overrideCSS](const ScriptResult& result) {
+             if (result.value == nlohmann::json(false)) {
+                 setStatus(
+                     L("サイトの CSP 等により追加 CSS を反映できません。コードは保持しています。"));
+             } else if (result.value == nlohmann::json(true) &&
+                        sent.find("@import") != std::string::npos) {
+                 // A page that blocks inline styles gets the CSS as an adopted stylesheet, which
+                 // cannot hold @import rules; the rest applies, and the user should know why
+                 // the imported rules do not.
+                 eval(overrideImportsDroppedScript(), [this, sent](const ScriptResult& dropped) {
+                     if (dropped.value == nlohmann::json(true) && tabState().overrideCSS == sent) {
+                         setStatus(
+                             L("このページの CSP により、追加 CSS の @import は反映されません。"));
+                     }
+                 });
+             }
+         });
+    eval(pickScript(isEditMode(), previewViews.spacing && previewViews.spacing->get_active(),
+                    Refresh::yes));
 
     if (braceError) {
         setStatus(L("CSS の { } を確認してください（一部は反映されない場合があります）"));

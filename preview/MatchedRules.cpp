@@ -12,7 +12,8 @@
 namespace quarnet {
 
 void AppDelegate::selectMatchRow() {
-    const std::optional<std::size_t> row = matchTable ? matchTable->selectedRow() : std::nullopt;
+    const std::optional<std::size_t> row =
+        editorViews.matchTable ? editorViews.matchTable->selectedRow() : std::nullopt;
     if (row && *row < matched.size()) {
         openContextRule(matched[*row]);
     }
@@ -20,7 +21,8 @@ void AppDelegate::selectMatchRow() {
 
 void AppDelegate::pickMatch() {
     // Item 0 is the prompt.
-    const std::optional<std::size_t> item = matches ? matches->selectedIndex() : std::nullopt;
+    const std::optional<std::size_t> item =
+        editorViews.matches ? editorViews.matches->selectedIndex() : std::nullopt;
     if (item && *item >= 1 && *item - 1 < matched.size()) {
         openContextRule(matched[*item - 1]);
     }
@@ -39,8 +41,8 @@ void AppDelegate::showOverrides() {
 void AppDelegate::leaveCopyForOverrides() {
     tabState().activeSource.reset();
     bindCSSFile(std::nullopt);
-    if (editorTitle) {
-        editorTitle->set_text(L("ローカル追加 CSS"));
+    if (editorViews.editorTitle) {
+        editorViews.editorTitle->set_text(L("ローカル追加 CSS"));
     }
     setWindowTitle(L("Quarnet — ローカル追加 CSS"));
 }

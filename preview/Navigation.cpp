@@ -104,10 +104,10 @@ void takeBackShownPage(AppDelegate& controller, PreviewTab& tab) {
 } // namespace
 
 void AppDelegate::navigate() {
-    if (!address) {
+    if (!previewViews.address) {
         return;
     }
-    const auto url = previewURL(std::string(address->get_text()));
+    const auto url = previewURL(std::string(previewViews.address->get_text()));
     if (!url) {
         setStatus(L("有効な http / https URL を入力してください（認証情報は入力できません）"));
         return;
@@ -139,8 +139,8 @@ void AppDelegate::loadDemo() {
         rememberRequestedPreview(*demo, std::nullopt);
     }
     tab.startLoad(*local);
-    if (address) {
-        address->set_text(addressFieldText(*demo));
+    if (previewViews.address) {
+        previewViews.address->set_text(addressFieldText(*demo));
     }
 }
 

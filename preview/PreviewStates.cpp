@@ -30,12 +30,12 @@ constexpr int editSegment = 1;
 } // namespace
 
 bool AppDelegate::isEditMode() const {
-    return mode && mode->selectedSegment() == editSegment;
+    return previewViews.mode && previewViews.mode->selectedSegment() == editSegment;
 }
 
 void AppDelegate::showSelectorText(const std::string& text) {
-    if (selector && selector->get_text().raw() != text) {
-        setTextSilently(*selector, text);
+    if (editorViews.selector && editorViews.selector->get_text().raw() != text) {
+        setTextSilently(*editorViews.selector, text);
     }
 }
 
@@ -44,10 +44,11 @@ std::string AppDelegate::variantSelector() const {
 }
 
 void AppDelegate::changePreviewVariant() {
-    if (!isEditMode() || tabState().element.empty() || !variantPicker) {
+    if (!isEditMode() || tabState().element.empty() || !editorViews.variantPicker) {
         return;
     }
-    const std::optional<std::string> variant = previewVariantValue(variantPicker->get_selected());
+    const std::optional<std::string> variant =
+        previewVariantValue(editorViews.variantPicker->get_selected());
     // The user can only choose another state; the popup showing the current one is the
     // program following a report, which must not drop the rule that report located.
     if (!variant || *variant == previewVariant) {
@@ -88,7 +89,8 @@ void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
         }
     }
 
-    if (trigger == VirtualTrigger::automatic && previewVariant == normalVariant && tabState().activeSource) {
+    if (trigger == VirtualTrigger::automatic && previewVariant == normalVariant &&
+        tabState().activeSource) {
         // The copy the user is working in stays; its rule for the element is found by name.
         tabState().context.reset();
         tabState().selector = target;
@@ -110,17 +112,17 @@ void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
 
 void AppDelegate::resetPreviewVariant() {
     previewVariant = std::string(normalVariant);
-    if (variantPicker) {
-        selectSilently(*variantPicker, 0);
-        variantPicker->set_sensitive(false);
+    if (editorViews.variantPicker) {
+        selectSilently(*editorViews.variantPicker, 0);
+        editorViews.variantPicker->set_sensitive(false);
     }
 }
 
 void AppDelegate::changeMode() {
     const bool editing = isEditMode();
     if (editing) {
-        if (variantPicker) {
-            variantPicker->set_sensitive(!tabState().element.empty());
+        if (editorViews.variantPicker) {
+            editorViews.variantPicker->set_sensitive(!tabState().element.empty());
         }
     } else {
         forgetRuleReveal();
@@ -133,33 +135,36 @@ void AppDelegate::changeMode() {
             computed.clear();
             matched.clear();
             reloadMatchTable();
-            if (matches) {
-                matches->removeAll();
+            if (editorViews.matches) {
+                editorViews.matches->removeAll();
             }
             refreshFields();
         }
         resetPreviewVariant();
     }
-    eval(pickScript(editing, spacing && spacing->get_active(), Refresh::no));
+    eval(pickScript(editing, previewViews.spacing && previewViews.spacing->get_active(),
+                    Refresh::no));
     setStatus(editing ? L("編集モード • クリックで要素を選択")
                       : L("ブラウズモード • リンクを操作できます"));
 }
 
 void AppDelegate::toggleSpacing() {
-    eval(pickScript(isEditMode(), spacing && spacing->get_active(), Refresh::no));
+    eval(pickScript(isEditMode(), previewViews.spacing && previewViews.spacing->get_active(),
+                    Refresh::no));
 }
 
 void AppDelegate::toggleCSS() {
-    tabState().enabled = !compare || compare->get_active();
+    tabState().enabled = !previewViews.compare || previewViews.compare->get_active();
     applyCSS();
 }
 
 void AppDelegate::changeWidth() {
-    auto* holder = dynamic_cast<PreviewHolder*>(previewHolder);
+    auto* holder = dynamic_cast<PreviewHolder*>(previewViews.previewHolder);
     if (!holder) {
         return;
     }
-    const std::size_t index = widthPicker ? widthPicker->get_selected() : 0;
+    const std::size_t index =
+        previewViews.widthPicker ? previewViews.widthPicker->get_selected() : 0;
     holder->setWidth(previewWidthPreset(index));
 }
 
@@ -178,25 +183,25 @@ void AppDelegate::clearSelectionViews() {
     forgetElementWork();
     resetPreviewVariant();
     ancestorRecords.clear();
-    if (ancestorPicker) {
-        ancestorPicker->setItems({L("編集モードで要素を選択")});
-        ancestorPicker->selectIndex(0);
+    if (previewViews.ancestorPicker) {
+        previewViews.ancestorPicker->setItems({L("編集モードで要素を選択")});
+        previewViews.ancestorPicker->selectIndex(0);
     }
     showSelectorText("");
     computed.clear();
     matched.clear();
     reloadMatchTable();
-    if (matches) {
-        matches->removeAll();
+    if (editorViews.matches) {
+        editorViews.matches->removeAll();
     }
     if (sources) {
         sources->removeAll();
     }
-    if (breadcrumb) {
-        breadcrumb->set_text(L("編集モードで要素をクリック"));
+    if (previewViews.breadcrumb) {
+        previewViews.breadcrumb->set_text(L("編集モードで要素をクリック"));
     }
-    if (sourceInfo) {
-        sourceInfo->set_text(L("要素を選択すると、関連する CSS を表示します。"));
+    if (editorViews.sourceInfo) {
+        editorViews.sourceInfo->set_text(L("要素を選択すると、関連する CSS を表示します。"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/App.hpp"
 #include "app/InspectorFieldState.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "localization/ResourcePaths.hpp"
 #include "platform/ScriptEvaluation.hpp"
 #include "platform/SignalConnection.hpp"
 #include "platform/WebKitDeleters.hpp"
@@ -27,6 +28,8 @@ constexpr const char* bridgeMessageHandler = "quarnet";
 // disconnectPreviewView.
 using ViewConnections = std::vector<SignalConnection>;
 constexpr const char* connectionsKey = "quarnet-preview-connections";
+// Set on a view whose pages run the bridge.
+constexpr const char* bridgeKey = "quarnet-bridge";
 
 void keepWithView(WebKitWebView* view, ViewConnections connections) {
     g_object_set_data_full(G_OBJECT(view), connectionsKey,
@@ -74,8 +77,9 @@ void addressChanged(AppDelegate& controller, WebKitWebView* view) {
         return;
     }
     tab->remember(pageAddress(uri));
-    if (view == controller.web && controller.address && !isBeingEdited(*controller.address)) {
-        controller.address->set_text(addressFieldText(pageAddress(uri)));
+    if (view == controller.web && controller.previewViews.address &&
+        !isBeingEdited(*controller.previewViews.address)) {
+        controller.previewViews.address->set_text(addressFieldText(pageAddress(uri)));
     }
     controller.persistPreviewWorkspace();
 }
@@ -88,16 +92,21 @@ GObjectPtr<WebKitWebView> AppDelegate::makePreviewView() {
     const std::string& world = bridgeWorldName();
     // The bridge runs in a script world of its own: page scripts can neither reach it nor
     // post reports in its name, and iframes never run it.
-    if (const std::string bridge = CSSLocalization::bridgeSource(); !bridge.empty()) {
+    const std::string bridge = CSSLocalization::bridgeSource();
+    if (!bridge.empty()) {
         const GUniquePtr<WebKitUserScript> script(webkit_user_script_new_for_world(
             bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, world.c_str(), nullptr, nullptr));
         webkit_user_content_manager_add_script(manager.get(), script.get());
+    } else {
+        g_warning("The page bridge %s is missing or unreadable: pages cannot be inspected",
+                  (resourceDirectory() / "Bridge.js").c_str());
     }
 
     auto view = GObjectPtr<WebKitWebView>::ref(WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", previewDataStore.get(),
                      "user-content-manager", manager.get(), nullptr)));
+    g_object_set_data(G_OBJECT(view.get()), bridgeKey, GINT_TO_POINTER(bridge.empty() ? 0 : 1));
     webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view.get()), TRUE);
 
     ViewConnections connections;
@@ -142,6 +151,10 @@ GObjectPtr<WebKitWebView> AppDelegate::makePreviewView() {
     webkit_user_content_manager_register_script_message_handler(manager.get(), bridgeMessageHandler,
                                                                 world.c_str());
     return view;
+}
+
+bool carriesBridge(WebKitWebView* view) {
+    return view && g_object_get_data(G_OBJECT(view), bridgeKey) != nullptr;
 }
 
 void disconnectPreviewView(WebKitWebView* view) {

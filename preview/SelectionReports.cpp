@@ -1,5 +1,4 @@
 #include "app/App.hpp"
-#include "tabs/PreviewTab.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/model/ControlItems.hpp"
 #include "app/widgets/ItemPicker.hpp"
@@ -13,6 +12,7 @@
 #include "preview/model/MatchTitles.hpp"
 #include "preview/model/SourceInfo.hpp"
 #include "preview/model/UnicodeText.hpp"
+#include "tabs/PreviewTab.hpp"
 
 #include <gtk/gtk.h>
 #include <gtkmm/dropdown.h>
@@ -131,20 +131,20 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
         tabState().element = element;
         tabState().copySelector = report.copySelector;
         previewVariant = variant;
-        if (variantPicker) {
-            variantPicker->set_sensitive(editMode);
-            selectSilently(*variantPicker, variantPosition(variant));
+        if (editorViews.variantPicker) {
+            editorViews.variantPicker->set_sensitive(editMode);
+            selectSilently(*editorViews.variantPicker, variantPosition(variant));
         }
 
         computed = report.values;
         matched = report.matches;
         reloadMatchTable();
-        if (breadcrumb) {
-            breadcrumb->set_text(report.breadcrumbs.value_or(element));
+        if (previewViews.breadcrumb) {
+            previewViews.breadcrumb->set_text(report.breadcrumbs.value_or(element));
         }
 
-        if (matches) {
-            matches->setItems(
+        if (editorViews.matches) {
+            editorViews.matches->setItems(
                 numberedTitles(L("一致 CSS を選択 → ローカルで編集"), matched, matchPopupTitle));
         }
 
@@ -155,22 +155,22 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
         }
 
         ancestorRecords = report.ancestors;
-        if (ancestorPicker) {
+        if (previewViews.ancestorPicker) {
             std::vector<std::string> titles;
             for (const AncestorRecord& ancestor : ancestorRecords) {
                 titles.push_back(ancestorPopupTitle(ancestor));
             }
             const std::size_t count = titles.size();
-            ancestorPicker->setItems(std::move(titles));
+            previewViews.ancestorPicker->setItems(std::move(titles));
             // The last item is the element itself.
-            ancestorPicker->selectIndex(count > 0 ? std::optional<std::size_t>(count - 1)
-                                                  : std::nullopt);
+            previewViews.ancestorPicker->selectIndex(
+                count > 0 ? std::optional<std::size_t>(count - 1) : std::nullopt);
         }
 
-        if (sourceInfo) {
-            sourceInfo->set_text(sourceInfoLine(matched.size(), report.blocked,
-                                                virtualCopyInfo(*this),
-                                                !report.inlineStyle.empty()));
+        if (editorViews.sourceInfo) {
+            editorViews.sourceInfo->set_text(sourceInfoLine(matched.size(), report.blocked,
+                                                            virtualCopyInfo(*this),
+                                                            !report.inlineStyle.empty()));
         }
     }
 
@@ -184,10 +184,10 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
 }
 
 void AppDelegate::selectTyped() {
-    if (updating || !selector) {
+    if (updating || !editorViews.selector) {
         return;
     }
-    const std::string text(trimWhiteSpace(std::string(selector->get_text())));
+    const std::string text(trimWhiteSpace(std::string(editorViews.selector->get_text())));
     if (text == tabState().selector) {
         return;
     }

@@ -7,6 +7,22 @@
 //
 // Every element it adds to the page carries the attribute data-quarnet-ui; reports, source
 // lists and the element picker ignore those elements.
+//
+// Contents, in order:
+//   Small helpers
+//   CSS text scan            the editor model's reading of a stylesheet's text
+//   Selector structure       branches, compounds and pseudo-classes
+//   Stylesheet catalogue     one record per stylesheet, with a stable key
+//   Source texts             inline text as written, linked and imported files fetched once
+//   Rule index               each CSSOM style rule paired with the rule of its text
+//   Matching rules           the rules that match an element
+//   Describing an element    selectors, paths and hierarchy
+//   Reports                  selection reports posted to the application
+//   Override CSS and virtual copies
+//   Pinned states            hover, focus and the rest, held on the selected element
+//   Overlay                  the selection's outline and spacing
+//   Picking                  clicks in edit mode select instead of acting
+//   Entry points             the calls on window.__quarnet, none of which can throw
 (() => {
     'use strict';
 
@@ -71,7 +87,11 @@
 
     function reportInternalError(error) {
         try {
-            console.warn('[quarnet]', error && error.message ? error.message : String(error));
+            // The stack says where in the bridge it broke; JavaScriptCore's leaves the
+            // message out of it.
+            const text = error && error.message ? error.message : String(error);
+            const stack = error && typeof error.stack === 'string' ? error.stack : '';
+            console.warn('[quarnet]', stack ? text + '\n' + stack : text);
         } catch (ignored) {
             // Nothing left to tell.
         }

@@ -70,7 +70,8 @@ FetchedText readAnswer(const ScriptResult& result) {
 } // namespace
 
 void AppDelegate::cacheDocument() {
-    (tabState().activeSource ? tabState().virtualCache[*tabState().activeSource] : tabState().overrideCSS) = editorText();
+    (tabState().activeSource ? tabState().virtualCache[*tabState().activeSource]
+                             : tabState().overrideCSS) = editorText();
 }
 
 void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
@@ -145,8 +146,8 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
             tabState().activeSource = fetch.record.key;
             bindCSSFile(std::nullopt);
             tabState().context.reset();
-            if (editorTitle) {
-                editorTitle->set_text(L("仮想 CSS"));
+            if (editorViews.editorTitle) {
+                editorViews.editorTitle->set_text(L("仮想 CSS"));
             }
             replaceCode(text, Undo::discardHistory);
 
@@ -183,11 +184,11 @@ void AppDelegate::finishVirtualSelection(const VirtualRecord& record, const std:
             line = L("仮想コピーを開きました。元テキストとの正確な規則対応を確認できないため、"
                      "自動選択しません。");
         }
-        if (sourceInfo) {
-            sourceInfo->set_text(line);
+        if (editorViews.sourceInfo) {
+            editorViews.sourceInfo->set_text(line);
         }
-    } else if (sourceInfo) {
-        sourceInfo->set_text(L("仮想コピー: %@ • 元ファイルは変更しません", source));
+    } else if (editorViews.sourceInfo) {
+        editorViews.sourceInfo->set_text(L("仮想コピー: %@ • 元ファイルは変更しません", source));
     }
     refreshFields();
     persistDraft();

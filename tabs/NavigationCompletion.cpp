@@ -9,6 +9,7 @@
 #include "platform/ScriptEvaluation.hpp"
 #include "platform/WeakRef.hpp"
 #include "preview/PageAddress.hpp"
+#include "preview/PreviewView.hpp"
 #include "preview/TrackedCallback.hpp"
 #include "preview/model/BridgeScripts.hpp"
 #include "preview/model/PageRecords.hpp"
@@ -84,8 +85,8 @@ void AppDelegate::openLocalPreview(const std::filesystem::path& file,
     clearSelection();
     rememberRequestedPreview(*url, page->root);
     activeTab->startLoad(page->viewURL);
-    if (address) {
-        address->set_text(addressFieldText(*url));
+    if (previewViews.address) {
+        previewViews.address->set_text(addressFieldText(*url));
     }
 }
 
@@ -100,13 +101,14 @@ void AppDelegate::completeActiveNavigation() {
     const char* shown = web ? webkit_web_view_get_uri(web) : nullptr;
     const std::optional<std::string> viewURL =
         shown && *shown ? std::optional<std::string>(shown) : std::nullopt;
-    if (viewURL && address && !isBeingEdited(*address)) {
-        address->set_text(addressFieldText(pageAddress(*viewURL)));
+    if (viewURL && previewViews.address && !isBeingEdited(*previewViews.address)) {
+        previewViews.address->set_text(addressFieldText(pageAddress(*viewURL)));
     }
 
     // The copy's key names the document it was taken from (for local pages the local-scheme
     // address, stable across runs); a page that now lands elsewhere does not get it.
-    if (wasRestoring && tabState().activeSource && viewURL && !sheetKeyBelongsTo(*tabState().activeSource, *viewURL)) {
+    if (wasRestoring && tabState().activeSource && viewURL &&
+        !sheetKeyBelongsTo(*tabState().activeSource, *viewURL)) {
         showOverrides();
         clearSelection();
     }
@@ -116,8 +118,9 @@ void AppDelegate::completeActiveNavigation() {
         // The new document loads the stylesheet's own text first, so that the copy can take
         // its place; only then is the copy applied and the element selected again.
         TrackedCallback<void(const ScriptResult&)> restore(
-            *this, [this, view = WeakRef<WebKitWebView>(web), generation = navigationGeneration,
-                    key = *tabState().activeSource, element = tabState().element](const ScriptResult&) {
+            *this,
+            [this, view = WeakRef<WebKitWebView>(web), generation = navigationGeneration,
+             key = *tabState().activeSource, element = tabState().element](const ScriptResult&) {
                 const GObjectPtr<WebKitWebView> asked = view.lock();
                 if (!asked || asked.get() != web || generation != navigationGeneration ||
                     tabState().activeSource != key) {
@@ -128,7 +131,8 @@ void AppDelegate::completeActiveNavigation() {
                     eval(selectScript(element, UserAsked::no));
                 }
             });
-        callAsyncFunction(web, bridgeWorldName(), sourceBody(), sourceArguments(*tabState().activeSource),
+        callAsyncFunction(web, bridgeWorldName(), sourceBody(),
+                          sourceArguments(*tabState().activeSource),
                           [restore = std::move(restore)](ScriptResult result) { restore(result); });
     } else if (wasRestoring) {
         applyCSS();
@@ -137,6 +141,11 @@ void AppDelegate::completeActiveNavigation() {
         }
     } else {
         applyCSS();
+    }
+    if (!carriesBridge(web)) {
+        // Nothing on this page answers: say why instead of leaving every click silent.
+        setStatus(L(
+            "ページブリッジ (Bridge.js) を読み込めません。要素の選択と CSS の反映はできません。"));
     }
     persistDraft();
 }

@@ -104,7 +104,7 @@ void AppDelegate::initializePreviewTabs(const std::optional<PreviewWorkspace>& g
         web = first.view.get();
         code = first.editor.get();
         attachCodeEditor();
-        if (auto* holder = dynamic_cast<PreviewHolder*>(previewHolder)) {
+        if (auto* holder = dynamic_cast<PreviewHolder*>(previewViews.previewHolder)) {
             holder->show(GTK_WIDGET(web), std::nullopt);
         }
     }
@@ -174,7 +174,7 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
         code = tab.editor.get();
         attachCodeEditor();
         // The holder lets go of the outgoing view (its tab keeps it) for the incoming one.
-        if (auto* holder = dynamic_cast<PreviewHolder*>(previewHolder)) {
+        if (auto* holder = dynamic_cast<PreviewHolder*>(previewViews.previewHolder)) {
             holder->show(GTK_WIDGET(web), previewWidthPreset(widthIndex(tab.state.width)));
         }
         hydrateTab(tab);
@@ -229,14 +229,15 @@ void AppDelegate::snapshotActiveTab() {
         state.selectionLength = selection.length;
         tab.editorOrigin = code->viewportOrigin();
     }
-    state.editorTitle =
-        editorTitle ? std::optional<std::string>(editorTitle->get_text()) : std::nullopt;
+    state.editorTitle = editorViews.editorTitle
+                            ? std::optional<std::string>(editorViews.editorTitle->get_text())
+                            : std::nullopt;
     state.windowTitle = windowTitle();
-    if (mode) {
+    if (previewViews.mode) {
         state.editing = isEditMode();
     }
-    if (widthPicker) {
-        state.width = static_cast<std::int64_t>(widthPicker->get_selected());
+    if (previewViews.widthPicker) {
+        state.width = static_cast<std::int64_t>(previewViews.widthPicker->get_selected());
     }
 }
 
@@ -249,8 +250,8 @@ void AppDelegate::hydrateTab(PreviewTab& tab) {
     }
     showSelectorText(state.selector);
 
-    if (editorTitle) {
-        editorTitle->set_text(state.editorTitle.value_or(L("ローカル追加 CSS")));
+    if (editorViews.editorTitle) {
+        editorViews.editorTitle->set_text(state.editorTitle.value_or(L("ローカル追加 CSS")));
     }
     setWindowTitle(state.windowTitle.value_or(L("Quarnet — CSS エディタ")));
     setDocumentEdited(state.dirty);
@@ -259,7 +260,8 @@ void AppDelegate::hydrateTab(PreviewTab& tab) {
         const UpdatingScope filling(*this);
         const auto copy = state.activeSource ? state.virtualCache.find(*state.activeSource)
                                              : state.virtualCache.end();
-        const std::string& text = copy != state.virtualCache.end() ? copy->second : state.overrideCSS;
+        const std::string& text =
+            copy != state.virtualCache.end() ? copy->second : state.overrideCSS;
         if (code->text() != text) {
             code->setText(text);
         }
@@ -274,25 +276,25 @@ void AppDelegate::hydrateTab(PreviewTab& tab) {
     }
     refreshBraceWarning();
 
-    if (mode) {
-        mode->selectSegment(state.editing ? editSegment : browseSegment);
+    if (previewViews.mode) {
+        previewViews.mode->selectSegment(state.editing ? editSegment : browseSegment);
     }
-    if (compare) {
-        setActiveSilently(*compare, state.enabled);
+    if (previewViews.compare) {
+        setActiveSilently(*previewViews.compare, state.enabled);
     }
-    if (widthPicker) {
-        selectSilently(*widthPicker, widthIndex(state.width));
+    if (previewViews.widthPicker) {
+        selectSilently(*previewViews.widthPicker, widthIndex(state.width));
     }
     changeWidth();
 
-    if (address) {
+    if (previewViews.address) {
         const auto shown = viewAddress(tab.view.get());
         if (shown) {
-            address->set_text(addressFieldText(*shown));
+            previewViews.address->set_text(addressFieldText(*shown));
         } else if (state.location) {
-            address->set_text(addressFieldText(state.location->url));
+            previewViews.address->set_text(addressFieldText(state.location->url));
         } else {
-            address->set_text("");
+            previewViews.address->set_text("");
         }
     }
 }
@@ -311,8 +313,8 @@ void AppDelegate::loadTabIfNeeded(PreviewTab& tab) {
     if (const auto webAddress = PreviewLocation::webURL(location->url);
         webAddress && !location->localRoot) {
         tab.localRoot.reset();
-        if (address) {
-            address->set_text(addressFieldText(*webAddress));
+        if (previewViews.address) {
+            previewViews.address->set_text(addressFieldText(*webAddress));
         }
         tab.startWebLoad(*this, *webAddress);
         return;
@@ -323,8 +325,8 @@ void AppDelegate::loadTabIfNeeded(PreviewTab& tab) {
         const auto local = file && root ? localPageURL(*file, *root) : std::nullopt;
         if (local) {
             tab.localRoot = root;
-            if (address) {
-                address->set_text(addressFieldText(location->url));
+            if (previewViews.address) {
+                previewViews.address->set_text(addressFieldText(location->url));
             }
             tab.startLoad(*local);
             return;

@@ -48,24 +48,24 @@ std::optional<graphene_rect_t> boundsIn(Gtk::Widget& widget, Gtk::Widget& target
 // Scrolls the strip so that the active tab's item is visible; the last tab brings the "+"
 // button along.
 void revealActiveTab(AppDelegate& controller) {
-    Gtk::ScrolledWindow* scroll = controller.previewTabScroll;
-    Gtk::Box* items = controller.previewTabs;
+    Gtk::ScrolledWindow* scroll = controller.previewViews.previewTabScroll;
+    Gtk::Box* items = controller.previewViews.previewTabs;
     const auto active = std::find_if(
         controller.tabs.begin(), controller.tabs.end(),
         [&](const std::unique_ptr<PreviewTab>& tab) { return tab.get() == controller.activeTab; });
     const auto index = static_cast<std::size_t>(active - controller.tabs.begin());
-    if (!scroll || !items || index >= controller.previewTabButtons.size()) {
+    if (!scroll || !items || index >= controller.previewViews.previewTabButtons.size()) {
         return;
     }
-    Gtk::Widget* item = controller.previewTabButtons[index]->get_parent();
+    Gtk::Widget* item = controller.previewViews.previewTabButtons[index]->get_parent();
     auto bounds = item ? boundsIn(*item, *items) : std::nullopt;
     if (!bounds) {
         return;
     }
     double start = bounds->origin.x;
     double end = start + bounds->size.width;
-    if (index + 1 == controller.tabs.size() && controller.addTabButton) {
-        if (const auto add = boundsIn(*controller.addTabButton, *items)) {
+    if (index + 1 == controller.tabs.size() && controller.previewViews.addTabButton) {
+        if (const auto add = boundsIn(*controller.previewViews.addTabButton, *items)) {
             end = std::max(end, static_cast<double>(add->origin.x + add->size.width));
         }
     }
@@ -101,7 +101,7 @@ StripReveal& stripReveal(Gtk::ScrolledWindow& scroll) {
 
 // A strip out of sight has no frames; it is scrolled once it is shown (see makeTabBar).
 void revealActiveTabAfterLayout(AppDelegate& controller) {
-    Gtk::ScrolledWindow* scroll = controller.previewTabScroll;
+    Gtk::ScrolledWindow* scroll = controller.previewViews.previewTabScroll;
     if (!scroll) {
         return;
     }
@@ -130,7 +130,7 @@ Gtk::Widget* AppDelegate::makeTabBar() {
     auto& items = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, tabItemSpacing);
     items.set_valign(Gtk::Align::CENTER);
     items.set_size_request(1, itemsHeight);
-    previewTabs = &items;
+    previewViews.previewTabs = &items;
 
     auto& scroll = *Gtk::make_managed<Gtk::ScrolledWindow>();
     scroll.set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::NEVER);
@@ -141,32 +141,32 @@ Gtk::Widget* AppDelegate::makeTabBar() {
     scroll.set_child(items);
     scroll.signal_map().connect(
         sigc::track_obj([this] { revealActiveTabAfterLayout(*this); }, *this));
-    previewTabScroll = &scroll;
+    previewViews.previewTabScroll = &scroll;
 
     auto& add = makeButton("+", sigc::mem_fun(*this, &AppDelegate::newPreviewTab));
     setAccessibleName(add, L("新規プレビュータブ"));
     add.set_tooltip_text(L("新規プレビュータブ"));
     add.set_size_request(addButtonWidth, -1);
     items.append(add);
-    addTabButton = &add;
+    previewViews.addTabButton = &add;
 
     return &makeStack(Gtk::Orientation::HORIZONTAL, {&scroll});
 }
 
 void AppDelegate::refreshTabBar() {
-    if (!addTabButton || !previewTabs) {
+    if (!previewViews.addTabButton || !previewViews.previewTabs) {
         return;
     }
     // Every item but the "+" button goes; the button stays the strip's last child.
-    for (Gtk::Widget* child = previewTabs->get_first_child(); child;) {
+    for (Gtk::Widget* child = previewViews.previewTabs->get_first_child(); child;) {
         Gtk::Widget* next = child->get_next_sibling();
-        if (child != addTabButton) {
-            previewTabs->remove(*child);
+        if (child != previewViews.addTabButton) {
+            previewViews.previewTabs->remove(*child);
         }
         child = next;
     }
-    previewTabButtons.clear();
-    previewTabCloseButtons.clear();
+    previewViews.previewTabButtons.clear();
+    previewViews.previewTabCloseButtons.clear();
 
     Gtk::Widget* previous = nullptr;
     for (std::size_t index = 0; index < tabs.size(); ++index) {
@@ -196,16 +196,16 @@ void AppDelegate::refreshTabBar() {
         item.append(close);
         // In tab order, all before the "+" button, which stays last.
         if (previous) {
-            previewTabs->insert_child_after(item, *previous);
+            previewViews.previewTabs->insert_child_after(item, *previous);
         } else {
-            previewTabs->prepend(item);
+            previewViews.previewTabs->prepend(item);
         }
         previous = &item;
-        previewTabButtons.push_back(&button);
-        previewTabCloseButtons.push_back(&close);
+        previewViews.previewTabButtons.push_back(&button);
+        previewViews.previewTabCloseButtons.push_back(&close);
     }
-    addTabButton->set_sensitive(tabs.size() < maxPreviewTabs);
-    previewTabs->queue_resize();
+    previewViews.addTabButton->set_sensitive(tabs.size() < maxPreviewTabs);
+    previewViews.previewTabs->queue_resize();
     revealActiveTabAfterLayout(*this);
 }
 
@@ -216,9 +216,9 @@ void AppDelegate::newPreviewTab() {
         return;
     }
     showPreview();
-    if (address) {
-        address->grab_focus();
-        address->select_region(0, -1);
+    if (previewViews.address) {
+        previewViews.address->grab_focus();
+        previewViews.address->select_region(0, -1);
     }
 }
 
@@ -257,27 +257,19 @@ void AppDelegate::requestClosePreviewTab(PreviewTab& tab) {
     if (!previewWindow) {
         return;
     }
-    auto& dialog = *Gtk::make_managed<Gtk::MessageDialog>(
-        *previewWindow, L("編集中のタブを閉じますか？"), false, Gtk::MessageType::WARNING,
-        Gtk::ButtonsType::NONE, true);
-    dialog.set_secondary_text(
-        L("このタブの下書きは失われます。必要なら先に CSS を保存してください。"));
-    dialog.add_button(L("キャンセル"), Gtk::ResponseType::CANCEL);
-    dialog.add_button(L("タブを閉じる"), Gtk::ResponseType::ACCEPT);
-    dialog.set_default_response(Gtk::ResponseType::CANCEL);
     // The tab is found again by its identity: the answer comes later.
-    presentDialog(*this, dialog, [this, id = tab.state.id](Gtk::ResponseType response) {
-        if (response != Gtk::ResponseType::ACCEPT) {
-            return;
-        }
-        const auto closing =
-            std::find_if(tabs.begin(), tabs.end(), [&](const std::unique_ptr<PreviewTab>& each) {
-                return each->state.id == id;
-            });
-        if (closing != tabs.end()) {
-            removePreviewTab(**closing);
-        }
-    });
+    confirm(*this, *previewWindow,
+            {L("編集中のタブを閉じますか？"),
+             L("このタブの下書きは失われます。必要なら先に CSS を保存してください。"),
+             L("タブを閉じる"), Gtk::MessageType::WARNING},
+            TrackedCallback<void()>(*this, [this, id = tab.state.id] {
+                const auto closing = std::find_if(
+                    tabs.begin(), tabs.end(),
+                    [&](const std::unique_ptr<PreviewTab>& each) { return each->state.id == id; });
+                if (closing != tabs.end()) {
+                    removePreviewTab(**closing);
+                }
+            }));
 }
 
 } // namespace quarnet

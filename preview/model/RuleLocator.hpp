@@ -3,7 +3,7 @@
 // The rule locator names one rule of a CSS text that may hold the same selector many
 // times: its selector, the context of enclosing at-rules and its occurrence among the
 // rules with both. These functions resolve it against the rules of the current text
-// (CSSDocument::allRules); the controller keeps the three fields.
+// (CSSDocument::allRules); each tab keeps the three fields in its state.
 
 #include "css/CSSRule.hpp"
 

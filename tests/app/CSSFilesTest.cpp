@@ -38,7 +38,7 @@ protected:
         launch();
     }
 
-    [[nodiscard]] std::string status() const { return controller().status->get_text(); }
+    [[nodiscard]] std::string status() const { return controller().editorViews.status->get_text(); }
 
     // Binds the editor to a file holding `text`, with nothing unsaved.
     std::filesystem::path startFromFile(const std::string& name, std::string_view text) {
@@ -324,7 +324,8 @@ TEST_F(CSSFilesTest, AConfirmedVirtualReloadIsDroppedWhenThePageMovedOnMeanwhile
     const Meanwhile cases[] = {
         {"NavigationStarted", [](AppDelegate& app) { ++app.navigationGeneration; }},
         {"OverridesShown", [](AppDelegate& app) { app.tabState().activeSource.reset(); }},
-        {"AnotherCopyOpened", [](AppDelegate& app) { app.tabState().activeSource = "other-sheet"; }},
+        {"AnotherCopyOpened",
+         [](AppDelegate& app) { app.tabState().activeSource = "other-sheet"; }},
         {"TabSwitched", [&other](AppDelegate& app) { app.activeTab = &other; }},
     };
     for (const Meanwhile& meanwhile : cases) {

@@ -194,20 +194,20 @@ TEST_F(EditorTest, CaretInTheSecondOfTwoDuplicateRulesInAMediaBlockTargetsThatRu
     EXPECT_EQ(controller().tabState().occurrence, 1);
     EXPECT_EQ(controller().targetRule(), rules[2]);
     EXPECT_EQ(controller().inspectorRule(), rules[2]);
-    EXPECT_EQ(controller().selector->get_text().raw(), ".pair");
-    EXPECT_EQ(controller().navigator->selectedIndex(), 3u);
+    EXPECT_EQ(controller().editorViews.selector->get_text().raw(), ".pair");
+    EXPECT_EQ(controller().editorViews.navigator->selectedIndex(), 3u);
 
     // Outside every rule nothing is located.
     userSelects(TextRange{static_cast<std::int64_t>(text.size()), 0});
     EXPECT_EQ(controller().tabState().context, std::nullopt);
     EXPECT_EQ(controller().tabState().selector, "");
-    EXPECT_EQ(controller().selector->get_text().raw(), "");
+    EXPECT_EQ(controller().editorViews.selector->get_text().raw(), "");
 }
 
 TEST_F(EditorTest, NavigatorSelectsFromSelectorToClosingBraceAndScrollsItIntoView) {
     const std::string text = longStylesheet(200);
     load(text);
-    ItemPicker& navigator = *controller().navigator;
+    ItemPicker& navigator = *controller().editorViews.navigator;
     ASSERT_EQ(navigator.size(), 201u);
     EXPECT_EQ(navigator.itemTitle(0), L("セレクタ一覧"));
     EXPECT_EQ(navigator.itemTitle(151), "[151] .rule-150");
@@ -237,7 +237,7 @@ TEST_F(EditorTest, NavigatorSelectsFromSelectorToClosingBraceAndScrollsItIntoVie
 TEST_F(EditorTest, NavigatorListsContextsAndFollowsTheInspectedRule) {
     const std::string text = ".a {}\n@media screen { @supports (display: grid) { .b {} } }\n";
     load(text);
-    ItemPicker& navigator = *controller().navigator;
+    ItemPicker& navigator = *controller().editorViews.navigator;
     ASSERT_EQ(navigator.size(), 3u);
     EXPECT_EQ(navigator.itemTitle(2), "[2] @media screen › @supports (display: grid) › .b");
     EXPECT_EQ(navigator.selectedIndex(), 0u);
@@ -289,7 +289,7 @@ TEST_F(EditorTest, RevealForAnOldSelectionIsDroppedWhenTheUserEditsFirst) {
 }
 
 TEST_F(EditorTest, BraceWarningNamesTheLineAndDisappearsWhenTheBracesAreSound) {
-    Gtk::Label& warning = *controller().braceWarning;
+    Gtk::Label& warning = *controller().editorViews.braceWarning;
 
     load(".marker {}\r\n}\r\n.next {}\r\n");
     controller().refreshBraceWarning();

@@ -199,8 +199,8 @@ protected:
 
     std::vector<std::string> titles() const {
         std::vector<std::string> shown;
-        for (std::size_t index = 0; index < controller().navigator->size(); ++index) {
-            shown.push_back(controller().navigator->itemTitle(index));
+        for (std::size_t index = 0; index < controller().editorViews.navigator->size(); ++index) {
+            shown.push_back(controller().editorViews.navigator->itemTitle(index));
         }
         return shown;
     }

@@ -148,12 +148,13 @@ TEST_F(ElementActionsTest, ClearingTheElementEmptiesTheSelectionHereAndInThePage
     EXPECT_EQ(controller().tabState().element, "");
     EXPECT_EQ(controller().tabState().selector, "");
     EXPECT_TRUE(controller().matched.empty());
-    EXPECT_EQ(controller().breadcrumb->get_text().raw(), L("編集モードで要素をクリック"));
-    EXPECT_EQ(controller().sourceInfo->get_text().raw(),
+    EXPECT_EQ(controller().previewViews.breadcrumb->get_text().raw(),
+              L("編集モードで要素をクリック"));
+    EXPECT_EQ(controller().editorViews.sourceInfo->get_text().raw(),
               L("要素を選択すると、関連する CSS を表示します。"));
-    ASSERT_EQ(controller().ancestorPicker->size(), 1u);
-    EXPECT_EQ(controller().ancestorPicker->itemTitle(0), L("編集モードで要素を選択"));
-    EXPECT_FALSE(controller().variantPicker->get_sensitive());
+    ASSERT_EQ(controller().previewViews.ancestorPicker->size(), 1u);
+    EXPECT_EQ(controller().previewViews.ancestorPicker->itemTitle(0), L("編集モードで要素を選択"));
+    EXPECT_FALSE(controller().editorViews.variantPicker->get_sensitive());
     EXPECT_TRUE(runUntil(
         [&] { return inBridge("window.__quarnet.inspectOverlay().visible") == json(false); }));
 }
@@ -161,9 +162,9 @@ TEST_F(ElementActionsTest, ClearingTheElementEmptiesTheSelectionHereAndInThePage
 TEST_F(ElementActionsTest, LeavingEditModeFromTheMenuSwitchesToBrowsing) {
     ASSERT_TRUE(selectInPage(secondMarker));
     chooseFromMenu("exitEditMode");
-    EXPECT_EQ(controller().mode->selectedSegment(), 0);
+    EXPECT_EQ(controller().previewViews.mode->selectedSegment(), 0);
     EXPECT_EQ(status(), L("ブラウズモード • リンクを操作できます"));
-    EXPECT_FALSE(controller().variantPicker->get_sensitive());
+    EXPECT_FALSE(controller().editorViews.variantPicker->get_sensitive());
 }
 
 TEST_F(ElementActionsTest, RelatedCSSShowsTheStylesPaneWithTheMatchesFocused) {
@@ -177,7 +178,7 @@ TEST_F(ElementActionsTest, RelatedCSSShowsTheStylesPaneWithTheMatchesFocused) {
         status(),
         L("スタイル内の一致 CSS 一覧から選択してください。完全なセレクタは編集欄に表示します。"));
     GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(controller().window->gobj()));
-    GtkWidget* matches = GTK_WIDGET(controller().matches->gobj());
+    GtkWidget* matches = GTK_WIDGET(controller().editorViews.matches->gobj());
     EXPECT_TRUE(focus && (focus == matches || gtk_widget_is_ancestor(focus, matches)));
 }
 
@@ -190,13 +191,13 @@ TEST_F(ElementActionsTest, ChoosingAnAncestorSelectsItInThePage) {
     ASSERT_TRUE(ancestors[parent].selector.has_value());
     const std::string parentSelector = *ancestors[parent].selector;
 
-    controller().ancestorPicker->selectIndex(parent);
+    controller().previewViews.ancestorPicker->selectIndex(parent);
     controller().pickAncestor();
     EXPECT_TRUE(runUntil([&] { return controller().tabState().element == parentSelector; }));
     EXPECT_EQ(parentSelector, "#copy-fixture");
 
     // An index past the records does nothing.
-    controller().ancestorPicker->selectIndex(std::nullopt);
+    controller().previewViews.ancestorPicker->selectIndex(std::nullopt);
     controller().pickAncestor();
     roundTrip();
     EXPECT_EQ(controller().tabState().element, parentSelector);
@@ -210,11 +211,11 @@ TEST_F(ElementActionsTest, AMatchOpensAsAVirtualCopyAndTheAddedCSSComesBackWithT
     const std::string key = *controller().matched.front().key;
 
     // The prompt item opens nothing.
-    controller().matches->selectIndex(0);
+    controller().editorViews.matches->selectIndex(0);
     controller().pickMatch();
     EXPECT_FALSE(controller().tabState().activeSource.has_value());
 
-    controller().matches->selectIndex(1);
+    controller().editorViews.matches->selectIndex(1);
     controller().pickMatch();
     ASSERT_TRUE(runUntil([&] { return controller().tabState().activeSource == key; }));
     ASSERT_NE(code().find("rgb(10, 20, 30)"), std::string::npos) << code();
@@ -228,7 +229,7 @@ TEST_F(ElementActionsTest, AMatchOpensAsAVirtualCopyAndTheAddedCSSComesBackWithT
     EXPECT_EQ(code(), ".kept { color: red; }\n");
     EXPECT_FALSE(editor().canUndo());
     EXPECT_EQ(controller().tabState().virtualCache.at(key), edited);
-    EXPECT_EQ(controller().editorTitle->get_text().raw(), L("ローカル追加 CSS"));
+    EXPECT_EQ(controller().editorViews.editorTitle->get_text().raw(), L("ローカル追加 CSS"));
     EXPECT_EQ(controller().windowTitle(), L("Quarnet — ローカル追加 CSS"));
 }
 

@@ -76,7 +76,8 @@ TEST_F(InspectorTest, QuickTypingAppliesOnceAfterThePauseWithTheMenusUnit) {
     load(marginRule);
     putCaretAt("4px");
     ASSERT_EQ(field("margin-top").get_text().raw(), "4");
-    ASSERT_EQ(controller().unitPickers.at("margin-top")->get_selected(), unitItem("px"));
+    ASSERT_EQ(controller().editorViews.inspector.at("margin-top").unitPicker->get_selected(),
+              unitItem("px"));
     texts.clear();
 
     typeInto("margin-top", "1");
@@ -110,12 +111,14 @@ TEST_F(InspectorTest, SlowTypingAppliesEachPauseAndTheFieldNeverShowsTheUnit) {
 TEST_F(InspectorTest, ATypedUnitMovesIntoTheUnitMenu) {
     load(withMarginTop("4em"));
     putCaretAt("4em");
-    ASSERT_EQ(controller().unitPickers.at("margin-top")->get_selected(), unitItem("em"));
+    ASSERT_EQ(controller().editorViews.inspector.at("margin-top").unitPicker->get_selected(),
+              unitItem("em"));
 
     typeInto("margin-top", "18px");
     ASSERT_TRUE(waitForCode(withMarginTop("18px")));
     EXPECT_TRUE(runUntil([&] { return field("margin-top").get_text().raw() == "18"; }));
-    EXPECT_EQ(controller().unitPickers.at("margin-top")->get_selected(), unitItem("px"));
+    EXPECT_EQ(controller().editorViews.inspector.at("margin-top").unitPicker->get_selected(),
+              unitItem("px"));
 }
 
 TEST_F(InspectorTest, NothingIsScheduledWhileAnInputMethodComposes) {
@@ -161,20 +164,16 @@ TEST_F(InspectorTest, IncompleteCSSDisablesEveryControlAndWritesNothing) {
     const std::string incomplete = marginRule + "\n.unfinished {color:";
     load(incomplete);
     // The navigator still lists the complete rule; choosing it targets that rule.
-    controller().navigator->selectIndex(1);
+    controller().editorViews.navigator->selectIndex(1);
     controller().pickRule();
     ASSERT_EQ(controller().tabState().selector, ".pair");
 
-    for (const auto& [property, entry] : controller().fields) {
-        EXPECT_FALSE(entry->get_sensitive()) << property;
+    for (const auto& [property, row] : controller().editorViews.inspector) {
+        EXPECT_FALSE(row.field->get_sensitive()) << property;
+        EXPECT_FALSE(row.unitPicker && row.unitPicker->get_sensitive()) << property;
+        EXPECT_FALSE(row.well && row.well->get_sensitive()) << property;
     }
-    for (const auto& [property, menu] : controller().unitPickers) {
-        EXPECT_FALSE(menu->get_sensitive()) << property;
-    }
-    for (const auto& [property, well] : controller().wells) {
-        EXPECT_FALSE(well->get_sensitive()) << property;
-    }
-    EXPECT_EQ(controller().inspectorHint->get_text().raw(),
+    EXPECT_EQ(controller().editorViews.inspectorHint->get_text().raw(),
               L("CSS 入力途中のため視覚編集を停止中 • コードは保持"));
 
     field("margin-top").set_text("99px");
@@ -189,10 +188,10 @@ TEST_F(InspectorTest, AQuickColourKeepsThePriorityAndTheFallbackAndUndoRestoresE
     load(original);
     putCaretAt("red");
     ASSERT_TRUE(waitForComputed("#pair", "color", "rgb(255, 0, 0)"));
-    EXPECT_EQ(controller().inspectorHint->get_text().raw(),
+    EXPECT_EQ(controller().editorViews.inspectorHint->get_text().raw(),
               L("選択規則の値を編集 • 薄字はページの計算値 • 他規則／短縮指定の優先順位に注意"));
 
-    Gtk::DropDown& colors = *controller().colorPickers.at("color");
+    Gtk::DropDown& colors = *controller().editorViews.inspector.at("color").colorPicker;
     colors.set_selected(static_cast<guint>(colorItem("teal")));
     const std::string teal = ".pair {\n    color: teal !important; color: blue;\n}\n";
     ASSERT_TRUE(waitForCode(teal));
@@ -200,7 +199,7 @@ TEST_F(InspectorTest, AQuickColourKeepsThePriorityAndTheFallbackAndUndoRestoresE
     EXPECT_EQ(colors.get_selected(), 0u) << "the menu goes back to its title";
     // The well shows the page's colour once the page has reported it.
     EXPECT_TRUE(runUntil([&] {
-        const Gdk::RGBA shown = controller().wells.at("color")->get_rgba();
+        const Gdk::RGBA shown = controller().editorViews.inspector.at("color").well->get_rgba();
         return shown.get_red() == 0 && std::abs(shown.get_green() - 128.0 / 255) < 1e-6;
     }));
 
@@ -215,7 +214,7 @@ TEST_F(InspectorTest, AUnitMenuChangesTheUnitOfANumberButLeavesFunctionsAlone) {
     load(".pair {\n    font-size: 20px;\n}\n");
     putCaretAt("20px");
     ASSERT_EQ(field("font-size").get_text().raw(), "20");
-    Gtk::DropDown& units = *controller().unitPickers.at("font-size");
+    Gtk::DropDown& units = *controller().editorViews.inspector.at("font-size").unitPicker;
 
     units.set_selected(static_cast<guint>(unitItem("rem")));
     ASSERT_TRUE(waitForCode(".pair {\n    font-size: 20rem;\n}\n"));
@@ -237,7 +236,7 @@ TEST_F(InspectorTest, AUnitMenuChangesTheUnitOfANumberButLeavesFunctionsAlone) {
 TEST_F(InspectorTest, AUnitChosenBeforeTypingWaitsForTheNumber) {
     load(".pair {\n    color: red;\n}\n");
     putCaretAt("red");
-    Gtk::DropDown& units = *controller().unitPickers.at("margin-top");
+    Gtk::DropDown& units = *controller().editorViews.inspector.at("margin-top").unitPicker;
     units.set_selected(static_cast<guint>(unitItem("em")));
     EXPECT_EQ(status(), L("単位を選択しました。数値を入力してください。"));
     EXPECT_EQ(units.get_selected(), unitItem("em"));
@@ -301,11 +300,11 @@ TEST_F(InspectorTest, AnImportantValueWrittenWithASpaceCanBeEdited) {
 TEST_F(InspectorTest, ARuleWithADuplicateSelectorIsNotCreatedTwice) {
     // Two top-level rules and no located rule: the edit cannot tell them apart.
     load(".pair { color: red; }\n.pair { color: blue; }\n");
-    controller().selector->set_text(".pair");
+    controller().editorViews.selector->set_text(".pair");
     controller().selectTyped();
     ASSERT_EQ(controller().tabState().selector, ".pair");
     EXPECT_FALSE(field("color").get_sensitive());
-    EXPECT_EQ(controller().inspectorHint->get_text().raw(),
+    EXPECT_EQ(controller().editorViews.inspectorHint->get_text().raw(),
               L("対象規則をコード／一覧で選択してください（不完全・入れ子はコードで編集）"));
 }
 
@@ -313,7 +312,7 @@ TEST_F(InspectorTest, TheFirstEditOfASelectorWithoutARuleAppendsOne) {
     load("");
     ASSERT_EQ(controller().tabState().selector, "#pair");
     ASSERT_TRUE(field("color").get_sensitive());
-    controller().wells.at("color")->set_rgba(Gdk::RGBA(0.999, 0.5, 0.0));
+    controller().editorViews.inspector.at("color").well->set_rgba(Gdk::RGBA(0.999, 0.5, 0.0));
     controller().pickColor("color");
     EXPECT_TRUE(waitForCode("#pair {\n    color: #fe7f00;\n}\n"));
     EXPECT_TRUE(waitForComputed("#pair", "color", "rgb(254, 127, 0)"));
@@ -337,15 +336,20 @@ TEST_F(SamplePageInspectorTest, EditsOfColourSizeAndMarginUndoStepByStepAndThePa
     const std::string size = computedStyle("#usage", "font-size");
     const std::string margin = computedStyle("#usage", "margin-top");
 
-    controller().colorPickers.at("color")->set_selected(static_cast<guint>(colorItem("teal")));
+    controller().editorViews.inspector.at("color").colorPicker->set_selected(
+        static_cast<guint>(colorItem("teal")));
     ASSERT_TRUE(waitForComputed("#usage", "color", "rgb(0, 128, 128)"));
 
     // Without a unit a bare number is no length; the user picks px first.
-    controller().unitPickers.at("font-size")->set_selected(static_cast<guint>(unitItem("px")));
+    controller()
+        .editorViews.inspector.at("font-size")
+        .unitPicker->set_selected(static_cast<guint>(unitItem("px")));
     typeInto("font-size", "22");
     ASSERT_TRUE(waitForComputed("#usage", "font-size", "22px"));
 
-    controller().unitPickers.at("margin-top")->set_selected(static_cast<guint>(unitItem("px")));
+    controller()
+        .editorViews.inspector.at("margin-top")
+        .unitPicker->set_selected(static_cast<guint>(unitItem("px")));
     typeInto("margin-top", "31");
     ASSERT_TRUE(waitForComputed("#usage", "margin-top", "31px"));
     EXPECT_EQ(code(),

@@ -56,7 +56,7 @@ protected:
     }
 
     [[nodiscard]] Gtk::Entry& field(const std::string& property) const {
-        return *controller().fields.at(property);
+        return *controller().editorViews.inspector.at(property).field;
     }
 
     // The user types into a field: the field has the focus, and its text changes as typing

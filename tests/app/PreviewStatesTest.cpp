@@ -39,7 +39,7 @@ protected:
         const auto& items = previewVariantItems();
         for (std::size_t index = 0; index < items.size(); ++index) {
             if (items[index].value == value) {
-                controller().variantPicker->set_selected(static_cast<guint>(index));
+                controller().editorViews.variantPicker->set_selected(static_cast<guint>(index));
                 return;
             }
         }
@@ -48,7 +48,7 @@ protected:
 
     // The user clicks a segment of the mode switch.
     void chooseMode(int segment) {
-        Gtk::Widget* button = controller().mode->get_first_child();
+        Gtk::Widget* button = controller().previewViews.mode->get_first_child();
         for (int index = 0; index < segment && button; ++index) {
             button = button->get_next_sibling();
         }
@@ -104,17 +104,17 @@ protected:
 
 TEST_F(PreviewStatesTest, TheStatePopupFollowsTheSelectionAndTheMode) {
     ASSERT_TRUE(openPage("/states.html"));
-    EXPECT_FALSE(controller().variantPicker->get_sensitive());
+    EXPECT_FALSE(controller().editorViews.variantPicker->get_sensitive());
     ASSERT_TRUE(selectInPage("#child"));
-    EXPECT_TRUE(controller().variantPicker->get_sensitive());
+    EXPECT_TRUE(controller().editorViews.variantPicker->get_sensitive());
 
     chooseMode(0);
-    EXPECT_FALSE(controller().variantPicker->get_sensitive());
+    EXPECT_FALSE(controller().editorViews.variantPicker->get_sensitive());
     EXPECT_EQ(status(), L("ブラウズモード • リンクを操作できます"));
     EXPECT_EQ(controller().tabState().element, "#child") << "browse mode keeps the selection";
 
     chooseMode(1);
-    EXPECT_TRUE(controller().variantPicker->get_sensitive());
+    EXPECT_TRUE(controller().editorViews.variantPicker->get_sensitive());
     EXPECT_EQ(status(), L("編集モード • クリックで要素を選択"));
 }
 
@@ -143,7 +143,7 @@ TEST_F(PreviewStatesTest, WithoutAHoverRuleTheFirstEditWritesAGuardedOneThatHove
     chooseState("hover");
     ASSERT_TRUE(waitForStatus(L("この状態の編集を追加 CSS に保存します。")));
     EXPECT_EQ(controller().tabState().selector, "#third:hover");
-    EXPECT_EQ(controller().selector->get_text().raw(), "#third:hover");
+    EXPECT_EQ(controller().editorViews.selector->get_text().raw(), "#third:hover");
     EXPECT_EQ(code(), "") << "nothing is written before the first edit";
     ASSERT_TRUE(field("color").get_sensitive());
 
@@ -180,7 +180,7 @@ TEST_F(PreviewStatesTest, BackToNormalFromAStateEditsTheElementsOwnRuleAgain) {
 
     chooseState("normal");
     ASSERT_TRUE(runUntil([&] { return controller().tabState().selector == "#third"; }));
-    EXPECT_EQ(controller().selector->get_text().raw(), "#third");
+    EXPECT_EQ(controller().editorViews.selector->get_text().raw(), "#third");
     EXPECT_EQ(selectedCode(), "#third { color: red; }");
     EXPECT_TRUE(field("color").get_sensitive());
 }
@@ -190,14 +190,15 @@ TEST_F(PreviewStatesTest, BrowseModeRemovesEveryStateMarkerAndResetsTheState) {
     ASSERT_TRUE(selectInPage("#child"));
     chooseState("focus-within");
     // The page has pinned the state and reported in it.
-    ASSERT_TRUE(runUntil([&] { return controller().tabState().selector == "#child:focus-within"; }));
+    ASSERT_TRUE(
+        runUntil([&] { return controller().tabState().selector == "#child:focus-within"; }));
     ASSERT_TRUE(pageHasStateMarkers());
 
     chooseMode(0);
     EXPECT_TRUE(runUntil([&] { return !pageHasStateMarkers(); }));
     EXPECT_EQ(controller().previewVariant, "normal");
-    EXPECT_EQ(controller().variantPicker->get_selected(), 0u);
-    EXPECT_FALSE(controller().variantPicker->get_sensitive());
+    EXPECT_EQ(controller().editorViews.variantPicker->get_selected(), 0u);
+    EXPECT_FALSE(controller().editorViews.variantPicker->get_sensitive());
     EXPECT_EQ(controller().tabState().selector, "#child");
     EXPECT_EQ(controller().tabState().context, std::nullopt);
 }
@@ -211,8 +212,8 @@ TEST_F(PreviewStatesTest, SelectingAnotherElementInAPinnedStateTargetsThatElemen
     ASSERT_TRUE(selectInPage("#third"));
     roundTrip();
     EXPECT_EQ(controller().tabState().selector, "#third");
-    EXPECT_EQ(controller().selector->get_text().raw(), "#third");
-    EXPECT_TRUE(controller().variantPicker->get_sensitive());
+    EXPECT_EQ(controller().editorViews.selector->get_text().raw(), "#third");
+    EXPECT_TRUE(controller().editorViews.variantPicker->get_sensitive());
 }
 
 TEST_F(PreviewStatesTest, AStateChosenWithoutASelectionIsIgnored) {
@@ -227,7 +228,7 @@ TEST_F(PreviewStatesTest, AStateChosenWithoutASelectionIsIgnored) {
 
 TEST_F(PreviewStatesTest, TheSpacingOverlayShowsTheUsedValuesAndThePagesOwnWithCompareOff) {
     ASSERT_TRUE(openPage("/spacing.html"));
-    ASSERT_TRUE(controller().spacing->get_active());
+    ASSERT_TRUE(controller().previewViews.spacing->get_active());
     ASSERT_TRUE(selectInPage("#box"));
     std::map<std::string, std::string> original{
         {"margin top", "16px"},     {"margin right", "17px"}, {"margin bottom", "18px"},
@@ -241,21 +242,21 @@ TEST_F(PreviewStatesTest, TheSpacingOverlayShowsTheUsedValuesAndThePagesOwnWithC
     changed["padding left"] = "12.5px";
     EXPECT_TRUE(overlayShows(changed)) << json(overlayLabels()).dump();
 
-    controller().compare->set_active(false);
+    controller().previewViews.compare->set_active(false);
     EXPECT_TRUE(overlayShows(original)) << json(overlayLabels()).dump();
     EXPECT_FALSE(controller().tabState().enabled);
-    controller().compare->set_active(true);
+    controller().previewViews.compare->set_active(true);
     EXPECT_TRUE(overlayShows(changed)) << json(overlayLabels()).dump();
 
     // Without the spacing switch only the outline remains.
-    controller().spacing->set_active(false);
+    controller().previewViews.spacing->set_active(false);
     EXPECT_TRUE(overlayShows({})) << json(overlayLabels()).dump();
 }
 
 TEST_F(PreviewStatesTest, WidthPresetsNarrowAndCentreThePreviewAndAutomaticFillsIt) {
     ASSERT_TRUE(openPage("/states.html"));
     GtkWidget* view = GTK_WIDGET(controller().web);
-    GtkWidget* holder = controller().previewHolder->gobj();
+    GtkWidget* holder = controller().previewViews.previewHolder->gobj();
     const auto viewBounds = [&] {
         graphene_rect_t bounds;
         return gtk_widget_compute_bounds(view, holder, &bounds) ? bounds : graphene_rect_t{};
@@ -263,27 +264,29 @@ TEST_F(PreviewStatesTest, WidthPresetsNarrowAndCentreThePreviewAndAutomaticFills
     ASSERT_TRUE(runUntil([&] { return gtk_widget_get_width(holder) > 800; }))
         << "the preview is wide enough";
 
-    controller().widthPicker->set_selected(2);
+    controller().previewViews.widthPicker->set_selected(2);
     ASSERT_TRUE(runUntil([&] { return gtk_widget_get_width(view) == 768; }));
     const double holderWidth = gtk_widget_get_width(holder);
     EXPECT_NEAR(viewBounds().origin.x, (holderWidth - 768) / 2, 1.0);
-    EXPECT_EQ(dynamic_cast<PreviewHolder&>(*controller().previewHolder).viewWidth(), 768);
+    EXPECT_EQ(dynamic_cast<PreviewHolder&>(*controller().previewViews.previewHolder).viewWidth(),
+              768);
 
-    controller().widthPicker->set_selected(0);
+    controller().previewViews.widthPicker->set_selected(0);
     EXPECT_TRUE(
         runUntil([&] { return gtk_widget_get_width(view) == gtk_widget_get_width(holder); }));
     EXPECT_NEAR(viewBounds().origin.x, 0, 1.0);
 
     // A preset wider than the visible area scrolls.
     controller().previewWindow->set_default_size(760, 700);
-    auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(controller().previewHolder->get_parent());
+    auto* scroller =
+        dynamic_cast<Gtk::ScrolledWindow*>(controller().previewViews.previewHolder->get_parent());
     if (!scroller) {
         scroller = dynamic_cast<Gtk::ScrolledWindow*>(
-            controller().previewHolder->get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+            controller().previewViews.previewHolder->get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
     }
     ASSERT_NE(scroller, nullptr);
     ASSERT_TRUE(runUntil([&] { return scroller->get_width() < 1024; }));
-    controller().widthPicker->set_selected(3);
+    controller().previewViews.widthPicker->set_selected(3);
     ASSERT_TRUE(runUntil([&] { return gtk_widget_get_width(view) == 1024; }));
     const auto adjustment = scroller->get_hadjustment();
     EXPECT_GE(adjustment->get_upper(), 1024);

@@ -62,7 +62,7 @@ TEST_P(RefusedAddressTest, IsRefusedAndNothingLoads) {
     const std::string shown = pageURL();
     const auto navigation = controller().activeTab->navigation;
 
-    controller().address->set_text(GetParam().typed);
+    controller().previewViews.address->set_text(GetParam().typed);
     controller().navigate();
 
     EXPECT_EQ(status(),
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, RefusedAddressTest,
 TEST_F(PreviewTest, ABareHostIsRequestedOverHttps) {
     launch();
     settle();
-    controller().address->set_text("  quarnet-preview.invalid  ");
+    controller().previewViews.address->set_text("  quarnet-preview.invalid  ");
     controller().navigate();
     EXPECT_EQ(pageURL(), "https://quarnet-preview.invalid/");
 }
@@ -120,7 +120,7 @@ TEST_F(PreviewTest, StoppingALoadSaysNothing) {
     const SilentServer silent;
     launch();
     settle();
-    controller().address->set_text(silent.url());
+    controller().previewViews.address->set_text(silent.url());
     controller().navigate();
     ASSERT_TRUE(waitForStatus(L("ページを読み込み中…"))) << status();
 
@@ -139,14 +139,14 @@ TEST_F(PreviewTest, TheSamplePageReplacesAPendingWebLoadAndItsTimeout) {
     const SilentServer silent;
     launch();
     settle();
-    controller().address->set_text(silent.url());
+    controller().previewViews.address->set_text(silent.url());
     controller().navigate();
     ASSERT_TRUE(waitForStatus(L("ページを読み込み中…"))) << status();
     ASSERT_TRUE(controller().activeTab->loadTimeout.isPending());
 
     controller().loadDemo();
     EXPECT_FALSE(controller().activeTab->loadTimeout.isPending());
-    EXPECT_EQ(controller().address->get_text().raw(), L("サンプルページ"));
+    EXPECT_EQ(controller().previewViews.address->get_text().raw(), L("サンプルページ"));
     EXPECT_TRUE(runUntil([&] { return controller().activeTab->finished; }));
 }
 
@@ -158,7 +158,7 @@ TEST_F(PreviewTest, AnUnreachableAddressShowsTheLoadFailure) {
     }
     ASSERT_TRUE(openPage("/page.html"));
 
-    controller().address->set_text(unreachable);
+    controller().previewViews.address->set_text(unreachable);
     controller().navigate();
 
     ASSERT_TRUE(runUntil([&] { return status().rfind(failurePrefix, 0) == 0; })) << status();
@@ -221,7 +221,7 @@ TEST_P(RefusedResponseTest, IsRefusedSavesNothingAndKeepsTheShownPage) {
     ASSERT_TRUE(openPage("/page.html"));
     const std::string shown = pageURL();
 
-    controller().address->set_text(server->url(path));
+    controller().previewViews.address->set_text(server->url(path));
     controller().navigate();
 
     EXPECT_TRUE(waitForStatus(L("この種類の URL は開けません"))) << status();
@@ -261,7 +261,7 @@ TEST_F(PreviewTest, ADownloadLinkSavesNothing) {
                       });
 
     // In edit mode a click selects; browse mode lets the link act.
-    controller().mode->selectSegment(0);
+    controller().previewViews.mode->selectSegment(0);
     controller().applyCSS();
     roundTrip();
 
@@ -355,7 +355,7 @@ TEST_F(PreviewTest, AFrameNavigatingToDataIsStopped) {
 
 TEST_F(PreviewTest, InBrowseModeALinkAskingForANewWindowOpensItsAddress) {
     ASSERT_TRUE(openPage("/page.html"));
-    controller().mode->selectSegment(0);
+    controller().previewViews.mode->selectSegment(0);
     controller().applyCSS();
     roundTrip();
 
@@ -391,8 +391,9 @@ TEST_F(PreviewTest, AnAddressChangedByThePageItselfIsShown) {
     ASSERT_TRUE(openPage("/page.html"));
     inPage("history.pushState(null, '', 'moved.html'); 0");
     EXPECT_TRUE(runUntil([&] {
-        return std::string(controller().address->get_text()) == server->url("/moved.html");
-    })) << std::string(controller().address->get_text());
+        return std::string(controller().previewViews.address->get_text()) ==
+               server->url("/moved.html");
+    })) << std::string(controller().previewViews.address->get_text());
     EXPECT_EQ(controller().activeTab->state.location->url, server->url("/moved.html"));
 }
 
@@ -412,18 +413,18 @@ TEST_F(PreviewTest, AnHTMLFileOpensWithItsFolderReadable) {
     EXPECT_EQ(pageAddress(pageURL()), fileURI(fixtureFile("page.html")));
     EXPECT_EQ(computedStyle("h1", "color"), "rgb(10, 20, 30)");
     // The field shows the file's path, also once the page moved within its document.
-    EXPECT_EQ(controller().address->get_text().raw(), fixtureFile("page.html"));
+    EXPECT_EQ(controller().previewViews.address->get_text().raw(), fixtureFile("page.html"));
     const std::string moved = pageURL() + "#moved";
     inPage("history.pushState(null, '', '#moved'); 0");
     ASSERT_TRUE(runUntil([&] { return pageURL() == moved; }));
     roundTrip();
-    EXPECT_EQ(controller().address->get_text().raw(), fixtureFile("page.html"));
+    EXPECT_EQ(controller().previewViews.address->get_text().raw(), fixtureFile("page.html"));
 
     // The page reads its own stylesheets' rules, as it would from its server.
     inBridge("window.__quarnet.select('#hero')");
     ASSERT_TRUE(runUntil([&] { return controller().tabState().element == "#hero"; }));
     EXPECT_FALSE(controller().matched.empty());
-    const std::string line = controller().sourceInfo->get_text();
+    const std::string line = controller().editorViews.sourceInfo->get_text();
     EXPECT_NE(line.find(L(" • ファイル全体の仮想コピーで編集できます。")), std::string::npos)
         << line;
 }

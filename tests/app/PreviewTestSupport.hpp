@@ -47,7 +47,7 @@ protected:
     // Types the address and presses Return, then waits for the bridge of the new document.
     [[nodiscard]] bool navigateTo(const std::string& url) {
         const auto before = documentID();
-        controller().address->set_text(url);
+        controller().previewViews.address->set_text(url);
         controller().navigate();
         return runUntil([&] { return pageSettled(url) && documentID() && documentID() != before; });
     }
@@ -92,14 +92,15 @@ protected:
     // before it arrive first.
     void roundTrip() { static_cast<void>(inBridge("0")); }
 
-    [[nodiscard]] std::string status() const { return controller().status->get_text(); }
+    [[nodiscard]] std::string status() const { return controller().editorViews.status->get_text(); }
 
     // Every status shown while waiting counts: a later message may replace it within
     // the same main-loop turn.
     [[nodiscard]] bool waitForStatus(const std::string& text) {
         bool seen = status() == text;
-        sigc::connection watch = controller().status->property_label().signal_changed().connect(
-            [&] { seen = seen || status() == text; });
+        sigc::connection watch =
+            controller().editorViews.status->property_label().signal_changed().connect(
+                [&] { seen = seen || status() == text; });
         const bool found = runUntil([&] { return seen; });
         watch.disconnect();
         return found;

@@ -28,9 +28,9 @@ protected:
         std::filesystem::remove(windowSizesFile());
         // A page of its own: an empty view measures differently and hides the fault.
         ASSERT_TRUE(openPage("/page.html"));
-        ASSERT_NE(controller().previewHolder, nullptr);
+        ASSERT_NE(controller().previewViews.previewHolder, nullptr);
         scroller = dynamic_cast<Gtk::ScrolledWindow*>(
-            controller().previewHolder->get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+            controller().previewViews.previewHolder->get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
         ASSERT_NE(scroller, nullptr);
     }
 
@@ -41,7 +41,9 @@ protected:
     }
 
     // The user picks a preset in the width popup.
-    void choose(unsigned position) { controller().widthPicker->set_selected(position); }
+    void choose(unsigned position) {
+        controller().previewViews.widthPicker->set_selected(position);
+    }
 
     [[nodiscard]] int viewWidth() const {
         return gtk_widget_get_width(GTK_WIDGET(controller().web));
@@ -50,13 +52,13 @@ protected:
     [[nodiscard]] double viewLeft() const {
         graphene_rect_t bounds;
         return gtk_widget_compute_bounds(GTK_WIDGET(controller().web),
-                                         controller().previewHolder->gobj(), &bounds)
+                                         controller().previewViews.previewHolder->gobj(), &bounds)
                    ? bounds.origin.x
                    : -1;
     }
     [[nodiscard]] bool fillsTheVisibleWidth() const {
         return viewWidth() == visibleWidth() &&
-               controller().previewHolder->get_width() == visibleWidth();
+               controller().previewViews.previewHolder->get_width() == visibleWidth();
     }
 
     Gtk::ScrolledWindow* scroller = nullptr;
@@ -69,7 +71,7 @@ TEST_F(PreviewWidthTest, AutomaticFillsTheVisibleAreaAgainAfterAWiderPreset) {
 
     choose(desktop);
     ASSERT_TRUE(runUntil([&] { return viewWidth() == 1024; })) << viewWidth();
-    EXPECT_EQ(controller().previewHolder->get_width(), 1024) << "the pane scrolls";
+    EXPECT_EQ(controller().previewViews.previewHolder->get_width(), 1024) << "the pane scrolls";
 
     choose(automatic);
     EXPECT_TRUE(runUntil([&] { return fillsTheVisibleWidth(); }))
@@ -90,10 +92,11 @@ TEST_F(PreviewWidthTest, AutomaticFillsTheVisibleAreaAgainAfterANarrowerCentredP
 
     choose(phone);
     ASSERT_TRUE(runUntil([&] { return viewWidth() == 390; })) << viewWidth();
-    EXPECT_EQ(controller().previewHolder->get_width(), visibleWidth()) << "no scrolling";
+    EXPECT_EQ(controller().previewViews.previewHolder->get_width(), visibleWidth())
+        << "no scrolling";
     EXPECT_NEAR(viewLeft(), (visibleWidth() - 390) / 2.0, 1.0);
     EXPECT_EQ(gtk_widget_get_height(GTK_WIDGET(controller().web)),
-              controller().previewHolder->get_height());
+              controller().previewViews.previewHolder->get_height());
 
     choose(automatic);
     EXPECT_TRUE(runUntil([&] { return fillsTheVisibleWidth(); }))

@@ -32,7 +32,7 @@ using testing::runUntil;
 constexpr const char* matchesPrompt = "一致 CSS を選択 → ローカルで編集";
 
 guint matchTableRows(const AppDelegate& controller) {
-    auto* view = dynamic_cast<Gtk::ColumnView*>(controller.matchTable->get_child());
+    auto* view = dynamic_cast<Gtk::ColumnView*>(controller.editorViews.matchTable->get_child());
     return view ? g_list_model_get_n_items(G_LIST_MODEL(view->get_model()->gobj())) : 0;
 }
 
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(SelectionReportTest, ATypedSelectorSelectsInThePageAndFillsTheStylesPane) {
     ASSERT_TRUE(openPage("/page.html"));
-    controller().selector->set_text("  #hero \n");
+    controller().editorViews.selector->set_text("  #hero \n");
     controller().selectTyped();
     EXPECT_EQ(controller().tabState().selector, "#hero");
 
@@ -84,7 +84,7 @@ TEST_F(SelectionReportTest, ATypedSelectorSelectsInThePageAndFillsTheStylesPane)
     ASSERT_GE(app.matched.size(), 3u) << "h1, #hero, .title and the inline .card .title";
     EXPECT_EQ(matchTableRows(app), app.matched.size());
 
-    const auto matchItems = pickerTitles(*app.matches);
+    const auto matchItems = pickerTitles(*app.editorViews.matches);
     ASSERT_EQ(matchItems.size(), app.matched.size() + 1);
     EXPECT_EQ(matchItems.front(), L(matchesPrompt));
     EXPECT_EQ(matchItems[1], matchPopupTitle(1, app.matched.front()));
@@ -94,16 +94,17 @@ TEST_F(SelectionReportTest, ATypedSelectorSelectsInThePageAndFillsTheStylesPane)
     EXPECT_EQ(sourceItems.front(), L("CSS ファイルを仮想編集…"));
     EXPECT_GE(app.sourceRecords.size(), 2u) << "style.css and the inline style element";
 
-    EXPECT_EQ(std::string(app.sourceInfo->get_text()),
+    EXPECT_EQ(std::string(app.editorViews.sourceInfo->get_text()),
               L("一致ルール %@ 件", app.matched.size()) +
                   L(" • ファイル全体の仮想コピーで編集できます。"));
-    EXPECT_FALSE(app.breadcrumb->get_text().empty());
-    ASSERT_GT(app.ancestorPicker->size(), 1u);
-    EXPECT_EQ(app.ancestorPicker->selectedIndex(), app.ancestorPicker->size() - 1);
+    EXPECT_FALSE(app.previewViews.breadcrumb->get_text().empty());
+    ASSERT_GT(app.previewViews.ancestorPicker->size(), 1u);
+    EXPECT_EQ(app.previewViews.ancestorPicker->selectedIndex(),
+              app.previewViews.ancestorPicker->size() - 1);
 
     // The selector already current is not asked for again.
     const auto revision = app.propertyEditRevision;
-    controller().selector->set_text("#hero");
+    controller().editorViews.selector->set_text("#hero");
     controller().selectTyped();
     EXPECT_EQ(controller().propertyEditRevision, revision);
 }
@@ -114,11 +115,11 @@ TEST_F(SelectionReportTest, TheSamplePageShowsTheRulesOfASelectedElement) {
     ASSERT_TRUE(CSSLocalization::demoURL()) << "the sample page ships with the app";
     const auto before = documentID();
     controller().loadDemo();
-    EXPECT_EQ(std::string(controller().address->get_text()), L("サンプルページ"));
+    EXPECT_EQ(std::string(controller().previewViews.address->get_text()), L("サンプルページ"));
     ASSERT_TRUE(runUntil([&] {
         return pageURL().rfind(std::string(localScheme) + "://", 0) == 0 &&
-               controller().activeTab->finished && controller().activeTab->committed && documentID() &&
-               documentID() != before;
+               controller().activeTab->finished && controller().activeTab->committed &&
+               documentID() && documentID() != before;
     }));
 
     inBridge("window.__quarnet.select('h1')");
@@ -126,10 +127,10 @@ TEST_F(SelectionReportTest, TheSamplePageShowsTheRulesOfASelectedElement) {
     const AppDelegate& app = controller();
     ASSERT_FALSE(app.matched.empty());
     EXPECT_EQ(matchTableRows(app), app.matched.size());
-    EXPECT_EQ(
-        std::string(app.sourceInfo->get_text()).rfind(L("一致ルール %@ 件", app.matched.size()), 0),
-        0u)
-        << std::string(app.sourceInfo->get_text());
+    EXPECT_EQ(std::string(app.editorViews.sourceInfo->get_text())
+                  .rfind(L("一致ルール %@ 件", app.matched.size()), 0),
+              0u)
+        << std::string(app.editorViews.sourceInfo->get_text());
     EXPECT_GT(app.sourceRecords.size(), 1u);
 
     // The page's own stylesheets are named by the files they are, never by the scheme that
@@ -154,7 +155,7 @@ TEST_F(SelectionReportTest, ThePageSelectionOfAnElementWithAStyleAttributeWarnsA
     ASSERT_TRUE(openPage("/page.html"));
     inBridge("window.__quarnet.select('#note')");
     ASSERT_TRUE(runUntil([&] { return controller().tabState().element == "#note"; }));
-    const std::string line = std::string(controller().sourceInfo->get_text());
+    const std::string line = std::string(controller().editorViews.sourceInfo->get_text());
     const std::string note = L(" • style 属性の直接指定あり（優先度に注意）");
     ASSERT_GE(line.size(), note.size());
     EXPECT_EQ(line.substr(line.size() - note.size()), note);
@@ -295,7 +296,7 @@ TEST_F(TakenReportTest, ANewElementVoidsTheLocatedRuleAndPendingEditsTheSameElem
 
     app.receivePageMessage(reportFor("#a"));
     EXPECT_EQ(app.tabState().selector, "#a");
-    EXPECT_EQ(std::string(app.selector->get_text()), "#a");
+    EXPECT_EQ(std::string(app.editorViews.selector->get_text()), "#a");
     EXPECT_FALSE(app.tabState().context.has_value());
     EXPECT_EQ(app.propertyEditRevision, revision + 1);
     EXPECT_NE(app.virtualRequest, request);
@@ -310,24 +311,24 @@ TEST_F(TakenReportTest, ANewElementVoidsTheLocatedRuleAndPendingEditsTheSameElem
 
 TEST_F(TakenReportTest, InEditModeALateReportOfTheOldStateIsIgnoredInBrowseModeItIsTaken) {
     AppDelegate& app = controller();
-    app.mode->selectSegment(1);
+    app.previewViews.mode->selectSegment(1);
     app.receivePageMessage(reportFor("#a"));
-    EXPECT_TRUE(app.variantPicker->get_sensitive());
+    EXPECT_TRUE(app.editorViews.variantPicker->get_sensitive());
 
     app.previewVariant = "hover"; // the user has just pinned :hover
     SelectionReport late = reportFor("#a");
     late.breadcrumbs = "late";
     app.receivePageMessage(late);
     EXPECT_EQ(app.previewVariant, "hover");
-    EXPECT_NE(std::string(app.breadcrumb->get_text()), "late");
+    EXPECT_NE(std::string(app.previewViews.breadcrumb->get_text()), "late");
 
-    app.mode->selectSegment(0);
+    app.previewViews.mode->selectSegment(0);
     app.receivePageMessage(late);
     EXPECT_EQ(app.previewVariant, "normal");
-    EXPECT_EQ(std::string(app.breadcrumb->get_text()), "late");
-    EXPECT_FALSE(app.variantPicker->get_sensitive());
-    ASSERT_LT(app.variantPicker->get_selected(), previewVariantItems().size());
-    EXPECT_EQ(previewVariantItems()[app.variantPicker->get_selected()].value, "normal");
+    EXPECT_EQ(std::string(app.previewViews.breadcrumb->get_text()), "late");
+    EXPECT_FALSE(app.editorViews.variantPicker->get_sensitive());
+    ASSERT_LT(app.editorViews.variantPicker->get_selected(), previewVariantItems().size());
+    EXPECT_EQ(previewVariantItems()[app.editorViews.variantPicker->get_selected()].value, "normal");
 }
 
 TEST_F(TakenReportTest, ThePopupsListEveryRecord) {
@@ -342,7 +343,7 @@ TEST_F(TakenReportTest, ThePopupsListEveryRecord) {
                         AncestorRecord{"div#a", "#a"}};
     app.receivePageMessage(report);
 
-    const auto matchItems = pickerTitles(*app.matches);
+    const auto matchItems = pickerTitles(*app.editorViews.matches);
     ASSERT_EQ(matchItems.size(), 9u);
     EXPECT_EQ(matchItems.front(), L(matchesPrompt));
     EXPECT_EQ(matchItems.back(), matchPopupTitle(8, report.matches.back()));
@@ -355,10 +356,10 @@ TEST_F(TakenReportTest, ThePopupsListEveryRecord) {
     EXPECT_NE(sourceItems[3].find(L("取得不可")), std::string::npos) << sourceItems[3];
     EXPECT_EQ(app.sourceRecords, report.sources);
 
-    EXPECT_EQ(pickerTitles(*app.ancestorPicker),
+    EXPECT_EQ(pickerTitles(*app.previewViews.ancestorPicker),
               (std::vector<std::string>{"html", "body", "div#a"}));
-    EXPECT_EQ(app.ancestorPicker->selectedIndex(), 2u);
-    EXPECT_EQ(std::string(app.breadcrumb->get_text()), "#a")
+    EXPECT_EQ(app.previewViews.ancestorPicker->selectedIndex(), 2u);
+    EXPECT_EQ(std::string(app.previewViews.breadcrumb->get_text()), "#a")
         << "the selector stands in for breadcrumbs";
 }
 
@@ -369,7 +370,7 @@ TEST_F(TakenReportTest, TheSourceLineCountsRestrictedStylesheetsAlsoForAVirtualC
     report.sources = {sourceFor("site.css", true, false)};
     report.blocked = 3;
     app.receivePageMessage(report);
-    EXPECT_EQ(std::string(app.sourceInfo->get_text()),
+    EXPECT_EQ(std::string(app.editorViews.sourceInfo->get_text()),
               L("一致ルール %@ 件", 1) +
                   L(" • 外部 CSS %@ 件はアクセス制限でルールを取得できません。計算済み値と追加 CSS "
                     "は利用できます。",
@@ -378,7 +379,7 @@ TEST_F(TakenReportTest, TheSourceLineCountsRestrictedStylesheetsAlsoForAVirtualC
     app.tabState().activeSource = report.sources.front().key;
     report.inlineStyle = "color: red";
     app.receivePageMessage(report);
-    const std::string line = std::string(app.sourceInfo->get_text());
+    const std::string line = std::string(app.editorViews.sourceInfo->get_text());
     EXPECT_EQ(line.rfind(L("仮想コピー: %@", "site.css"), 0), 0u) << line;
     const std::string ending = L(" • 元ファイルは変更しません") + L(" • 取得不可 %@ 件", 3) +
                                L(" • style 属性の直接指定あり（優先度に注意）");
@@ -396,7 +397,8 @@ TEST_F(TakenReportTest, AReadinessReportAppliesTheCSSAndKeepsTheSelection) {
     ready.ready = true;
     ready.selector = "#ignored";
     app.receivePageMessage(ready);
-    EXPECT_EQ(std::string(app.status->get_text()), L("ローカル反映中 • 元サイトには保存しません"));
+    EXPECT_EQ(std::string(app.editorViews.status->get_text()),
+              L("ローカル反映中 • 元サイトには保存しません"));
     EXPECT_EQ(app.tabState().element, "#a");
 }
 

@@ -190,7 +190,7 @@ TEST_F(SourcePickerTest, EscapeClosesWithNothingChangedAndTheCodeEditorFocused) 
     const auto context = controller().tabState().context;
 
     // Somewhere else in the editor window, so that the way back is seen.
-    controller().stylesButton->grab_focus();
+    controller().editorViews.stylesButton->grab_focus();
     ASSERT_FALSE(controller().code->hasFocus());
 
     CSSSourcePicker& picker = openPicker();
@@ -221,7 +221,7 @@ TEST_F(SourcePickerTest, AStylesheetThePageCannotReadIsNeitherOpenedFromThePicke
     CSSSourcePicker& picker = openPicker();
     picker.selectRow(rowOf(picker, blocked));
     picker.confirm();
-    EXPECT_EQ(controller().status->get_text().raw(),
+    EXPECT_EQ(controller().editorViews.status->get_text().raw(),
               L("この CSS は取得できません。追加 CSS を利用してください。"));
     EXPECT_EQ(controller().cssPicker, nullptr);
 
@@ -230,7 +230,7 @@ TEST_F(SourcePickerTest, AStylesheetThePageCannotReadIsNeitherOpenedFromThePicke
     ASSERT_EQ(controller().sources->size(), records.size() + 1);
     controller().sources->selectIndex(static_cast<std::size_t>(position) + 1);
     controller().pickSource();
-    EXPECT_EQ(controller().status->get_text().raw(),
+    EXPECT_EQ(controller().editorViews.status->get_text().raw(),
               L("この CSS はアクセス制限で取得できません。追加 CSS を利用してください。"));
     roundTrip();
     EXPECT_FALSE(controller().tabState().activeSource);
@@ -250,7 +250,7 @@ TEST_F(SourcePickerTest, AChoiceMadeAfterThePageChangedIsRefused) {
 
     ASSERT_TRUE(navigateTo(server->url("/site/page.html?again")));
     picker.confirm();
-    EXPECT_EQ(controller().status->get_text().raw(),
+    EXPECT_EQ(controller().editorViews.status->get_text().raw(),
               L("ページが切り替わりました。CSS ファイルを選び直してください。"));
     roundTrip();
     EXPECT_FALSE(controller().tabState().activeSource);

@@ -2,13 +2,17 @@
 
 #include "app/CSSEditorView.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "localization/ResourcePaths.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tests/support/AppFixture.hpp"
 #include "tests/support/MainLoop.hpp"
 
+#include <filesystem>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <gtkmm/application.h>
 #include <gtkmm/applicationwindow.h>
+#include <gtkmm/label.h>
 #include <map>
 #include <string>
 
@@ -31,6 +35,31 @@ TEST_F(StartupTest, WithoutFilesTheEditorShowsTheDefaultDraft) {
     EXPECT_TRUE(controller().tabState().virtualCache.empty());
     ASSERT_NE(controller().activeTab, nullptr);
     EXPECT_EQ(controller().activeTab->state.overrideCSS, defaultDraft());
+}
+
+// Points the program's resources at another folder for as long as it lives.
+class ResourceFolderOverride {
+public:
+    explicit ResourceFolderOverride(const std::filesystem::path& folder) {
+        g_setenv("QUARNET_RESOURCE_DIR", folder.c_str(), TRUE);
+    }
+    ~ResourceFolderOverride() { g_unsetenv("QUARNET_RESOURCE_DIR"); }
+    ResourceFolderOverride(const ResourceFolderOverride&) = delete;
+    ResourceFolderOverride& operator=(const ResourceFolderOverride&) = delete;
+};
+
+TEST_F(StartupTest, APreviewWithoutItsPageBridgeSaysSo) {
+    const std::filesystem::path resources = temporaryFolder() / "resources";
+    std::filesystem::copy(resourceDirectory(), resources, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(resources / "Bridge.js");
+    const ResourceFolderOverride override(resources);
+
+    launch();
+    EXPECT_TRUE(runUntil([&] {
+        return controller().editorViews.status->get_text().raw() ==
+               L("ページブリッジ (Bridge.js) を読み込めません。要素の選択と CSS "
+                 "の反映はできません。");
+    }));
 }
 
 struct DraftCase {

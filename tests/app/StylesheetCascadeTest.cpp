@@ -105,14 +105,14 @@ TEST_F(StylesheetCascadeTest, UnchangedCopiesLeaveEveryComputedStyleAsItWasAlsoA
     EXPECT_EQ(editorText(), siteFile("theme/style.css"));
     EXPECT_TRUE(stylesBecome(original));
 
-    controller().compare->set_active(false);
+    controller().previewViews.compare->set_active(false);
     roundTrip();
     EXPECT_TRUE(stylesBecome(original));
     const auto disabled = inBridge("[...document.styleSheets].filter(s => s.disabled).length");
     ASSERT_TRUE(disabled);
     EXPECT_EQ(*disabled, 3) << "the copies are off, the originals on";
 
-    controller().compare->set_active(true);
+    controller().previewViews.compare->set_active(true);
     roundTrip();
     EXPECT_TRUE(stylesBecome(original));
 }
@@ -135,10 +135,10 @@ TEST_F(StylesheetCascadeTest, AnEditedCopyRestylesThePageAndCompareOffShowsThePa
         runUntil([&] { return computedStyle(".imported-vs-theme", "color") == "rgb(0, 100, 0)"; }));
     EXPECT_EQ(controller().tabState().virtualCache.at(theme->key.value()), text);
 
-    controller().compare->set_active(false);
+    controller().previewViews.compare->set_active(false);
     EXPECT_TRUE(runUntil([&] { return computedStyle(".imported-vs-theme", "color") == before; }))
         << computedStyle(".imported-vs-theme", "color") << " instead of " << before;
-    controller().compare->set_active(true);
+    controller().previewViews.compare->set_active(true);
     EXPECT_TRUE(
         runUntil([&] { return computedStyle(".imported-vs-theme", "color") == "rgb(0, 100, 0)"; }));
 }

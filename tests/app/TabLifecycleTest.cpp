@@ -17,11 +17,11 @@ using testing::runUntil;
 class TabLifecycleTest : public testing::TabFixture {
 protected:
     [[nodiscard]] GtkWidget* shownView() {
-        auto* holder = dynamic_cast<PreviewHolder*>(app().previewHolder);
+        auto* holder = dynamic_cast<PreviewHolder*>(app().previewViews.previewHolder);
         return holder ? holder->view() : nullptr;
     }
     [[nodiscard]] std::optional<int> shownWidth() {
-        auto* holder = dynamic_cast<PreviewHolder*>(app().previewHolder);
+        auto* holder = dynamic_cast<PreviewHolder*>(app().previewViews.previewHolder);
         return holder ? holder->viewWidth() : std::nullopt;
     }
 };
@@ -67,13 +67,13 @@ TEST_F(TabLifecycleTest, SwitchingBackShowsTheSameDocumentWithItsSelectionAndWid
     edit("h1 { color: rgb(1, 1, 1); }\np { color: rgb(2, 2, 2); }");
     static_cast<void>(evaluate(app().web, "window.leftHere = 42"));
     app().code->select(TextRange{5, 7});
-    app().widthPicker->set_selected(2);
+    app().previewViews.widthPicker->set_selected(2);
     ASSERT_EQ(shownWidth(), previewWidthPreset(2));
     WebKitWebView* firstView = app().web;
 
     app().addPreviewTab(std::nullopt);
     ASSERT_TRUE(waitForPage(tab(1)));
-    EXPECT_EQ(app().widthPicker->get_selected(), 0u);
+    EXPECT_EQ(app().previewViews.widthPicker->get_selected(), 0u);
     EXPECT_EQ(shownView(), GTK_WIDGET(tab(1).view.get()));
 
     app().selectPreviewTab(0);
@@ -83,10 +83,10 @@ TEST_F(TabLifecycleTest, SwitchingBackShowsTheSameDocumentWithItsSelectionAndWid
     EXPECT_EQ(evaluate(firstView, "window.leftHere"), nlohmann::json(42));
     EXPECT_EQ(server->requestCount("/page.html"), 1);
     EXPECT_EQ(app().code->selection(), (TextRange{5, 7}));
-    EXPECT_EQ(app().widthPicker->get_selected(), 2u);
+    EXPECT_EQ(app().previewViews.widthPicker->get_selected(), 2u);
     EXPECT_EQ(shownWidth(), previewWidthPreset(2));
     EXPECT_EQ(computedStyle(firstView, "p", "color"), "rgb(2, 2, 2)");
-    EXPECT_EQ(app().address->get_text().raw(), server->url("/page.html"));
+    EXPECT_EQ(app().previewViews.address->get_text().raw(), server->url("/page.html"));
 }
 
 TEST_F(TabLifecycleTest, ATabThatNavigatedOutOfSightReturnsWithItsOverrideCSSAndNoSelection) {

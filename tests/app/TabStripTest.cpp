@@ -21,7 +21,7 @@ protected:
     static void click(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
 
     [[nodiscard]] std::string label(std::size_t index) {
-        return app().previewTabButtons.at(index)->get_label();
+        return app().previewViews.previewTabButtons.at(index)->get_label();
     }
 
     // Tabs that are listed but not loaded, as a restored workspace has them.
@@ -34,7 +34,7 @@ protected:
 
     [[nodiscard]] std::vector<bool> buttonStates() {
         std::vector<bool> states;
-        for (Gtk::ToggleButton* button : app().previewTabButtons) {
+        for (Gtk::ToggleButton* button : app().previewViews.previewTabButtons) {
             states.push_back(button->get_active());
         }
         return states;
@@ -45,13 +45,14 @@ protected:
         const auto active =
             std::find_if(app().tabs.begin(), app().tabs.end(),
                          [&](const auto& each) { return each.get() == app().activeTab; });
-        Gtk::Widget* item = app().previewTabButtons.at(active - app().tabs.begin())->get_parent();
+        Gtk::Widget* item =
+            app().previewViews.previewTabButtons.at(active - app().tabs.begin())->get_parent();
         graphene_rect_t bounds;
-        if (!gtk_widget_compute_bounds(item->gobj(), GTK_WIDGET(app().previewTabs->gobj()),
-                                       &bounds)) {
+        if (!gtk_widget_compute_bounds(
+                item->gobj(), GTK_WIDGET(app().previewViews.previewTabs->gobj()), &bounds)) {
             return false;
         }
-        const auto adjustment = app().previewTabScroll->get_hadjustment();
+        const auto adjustment = app().previewViews.previewTabScroll->get_hadjustment();
         if (bounds.size.width <= 0 || adjustment->get_page_size() <= 0) {
             return false; // not laid out yet
         }
@@ -73,10 +74,12 @@ TEST_F(TabStripTest, LabelsShortenLongTitlesAndTooltipsNameTheAddress) {
     EXPECT_EQ(label(0), twentyFive);
     EXPECT_EQ(label(1), twentyFive + "…");
     EXPECT_EQ(label(2), "example.com");
-    EXPECT_EQ(app().previewTabButtons[1]->get_tooltip_text().raw(), twentyFive + "はひふへほ");
-    EXPECT_EQ(app().previewTabButtons[2]->get_tooltip_text().raw(), "https://example.com/a/b.html");
-    EXPECT_EQ(app().previewTabCloseButtons[2]->get_label(), "×");
-    EXPECT_EQ(app().previewTabCloseButtons[2]->get_tooltip_text().raw(),
+    EXPECT_EQ(app().previewViews.previewTabButtons[1]->get_tooltip_text().raw(),
+              twentyFive + "はひふへほ");
+    EXPECT_EQ(app().previewViews.previewTabButtons[2]->get_tooltip_text().raw(),
+              "https://example.com/a/b.html");
+    EXPECT_EQ(app().previewViews.previewTabCloseButtons[2]->get_label(), "×");
+    EXPECT_EQ(app().previewViews.previewTabCloseButtons[2]->get_tooltip_text().raw(),
               L("「%@」タブを閉じる", std::string("example.com")));
     EXPECT_EQ(buttonStates(), (std::vector<bool>{true, false, false}));
 }
@@ -84,11 +87,11 @@ TEST_F(TabStripTest, LabelsShortenLongTitlesAndTooltipsNameTheAddress) {
 TEST_F(TabStripTest, ButtonsSelectTheirTabAndTheActiveOneStaysOnAlsoWhenClickedAgain) {
     start();
     addUnloadedTabs(2);
-    click(*app().previewTabButtons.at(2));
+    click(*app().previewViews.previewTabButtons.at(2));
     EXPECT_EQ(app().activeTab, &tab(2));
     EXPECT_EQ(buttonStates(), (std::vector<bool>{false, false, true}));
 
-    click(*app().previewTabButtons.at(2));
+    click(*app().previewViews.previewTabButtons.at(2));
     EXPECT_EQ(app().activeTab, &tab(2));
     EXPECT_EQ(buttonStates(), (std::vector<bool>{false, false, true}));
 
@@ -102,12 +105,12 @@ TEST_F(TabStripTest, ButtonsSelectTheirTabAndTheActiveOneStaysOnAlsoWhenClickedA
 TEST_F(TabStripTest, TheAddButtonStopsAtSixteenTabsAndTheActiveTabIsScrolledIntoView) {
     start();
     addUnloadedTabs(maxPreviewTabs - 2);
-    EXPECT_TRUE(app().addTabButton->get_sensitive());
+    EXPECT_TRUE(app().previewViews.addTabButton->get_sensitive());
     application().activate_action("new-preview-tab");
     ASSERT_EQ(app().tabs.size(), maxPreviewTabs);
-    EXPECT_FALSE(app().addTabButton->get_sensitive());
+    EXPECT_FALSE(app().previewViews.addTabButton->get_sensitive());
     EXPECT_TRUE(runUntil([&] { return activeTabInView(); }));
-    const auto strip = app().previewTabScroll->get_hadjustment();
+    const auto strip = app().previewViews.previewTabScroll->get_hadjustment();
     // The strip is wider than the window: the last tab is seen only after scrolling.
     EXPECT_GT(strip->get_upper(), strip->get_page_size());
     EXPECT_GT(strip->get_value(), 0);
@@ -118,13 +121,13 @@ TEST_F(TabStripTest, TheAddButtonStopsAtSixteenTabsAndTheActiveTabIsScrolledInto
 
     app().selectPreviewTab(0);
     EXPECT_TRUE(runUntil([&] { return activeTabInView(); }));
-    EXPECT_EQ(app().previewTabScroll->get_hadjustment()->get_value(), 0);
+    EXPECT_EQ(app().previewViews.previewTabScroll->get_hadjustment()->get_value(), 0);
 
     // Closing any one tab makes room again.
-    click(*app().previewTabCloseButtons.at(5));
+    click(*app().previewViews.previewTabCloseButtons.at(5));
     EXPECT_EQ(app().tabs.size(), maxPreviewTabs - 1);
     EXPECT_EQ(app().activeTab, &tab(0));
-    EXPECT_TRUE(app().addTabButton->get_sensitive());
+    EXPECT_TRUE(app().previewViews.addTabButton->get_sensitive());
 }
 
 TEST_F(TabStripTest, NewTabFocusesTheAddressFieldWithItsTextSelected) {
@@ -136,12 +139,13 @@ TEST_F(TabStripTest, NewTabFocusesTheAddressFieldWithItsTextSelected) {
     ASSERT_TRUE(runUntil([&] { return app().previewWindow->is_active(); }));
     int start = 0;
     int end = 0;
-    EXPECT_TRUE(app().address->get_selection_bounds(start, end));
+    EXPECT_TRUE(app().previewViews.address->get_selection_bounds(start, end));
     EXPECT_EQ(start, 0);
-    EXPECT_EQ(end, app().address->get_text_length());
+    EXPECT_EQ(end, app().previewViews.address->get_text_length());
     EXPECT_GT(end, 0);
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(app().previewWindow->gobj()));
-    EXPECT_TRUE(focus && gtk_widget_is_ancestor(focus, GTK_WIDGET(app().address->gobj())));
+    EXPECT_TRUE(focus &&
+                gtk_widget_is_ancestor(focus, GTK_WIDGET(app().previewViews.address->gobj())));
 }
 
 TEST_F(TabStripTest, ClosingAsksOnlyForATabWithEditsAndCancelKeepsIt) {

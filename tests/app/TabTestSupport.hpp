@@ -88,7 +88,7 @@ protected:
 
     // Types the address into the active tab's field, presses Return and waits for the page.
     [[nodiscard]] bool openInActiveTab(const std::string& url) {
-        app().address->set_text(url);
+        app().previewViews.address->set_text(url);
         app().navigate();
         PreviewTab& shown = *app().activeTab;
         return runUntil([&] { return pageDone(shown) && viewURL(shown.view.get()) == url; });
@@ -155,7 +155,8 @@ protected:
         static_cast<void>(evaluate(
             app().web, "window.__quarnet.select(" + nlohmann::json(selector).dump() + ", true)",
             bridgeWorldName()));
-        return runUntil([&] { return !app().tabState().element.empty() && !app().matched.empty(); });
+        return runUntil(
+            [&] { return !app().tabState().element.empty() && !app().matched.empty(); });
     }
 
     // Whether the bridge in view has an element selected (its outline is shown).

@@ -38,7 +38,9 @@ protected:
         roundTrip();
     }
 
-    [[nodiscard]] std::string sourceLine() const { return controller().sourceInfo->get_text(); }
+    [[nodiscard]] std::string sourceLine() const {
+        return controller().editorViews.sourceInfo->get_text();
+    }
 
     [[nodiscard]] std::string windowTitle() const { return controller().windowTitle(); }
 
@@ -100,7 +102,7 @@ TEST_F(VirtualCopyTest, TheRecordsRuleIsSelectedInTheCopyAndTheSourceLineSaysWhe
         if (example.rule) {
             EXPECT_EQ(editorSelection(), ruleRange(text, *example.rule));
             EXPECT_EQ(controller().tabState().selector, ".pair");
-            EXPECT_EQ(controller().selector->get_text().raw(), ".pair");
+            EXPECT_EQ(controller().editorViews.selector->get_text().raw(), ".pair");
             EXPECT_EQ(sourceLine(), L("仮想コピー: %@ • %@ 行付近 • 元ファイルは変更しません", name,
                                       ruleLine(text, *example.rule)));
         } else if (example.selector) {
@@ -112,7 +114,7 @@ TEST_F(VirtualCopyTest, TheRecordsRuleIsSelectedInTheCopyAndTheSourceLineSaysWhe
         }
     }
     EXPECT_FALSE(controller().cssFile()) << "the editor is no longer bound to a file";
-    EXPECT_EQ(controller().editorTitle->get_text().raw(), L("仮想 CSS"));
+    EXPECT_EQ(controller().editorViews.editorTitle->get_text().raw(), L("仮想 CSS"));
     EXPECT_EQ(windowTitle(), L("Quarnet — 仮想 CSS: %@", "style.css"));
 }
 
@@ -130,10 +132,12 @@ TEST_F(VirtualCopyTest, OpeningTheSameCopyAgainKeepsTypingNotYetAppliedAndTheUnd
 
     EXPECT_EQ(editorText(), typed);
     EXPECT_TRUE(controller().code->canUndo());
-    EXPECT_NE(controller().status->get_text().raw(), L(preparing)) << "nothing is fetched";
+    EXPECT_NE(controller().editorViews.status->get_text().raw(), L(preparing))
+        << "nothing is fetched";
     EXPECT_EQ(editorSelection(), ruleRange(typed, topLevelPair));
     // The typing still reaches the page once its pause is over.
-    EXPECT_TRUE(runUntil([&] { return controller().tabState().virtualCache[*theme->key] == typed; }));
+    EXPECT_TRUE(
+        runUntil([&] { return controller().tabState().virtualCache[*theme->key] == typed; }));
     while (controller().code->canUndo()) {
         controller().code->undo();
     }
@@ -151,7 +155,7 @@ TEST_F(VirtualCopyTest, ALeftCopyReopensAsItsDraftAndReloadingShowsThePageText) 
 
     controller().showOverrides();
     EXPECT_EQ(editorText(), ".added { color: red; }");
-    EXPECT_EQ(controller().editorTitle->get_text().raw(), L("ローカル追加 CSS"));
+    EXPECT_EQ(controller().editorViews.editorTitle->get_text().raw(), L("ローカル追加 CSS"));
 
     ASSERT_TRUE(openCopy(copyOf(*theme)));
     EXPECT_EQ(editorText(), draft) << "the draft, not the page's text";
@@ -161,8 +165,9 @@ TEST_F(VirtualCopyTest, ALeftCopyReopensAsItsDraftAndReloadingShowsThePageText) 
     ASSERT_TRUE(respondToDialog(Gtk::ResponseType::ACCEPT));
     EXPECT_TRUE(runUntil([&] { return editorText() == siteFile("theme/style.css"); }));
     EXPECT_EQ(controller().tabState().activeSource, theme->key);
-    EXPECT_TRUE(runUntil(
-        [&] { return controller().tabState().virtualCache[*theme->key] == siteFile("theme/style.css"); }));
+    EXPECT_TRUE(runUntil([&] {
+        return controller().tabState().virtualCache[*theme->key] == siteFile("theme/style.css");
+    }));
 }
 
 TEST_F(VirtualCopyTest, SeveralQuickOpensEndOnTheLastOneAndItsRule) {
@@ -264,7 +269,8 @@ TEST_F(VirtualCopyTest, AnAutomaticOpenShowsTheCopyOnlyWhenItsRuleIsInTheText) {
     const std::string text = siteFile("theme/style.css");
     EXPECT_EQ(editorText(), text);
     EXPECT_EQ(editorSelection(), ruleRange(text, secondMediaPair));
-    EXPECT_EQ(controller().tabState().overrideCSS, ".mine { color: red; }") << "kept for the way back";
+    EXPECT_EQ(controller().tabState().overrideCSS, ".mine { color: red; }")
+        << "kept for the way back";
 }
 
 TEST_F(VirtualCopyTest, ChoosingAMatchOpensItsRuleInTheCopy) {
@@ -283,7 +289,7 @@ TEST_F(VirtualCopyTest, ChoosingAMatchOpensItsRuleInTheCopy) {
         }
     }
     ASSERT_TRUE(row) << "the page reports the second .pair rule of the media block";
-    controller().matchTable->selectRow(row);
+    controller().editorViews.matchTable->selectRow(row);
     controller().selectMatchRow();
 
     ASSERT_TRUE(runUntil([&] { return controller().tabState().activeSource == theme->key; }));

@@ -184,52 +184,54 @@ TEST_F(WindowsTest, ButtonsStandInTheirRowsInOrder) {
 
 TEST_F(WindowsTest, PreviewControlsStartAsBuilt) {
     AppDelegate& app = controller();
-    EXPECT_EQ(std::string(app.address->get_placeholder_text()), "https://example.com");
-    EXPECT_TRUE(app.address->get_hexpand());
+    EXPECT_EQ(std::string(app.previewViews.address->get_placeholder_text()), "https://example.com");
+    EXPECT_TRUE(app.previewViews.address->get_hexpand());
     // Controls that show only an example, a symbol or a value still have a name.
-    EXPECT_EQ(accessibleNameProblem(*app.address, L("ページのアドレス")), "");
+    EXPECT_EQ(accessibleNameProblem(*app.previewViews.address, L("ページのアドレス")), "");
     Gtk::Button* reload = findButton(preview(), "↻");
     ASSERT_NE(reload, nullptr);
     EXPECT_EQ(accessibleNameProblem(*reload, L("ページを再読込")), "");
-    EXPECT_EQ(accessibleNameProblem(*app.widthPicker, L("プレビューの幅")), "");
-    EXPECT_EQ(accessibleNameProblem(*app.mode, L("モード")), "");
-    EXPECT_EQ(app.mode->selectedSegment(), 1);
-    EXPECT_EQ(popupTitles(*app.widthPicker),
+    EXPECT_EQ(accessibleNameProblem(*app.previewViews.widthPicker, L("プレビューの幅")), "");
+    EXPECT_EQ(accessibleNameProblem(*app.previewViews.mode, L("モード")), "");
+    EXPECT_EQ(app.previewViews.mode->selectedSegment(), 1);
+    EXPECT_EQ(popupTitles(*app.previewViews.widthPicker),
               (std::vector<std::string>{L("幅：自動"), "390 px", "768 px", "1024 px"}));
-    EXPECT_EQ(app.widthPicker->get_selected(), 0U);
-    EXPECT_EQ(std::string(app.compare->get_label()), L("変更を反映"));
-    EXPECT_TRUE(app.compare->get_active());
-    EXPECT_EQ(std::string(app.spacing->get_label()), L("余白"));
-    EXPECT_TRUE(app.spacing->get_active());
-    EXPECT_EQ(std::string(app.spacing->get_tooltip_text()),
+    EXPECT_EQ(app.previewViews.widthPicker->get_selected(), 0U);
+    EXPECT_EQ(std::string(app.previewViews.compare->get_label()), L("変更を反映"));
+    EXPECT_TRUE(app.previewViews.compare->get_active());
+    EXPECT_EQ(std::string(app.previewViews.spacing->get_label()), L("余白"));
+    EXPECT_TRUE(app.previewViews.spacing->get_active());
+    EXPECT_EQ(std::string(app.previewViews.spacing->get_tooltip_text()),
               L("選択要素の外側（マージン）と内側（パディング）の CSS 寸法を表示"));
-    EXPECT_EQ(pickerTitles(*app.ancestorPicker),
+    EXPECT_EQ(pickerTitles(*app.previewViews.ancestorPicker),
               (std::vector<std::string>{L("編集モードで要素を選択")}));
-    EXPECT_EQ(app.ancestorPicker->selectedIndex(), std::optional<std::size_t>(0));
-    EXPECT_EQ(std::string(app.breadcrumb->get_text()), L("編集モードでページの要素をクリック"));
-    EXPECT_EQ(app.breadcrumb->get_ellipsize(), Pango::EllipsizeMode::START);
-    ASSERT_NE(app.split, nullptr);
-    EXPECT_EQ(app.split->get_end_child(), nullptr);
+    EXPECT_EQ(app.previewViews.ancestorPicker->selectedIndex(), std::optional<std::size_t>(0));
+    EXPECT_EQ(std::string(app.previewViews.breadcrumb->get_text()),
+              L("編集モードでページの要素をクリック"));
+    EXPECT_EQ(app.previewViews.breadcrumb->get_ellipsize(), Pango::EllipsizeMode::START);
+    ASSERT_NE(app.previewViews.split, nullptr);
+    EXPECT_EQ(app.previewViews.split->get_end_child(), nullptr);
     ASSERT_NE(app.web, nullptr);
-    EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(app.web)), app.previewHolder->gobj());
+    EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(app.web)), app.previewViews.previewHolder->gobj());
 }
 
 TEST_F(WindowsTest, EditorControlsStartAsBuilt) {
     AppDelegate& app = controller();
-    EXPECT_EQ(std::string(app.editorTitle->get_text()), L("ローカル追加 CSS"));
-    EXPECT_EQ(std::string(app.status->get_text()),
+    EXPECT_EQ(std::string(app.editorViews.editorTitle->get_text()), L("ローカル追加 CSS"));
+    EXPECT_EQ(std::string(app.editorViews.status->get_text()),
               L("プレビュー内だけに反映 • 公開・同期は行いません"));
-    EXPECT_FALSE(app.braceWarning->get_visible());
-    EXPECT_EQ(app.editorScroll->get_min_content_height(), 220);
+    EXPECT_FALSE(app.editorViews.braceWarning->get_visible());
+    EXPECT_EQ(app.editorViews.editorScroll->get_min_content_height(), 220);
     ASSERT_NE(app.code, nullptr);
-    EXPECT_TRUE(app.editorScroll->is_ancestor(app.code->widget()) ||
-                app.code->widget().is_ancestor(*app.editorScroll));
-    EXPECT_EQ(std::string(app.selector->get_placeholder_text()), L("選択した要素のセレクタ"));
-    EXPECT_FALSE(app.variantPicker->get_sensitive());
-    EXPECT_EQ(std::string(app.variantPicker->get_tooltip_text()),
+    EXPECT_TRUE(app.editorViews.editorScroll->is_ancestor(app.code->widget()) ||
+                app.code->widget().is_ancestor(*app.editorViews.editorScroll));
+    EXPECT_EQ(std::string(app.editorViews.selector->get_placeholder_text()),
+              L("選択した要素のセレクタ"));
+    EXPECT_FALSE(app.editorViews.variantPicker->get_sensitive());
+    EXPECT_EQ(std::string(app.editorViews.variantPicker->get_tooltip_text()),
               L("選択要素の状態をプレビューに固定します。元サイトは変更しません。"));
-    EXPECT_EQ(accessibleNameProblem(*app.variantPicker, L("プレビューする状態")), "");
-    EXPECT_EQ(popupTitles(*app.variantPicker),
+    EXPECT_EQ(accessibleNameProblem(*app.editorViews.variantPicker, L("プレビューする状態")), "");
+    EXPECT_EQ(popupTitles(*app.editorViews.variantPicker),
               (std::vector<std::string>{L("通常"), L("ホバー"), L("フォーカス"),
                                         L("キーボードフォーカス"), L("内側にフォーカス"),
                                         L("押している間"), "::before", "::after"}));
@@ -239,25 +241,25 @@ TEST_F(WindowsTest, EditorControlsStartAsBuilt) {
     }
     EXPECT_EQ(values, (std::vector<std::string>{"normal", "hover", "focus", "focus-visible",
                                                 "focus-within", "active", "before", "after"}));
-    EXPECT_EQ(pickerTitles(*app.matches), (std::vector<std::string>{L("一致ルール")}));
-    EXPECT_EQ(accessibleNameProblem(*app.matches, L("一致ルール")), "");
-    EXPECT_EQ(accessibleNameProblem(*app.matchTable, L("一致ルールの一覧")), "");
-    EXPECT_EQ(accessibleNameProblem(*app.selector, L("選択した要素のセレクタ")), "");
+    EXPECT_EQ(pickerTitles(*app.editorViews.matches), (std::vector<std::string>{L("一致ルール")}));
+    EXPECT_EQ(accessibleNameProblem(*app.editorViews.matches, L("一致ルール")), "");
+    EXPECT_EQ(accessibleNameProblem(*app.editorViews.matchTable, L("一致ルールの一覧")), "");
+    EXPECT_EQ(accessibleNameProblem(*app.editorViews.selector, L("選択した要素のセレクタ")), "");
     ASSERT_NE(app.sources, nullptr);
     EXPECT_EQ(pickerTitles(*app.sources),
               (std::vector<std::string>{L("CSS ソース — 要素を選択してください")}));
     EXPECT_EQ(app.sources->get_parent(), nullptr);
-    EXPECT_EQ(std::string(app.sourceInfo->get_text()),
+    EXPECT_EQ(std::string(app.editorViews.sourceInfo->get_text()),
               L("ページの要素を選ぶと、一致する CSS を表示します。"));
-    EXPECT_EQ(app.sourceInfo->get_lines(), 2);
-    EXPECT_EQ(app.sourceInfo->get_ellipsize(), Pango::EllipsizeMode::MIDDLE);
-    EXPECT_EQ(app.inspectorHint->get_ellipsize(), Pango::EllipsizeMode::END);
-    ASSERT_NE(app.propertyTabs, nullptr);
-    ASSERT_EQ(app.propertyTabs->get_n_pages(), 3);
+    EXPECT_EQ(app.editorViews.sourceInfo->get_lines(), 2);
+    EXPECT_EQ(app.editorViews.sourceInfo->get_ellipsize(), Pango::EllipsizeMode::MIDDLE);
+    EXPECT_EQ(app.editorViews.inspectorHint->get_ellipsize(), Pango::EllipsizeMode::END);
+    ASSERT_NE(app.editorViews.propertyTabs, nullptr);
+    ASSERT_EQ(app.editorViews.propertyTabs->get_n_pages(), 3);
     std::vector<std::string> tabLabels;
     for (int page = 0; page < 3; ++page) {
-        tabLabels.push_back(
-            app.propertyTabs->get_tab_label_text(*app.propertyTabs->get_nth_page(page)));
+        tabLabels.push_back(app.editorViews.propertyTabs->get_tab_label_text(
+            *app.editorViews.propertyTabs->get_nth_page(page)));
     }
     EXPECT_EQ(tabLabels, (std::vector<std::string>{"Text", "Decoration", "Layout"}));
 }
@@ -266,19 +268,19 @@ TEST_F(WindowsTest, EditorControlsStartAsBuilt) {
 // reader never reads a widget type.
 TEST_F(WindowsTest, WhereTheFocusLandsTheControlsNameIsRead) {
     AppDelegate& app = controller();
-    std::vector<std::pair<std::string, Gtk::Widget*>> controls{{"width popup", app.widthPicker},
-                                                               {"state popup", app.variantPicker}};
-    for (auto& [property, menu] : app.unitPickers) {
-        controls.emplace_back(property + " unit menu", menu);
-    }
-    for (auto& [property, menu] : app.colorPickers) {
-        controls.emplace_back(property + " colour menu", menu);
-    }
-    for (auto& [property, well] : app.wells) {
-        controls.emplace_back(property + " well", well);
-    }
-    for (auto& [property, combo] : app.keywordFields) {
-        controls.emplace_back(property + " keywords", combo);
+    std::vector<std::pair<std::string, Gtk::Widget*>> controls{
+        {"width popup", app.previewViews.widthPicker},
+        {"state popup", app.editorViews.variantPicker}};
+    for (auto& [property, row] : app.editorViews.inspector) {
+        const std::pair<const char*, Gtk::Widget*> parts[] = {{" unit menu", row.unitPicker},
+                                                              {" colour menu", row.colorPicker},
+                                                              {" well", row.well},
+                                                              {" keywords", row.keywordField}};
+        for (const auto& [part, control] : parts) {
+            if (control) {
+                controls.emplace_back(property + part, control);
+            }
+        }
     }
     std::vector<std::string> unnamed;
     for (auto& [what, control] : controls) {
@@ -300,7 +302,7 @@ TEST_F(WindowsTest, WhereTheFocusLandsTheControlsNameIsRead) {
     }
     EXPECT_EQ(unnamed, std::vector<std::string>());
 
-    Gtk::Notebook& tabs = *app.propertyTabs;
+    Gtk::Notebook& tabs = *app.editorViews.propertyTabs;
     for (int page = 0; page < tabs.get_n_pages(); ++page) {
         Gtk::Widget* label = tabs.get_tab_label(*tabs.get_nth_page(page));
         ASSERT_NE(label, nullptr);
@@ -320,8 +322,10 @@ TEST_F(WindowsTest, EveryInspectorRowHasItsControls) {
         for (const std::string& property : tab.properties) {
             SCOPED_TRACE(property);
             ++rows;
-            ASSERT_TRUE(app.fields.contains(property));
-            Gtk::Entry& field = *app.fields.at(property);
+            ASSERT_TRUE(app.editorViews.inspector.contains(property));
+            const InspectorRow& row = app.editorViews.inspector.at(property);
+            ASSERT_NE(row.field, nullptr);
+            Gtk::Entry& field = *row.field;
             EXPECT_EQ(std::string(field.get_placeholder_text()), L("未選択"));
             EXPECT_EQ(
                 std::string(field.get_tooltip_text()),
@@ -331,9 +335,9 @@ TEST_F(WindowsTest, EveryInspectorRowHasItsControls) {
             EXPECT_EQ(accessibleNameProblem(field, property), "");
 
             const std::vector<std::string>& keywords = keywordItems(property);
-            EXPECT_EQ(app.keywordFields.contains(property), !keywords.empty());
+            EXPECT_EQ(row.keywordField != nullptr, !keywords.empty());
             if (!keywords.empty()) {
-                Gtk::ComboBoxText& combo = *app.keywordFields.at(property);
+                Gtk::ComboBoxText& combo = *row.keywordField;
                 EXPECT_EQ(combo.get_entry(), &field);
                 EXPECT_FALSE(combo.get_sensitive());
                 ASSERT_NE(field.get_completion(), nullptr);
@@ -342,13 +346,12 @@ TEST_F(WindowsTest, EveryInspectorRowHasItsControls) {
 
             const bool colored =
                 property == "color" || property == "background-color" || property == "border-color";
-            EXPECT_EQ(app.wells.contains(property), colored);
-            EXPECT_EQ(app.colorPickers.contains(property), colored);
+            EXPECT_EQ(row.well != nullptr, colored);
+            EXPECT_EQ(row.colorPicker != nullptr, colored);
             if (colored) {
-                EXPECT_FALSE(app.wells.at(property)->get_sensitive());
-                EXPECT_EQ(accessibleNameProblem(*app.wells.at(property), L("%@ の色", property)),
-                          "");
-                Gtk::DropDown& colors = *app.colorPickers.at(property);
+                EXPECT_FALSE(row.well->get_sensitive());
+                EXPECT_EQ(accessibleNameProblem(*row.well, L("%@ の色", property)), "");
+                Gtk::DropDown& colors = *row.colorPicker;
                 std::vector<std::string> expected{"Colors"};
                 for (const std::u16string& name : VisualValues::colors()) {
                     expected.push_back(toUtf8(name));
@@ -358,9 +361,9 @@ TEST_F(WindowsTest, EveryInspectorRowHasItsControls) {
             }
 
             const bool dimension = VisualValues::dimensionProperties().contains(toUtf16(property));
-            EXPECT_EQ(app.unitPickers.contains(property), dimension);
+            EXPECT_EQ(row.unitPicker != nullptr, dimension);
             if (dimension) {
-                Gtk::DropDown& units = *app.unitPickers.at(property);
+                Gtk::DropDown& units = *row.unitPicker;
                 const std::vector<std::string> titles = popupTitles(units);
                 ASSERT_EQ(titles.size(), 30U);
                 EXPECT_EQ(titles.front(), "Unit");
@@ -374,22 +377,23 @@ TEST_F(WindowsTest, EveryInspectorRowHasItsControls) {
         }
     }
     EXPECT_EQ(rows, 48U);
-    EXPECT_EQ(app.fields.size(), rows);
+    EXPECT_EQ(app.editorViews.inspector.size(), rows);
 }
 
 TEST_F(WindowsTest, ProgramChangesOfTheInspectorControlsRunNoAction) {
     AppDelegate& app = controller();
-    Gtk::DropDown& units = *app.unitPickers.at("font-size");
+    Gtk::DropDown& units = *app.editorViews.inspector.at("font-size").unitPicker;
     const std::int64_t revision = app.propertyEditRevision;
     selectSilently(units, 1);
-    setTextSilently(*app.fields.at("font-size"), "12");
-    setCurrentColorSwatch(*app.colorPickers.at("color"), Gdk::RGBA(1.0F, 0.0F, 0.0F, 1.0F));
+    setTextSilently(*app.editorViews.inspector.at("font-size").field, "12");
+    setCurrentColorSwatch(*app.editorViews.inspector.at("color").colorPicker,
+                          Gdk::RGBA(1.0F, 0.0F, 0.0F, 1.0F));
     EXPECT_EQ(units.get_selected(), 1U);
-    EXPECT_EQ(app.colorPickers.at("color")->get_selected(), 0U);
+    EXPECT_EQ(app.editorViews.inspector.at("color").colorPicker->get_selected(), 0U);
     EXPECT_FALSE(app.inspectorPending.isPending());
     EXPECT_EQ(app.propertyEditRevision, revision);
     // A keystroke, by contrast, schedules a live apply.
-    app.fields.at("font-size")->set_text("14");
+    app.editorViews.inspector.at("font-size").field->set_text("14");
     EXPECT_TRUE(app.inspectorPending.isPending() || app.propertyEditRevision != revision);
 }
 
@@ -481,7 +485,7 @@ TEST_F(LaunchedWindowsTest, HidingHidesBothWindowsAndTheyComeBack) {
 }
 
 TEST_F(WindowsTest, EditItemsActOnTheFocusedField) {
-    Gtk::Entry& field = *controller().selector;
+    Gtk::Entry& field = *controller().editorViews.selector;
     field.set_text("#menu > li");
     editor().present();
     ASSERT_TRUE(runUntil([&] { return editor().is_active(); }));
@@ -543,7 +547,7 @@ void chooseFromMenuBar(Gtk::Window& window, const std::string& menu, const std::
 }
 
 TEST_F(WindowsTest, EditItemsChosenFromTheMenuBarActOnTheFieldFocusedBefore) {
-    Gtk::Entry& field = *controller().selector;
+    Gtk::Entry& field = *controller().editorViews.selector;
     field.set_text("#menu > li");
     field.grab_focus();
     ASSERT_TRUE(
@@ -622,7 +626,8 @@ TEST_F(WindowsTest, TheCompactLayoutSwitchesOnceEachTimeTheWidthCrosses1100) {
     resizeEditor(1200);
     EXPECT_FALSE(app.compactEditor);
     int switches = 0;
-    app.editorSplit->property_orientation().signal_changed().connect([&] { ++switches; });
+    app.editorViews.editorSplit->property_orientation().signal_changed().connect(
+        [&] { ++switches; });
 
     const struct {
         int width;
@@ -635,9 +640,9 @@ TEST_F(WindowsTest, TheCompactLayoutSwitchesOnceEachTimeTheWidthCrosses1100) {
         resizeEditor(step.width);
         EXPECT_EQ(app.compactEditor, step.compact);
         EXPECT_EQ(switches, step.switches);
-        EXPECT_EQ(app.editorSplit->get_orientation(),
+        EXPECT_EQ(app.editorViews.editorSplit->get_orientation(),
                   step.compact ? Gtk::Orientation::VERTICAL : Gtk::Orientation::HORIZONTAL);
-        EXPECT_EQ(app.stylesBody->get_orientation(),
+        EXPECT_EQ(app.editorViews.stylesBody->get_orientation(),
                   step.compact ? Gtk::Orientation::HORIZONTAL : Gtk::Orientation::VERTICAL);
     }
 }
@@ -645,15 +650,15 @@ TEST_F(WindowsTest, TheCompactLayoutSwitchesOnceEachTimeTheWidthCrosses1100) {
 TEST_F(WindowsTest, TheStylesPaneHasItsSizeInBothLayouts) {
     AppDelegate& app = controller();
     resizeEditor(1300);
-    EXPECT_TRUE(runUntil([&] { return app.stylesPane->get_width() == 440; }))
-        << app.stylesPane->get_width();
+    EXPECT_TRUE(runUntil([&] { return app.editorViews.stylesPane->get_width() == 440; }))
+        << app.editorViews.stylesPane->get_width();
     resizeEditor(1000);
-    EXPECT_TRUE(runUntil([&] { return app.stylesPane->get_height() == 320; }))
-        << app.stylesPane->get_height();
+    EXPECT_TRUE(runUntil([&] { return app.editorViews.stylesPane->get_height() == 320; }))
+        << app.editorViews.stylesPane->get_height();
     // Header and tabs side by side, the header taking 0.38 of the body less 4.
-    Gtk::Widget* header = app.stylesBody->get_first_child();
+    Gtk::Widget* header = app.editorViews.stylesBody->get_first_child();
     ASSERT_NE(header, nullptr);
-    const int expected = static_cast<int>(0.38 * app.stylesBody->get_width() + 0.5) - 4;
+    const int expected = static_cast<int>(0.38 * app.editorViews.stylesBody->get_width() + 0.5) - 4;
     EXPECT_TRUE(runUntil([&] { return std::abs(header->get_width() - expected) <= 2; }))
         << header->get_width() << " vs " << expected;
 }
@@ -664,23 +669,24 @@ TEST_F(WindowsTest, HidingTheStylesPaneAndShowingItRestoresTheCompactArrangement
     ASSERT_TRUE(app.compactEditor);
     app.toggleStyles();
     EXPECT_FALSE(app.stylesVisible);
-    EXPECT_EQ(app.editorSplit->get_end_child(), nullptr);
-    EXPECT_EQ(std::string(app.stylesButton->get_label()), L("スタイル ▸"));
-    EXPECT_TRUE(runUntil([&] { return app.editorSplit->get_start_child()->get_height() > 500; }));
+    EXPECT_EQ(app.editorViews.editorSplit->get_end_child(), nullptr);
+    EXPECT_EQ(std::string(app.editorViews.stylesButton->get_label()), L("スタイル ▸"));
+    EXPECT_TRUE(runUntil(
+        [&] { return app.editorViews.editorSplit->get_start_child()->get_height() > 500; }));
 
     app.toggleStyles();
     EXPECT_TRUE(app.stylesVisible);
-    EXPECT_EQ(app.editorSplit->get_end_child(), app.stylesPane);
-    EXPECT_EQ(std::string(app.stylesButton->get_label()), L("スタイル ▾"));
+    EXPECT_EQ(app.editorViews.editorSplit->get_end_child(), app.editorViews.stylesPane);
+    EXPECT_EQ(std::string(app.editorViews.stylesButton->get_label()), L("スタイル ▾"));
     EXPECT_TRUE(app.compactEditor);
-    EXPECT_EQ(app.editorSplit->get_orientation(), Gtk::Orientation::VERTICAL);
-    EXPECT_TRUE(runUntil([&] { return app.stylesPane->get_height() == 320; }))
-        << app.stylesPane->get_height();
+    EXPECT_EQ(app.editorViews.editorSplit->get_orientation(), Gtk::Orientation::VERTICAL);
+    EXPECT_TRUE(runUntil([&] { return app.editorViews.stylesPane->get_height() == 320; }))
+        << app.editorViews.stylesPane->get_height();
 }
 
 TEST_F(WindowsTest, WidthPresetsReplaceTheOneViewWidth) {
     AppDelegate& app = controller();
-    auto& holder = dynamic_cast<PreviewHolder&>(*app.previewHolder);
+    auto& holder = dynamic_cast<PreviewHolder&>(*app.previewViews.previewHolder);
     ASSERT_EQ(holder.view(), GTK_WIDGET(app.web));
     preview().set_default_size(900, 700);
     ASSERT_TRUE(runUntil([&] { return preview().get_width() == 900; }));

@@ -22,7 +22,7 @@ std::string failureMessage() {
 
 class WorkspacePersistenceTest : public testing::TabFixture {
 protected:
-    [[nodiscard]] std::string status() { return app().status->get_text(); }
+    [[nodiscard]] std::string status() { return app().editorViews.status->get_text(); }
 };
 
 TEST_F(WorkspacePersistenceTest, ASaveWithoutChangesWritesNothingAndTheFolderIsPrivate) {

@@ -109,7 +109,7 @@ TEST_F(WorkspaceRestoreTest, TwentyTabsRestoreSixteenAndOnlyTheSelectedOneLoads)
     EXPECT_EQ(app().editorText(), "/* tab 2 */");
     const auto length = static_cast<std::int64_t>(toUtf16("/* tab 2 */").size());
     EXPECT_EQ(app().code->selection(), (TextRange{length, 0}));
-    EXPECT_EQ(app().widthPicker->get_selected(), previewWidthTitles().size() - 1);
+    EXPECT_EQ(app().previewViews.widthPicker->get_selected(), previewWidthTitles().size() - 1);
     ASSERT_TRUE(waitForPage(tab(2)));
     for (std::size_t index = 0; index < app().tabs.size(); ++index) {
         const std::string path = "/tab" + std::to_string(index) + ".html";
@@ -193,7 +193,7 @@ TEST_F(WorkspaceRestoreTest, ALocalPageItsFolderNoLongerGrantsShowsTheSamplePage
     launch();
 
     ASSERT_TRUE(waitForPage(tab(0)));
-    EXPECT_EQ(app().address->get_text().raw(), L("サンプルページ"));
+    EXPECT_EQ(app().previewViews.address->get_text().raw(), L("サンプルページ"));
     EXPECT_EQ(app().editorText(), "/* kept */");
     EXPECT_FALSE(tab(0).state.location);
 }
@@ -232,7 +232,7 @@ TEST_F(WorkspaceRestoreTest, ARestartBringsBackLocalAndWebTabsWithTheirDraftsCop
     ASSERT_EQ(app().activeTab, &tab(0));
     EXPECT_FALSE(tab(1).started);
     ASSERT_TRUE(waitForPage(tab(0)));
-    EXPECT_EQ(app().address->get_text().raw(), page.string());
+    EXPECT_EQ(app().previewViews.address->get_text().raw(), page.string());
     EXPECT_EQ(app().tabState().activeSource, key);
     EXPECT_EQ(app().editorText(), "h1 { color: rgb(4, 4, 4); }");
     EXPECT_EQ(app().tabState().virtualCache.at(key), "h1 { color: rgb(4, 4, 4); }");
@@ -248,7 +248,7 @@ TEST_F(WorkspaceRestoreTest, ARestartBringsBackLocalAndWebTabsWithTheirDraftsCop
     app().selectPreviewTab(1);
     ASSERT_TRUE(waitForPage(tab(1)));
     EXPECT_EQ(server->requestCount("/page.html"), 2);
-    EXPECT_EQ(app().address->get_text().raw(), server->url("/page.html"));
+    EXPECT_EQ(app().previewViews.address->get_text().raw(), server->url("/page.html"));
     EXPECT_EQ(app().editorText(), "h1 { color: rgb(5, 5, 5); }");
     EXPECT_TRUE(waitForStyle(app().web, "h1", "color", "rgb(5, 5, 5)"));
 }

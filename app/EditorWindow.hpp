@@ -1,0 +1,53 @@
+#pragma once
+
+// The editor window's controls, as app/EditorWindow.cpp and app/InspectorRows.cpp build them.
+// The window owns the widgets; these pointers only name them.
+
+#include "app/InspectorRows.hpp"
+
+#include <map>
+#include <string>
+
+namespace Gtk {
+class Button;
+class Box;
+class DropDown;
+class Entry;
+class Label;
+class Notebook;
+class Paned;
+class ScrolledWindow;
+class Widget;
+} // namespace Gtk
+
+namespace quarnet {
+
+class ItemPicker;
+class MatchTable;
+
+struct EditorWindowViews {
+    // Holds the active tab's code editor.
+    Gtk::ScrolledWindow* editorScroll = nullptr;
+    Gtk::Label* editorTitle = nullptr;
+    ItemPicker* navigator = nullptr;
+    Gtk::Label* braceWarning = nullptr;
+    Gtk::Label* status = nullptr;
+    Gtk::Paned* editorSplit = nullptr;
+
+    // The styles pane: selector, state, matching rules and the inspector.
+    Gtk::Widget* stylesPane = nullptr;
+    Gtk::Widget* stylesHeader = nullptr;
+    Gtk::Box* stylesBody = nullptr;
+    Gtk::Button* stylesButton = nullptr;
+    Gtk::Entry* selector = nullptr;
+    Gtk::DropDown* variantPicker = nullptr;
+    ItemPicker* matches = nullptr;
+    MatchTable* matchTable = nullptr;
+    Gtk::Label* sourceInfo = nullptr;
+    Gtk::Label* inspectorHint = nullptr;
+    Gtk::Notebook* propertyTabs = nullptr;
+    // The inspector's rows by CSS property.
+    std::map<std::string, InspectorRow> inspector;
+};
+
+} // namespace quarnet

@@ -1,0 +1,47 @@
+#pragma once
+
+// The preview window's controls, as app/PreviewWindow.cpp and the tab strip build them. The
+// window owns the widgets; these pointers only name them.
+
+#include <vector>
+
+namespace Gtk {
+class Box;
+class Button;
+class CheckButton;
+class DropDown;
+class Entry;
+class Label;
+class Paned;
+class ScrolledWindow;
+class ToggleButton;
+class Widget;
+} // namespace Gtk
+
+namespace quarnet {
+
+class ItemPicker;
+class SegmentedControl;
+
+struct PreviewWindowViews {
+    Gtk::Entry* address = nullptr;
+    // Holds the active tab's web view at the chosen width.
+    Gtk::Widget* previewHolder = nullptr;
+
+    // The tab strip.
+    Gtk::Box* previewTabs = nullptr;
+    Gtk::ScrolledWindow* previewTabScroll = nullptr;
+    Gtk::Button* addTabButton = nullptr;
+    std::vector<Gtk::ToggleButton*> previewTabButtons;
+    std::vector<Gtk::Button*> previewTabCloseButtons;
+
+    SegmentedControl* mode = nullptr;
+    Gtk::CheckButton* spacing = nullptr;
+    Gtk::CheckButton* compare = nullptr;
+    Gtk::DropDown* widthPicker = nullptr;
+    Gtk::Label* breadcrumb = nullptr;
+    ItemPicker* ancestorPicker = nullptr;
+    Gtk::Paned* split = nullptr;
+};
+
+} // namespace quarnet
