@@ -16,6 +16,7 @@
 #include "platform/SignalConnection.hpp"
 #include "platform/WebKitDeleters.hpp"
 #include "preview/model/JsString.hpp"
+#include "preview/model/SentTexts.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -298,19 +299,24 @@ void applyOverrideInPage(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(overrideBytes));
 }
 
-// The engine alone: the same text put into a plain <style> element of the page, without the
-// bridge, up to the same restyled value. What the bridge adds is the difference to InPage.
+// The engine alone: the text of a plain <style> element of the page replaced by the same text,
+// without the bridge, up to the same restyled value. What the bridge adds is the difference to
+// InPage. The element holds a text before the first iteration: a <style> added to the page is
+// not the same work (the engine restyles only what an added sheet's rules match, but every
+// element after a sheet changed).
 void applyOverrideEngineBaseline(benchmark::State& state) {
     page->evaluate("window.__quarnet.apply('', true)");
+    page->callAsync("const style = document.createElement('style');"
+                    "style.id = 'bench-baseline';"
+                    "style.textContent = css;"
+                    "document.head.append(style);"
+                    "document.body.offsetHeight;"
+                    "return 0;",
+                    {{"css", overrideCSS(0)}});
     std::int64_t iteration = 0;
     for (auto _ : state) {
         const auto elapsed =
-            page->callAsync("let style = document.getElementById('bench-baseline');"
-                            "if (!style) {"
-                            "  style = document.createElement('style');"
-                            "  style.id = 'bench-baseline';"
-                            "  document.head.append(style);"
-                            "}"
+            page->callAsync("const style = document.getElementById('bench-baseline');"
                             "const start = performance.now();"
                             "style.textContent = css;"
                             "document.body.offsetHeight;"
@@ -344,6 +350,119 @@ void applyOverrideDelivered(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(elapsed);
+    }
+}
+
+// The restyled value the apply rows read, and the same read appended to a call so that one
+// round trip brings back both the call's answer and the restyled page.
+constexpr const char* restyled = "document.body.offsetHeight;"
+                                 "getComputedStyle(document.querySelector('#e-1999 span')).color;";
+
+// No function wraps the call: the engine would read a long text in its body twice.
+std::string withRestyle(const std::string& call) {
+    return "var benchAnswer = " + call + "; " + restyled + " benchAnswer";
+}
+
+// What the page holds of the override, as the application keeps it while the user types.
+class HeldOverride {
+public:
+    // The application's call for the text; the page holds it once the call has run.
+    std::string deliver(const std::string& text) {
+        TextDelivery delivery =
+            deliverOverride(sent ? &*sent : nullptr, OutgoingText{text}, true, ++token);
+        sent = std::move(delivery.sent);
+        return delivery.script;
+    }
+    // Puts the text in place whole (untimed set-up), as after a page's readiness report.
+    void applyWhole(const std::string& text) {
+        sent.reset();
+        page->evaluate(withRestyle(deliver(text)));
+    }
+
+private:
+    std::optional<SentText> sent;
+    std::int64_t token = 0;
+};
+
+// The override with the colour of one rule in the middle changed, as a typed value is.
+std::string withOneDeclaration(const std::string& css, std::int64_t iteration) {
+    const std::string marker = "color: rgb(";
+    const std::size_t at = css.find(marker, css.size() / 2);
+    const std::size_t end = css.find(')', at);
+    return css.substr(0, at) + marker + std::to_string(iteration % 255) + ", 1, 2" +
+           css.substr(end);
+}
+
+// Sends a call with the restyled value read in the same round trip; seconds until the answer
+// is back, none when the page refused.
+std::optional<double> roundTrip(const std::string& call) {
+    const std::string script = withRestyle(call);
+    const auto start = Clock::now();
+    const auto answer = page->evaluate(script);
+    const auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    return answer == nlohmann::json(true) ? std::optional<double>(elapsed) : std::nullopt;
+}
+
+// A call timed in the page up to the restyled value, in milliseconds.
+std::optional<double> inPage(const std::string& call) {
+    const auto elapsed = page->callAsync("const start = performance.now();"
+                                         "if (" +
+                                             call + " !== true) { return -1; }" + restyled +
+                                             "return performance.now() - start;",
+                                         {});
+    if (!elapsed || !elapsed->is_number() || elapsed->get<double>() < 0) {
+        return std::nullopt;
+    }
+    return elapsed->get<double>();
+}
+
+// The application's road for a new text: the change against the text the page holds, applied
+// and the restyled page read back, in one round trip. Every colour of the text changes, so the
+// change is all of the text.
+void applyOverrideRoad(benchmark::State& state) {
+    HeldOverride held;
+    held.applyWhole(overrideCSS(0));
+    int shade = 0;
+    for (auto _ : state) {
+        const auto elapsed = roundTrip(held.deliver(overrideCSS(++shade)));
+        if (!elapsed) {
+            state.SkipWithError("apply refused");
+            return;
+        }
+        state.SetIterationTime(*elapsed);
+    }
+}
+
+// One declaration of one rule changed, in the page: the bridge sets the rule's declarations
+// through the CSSOM instead of reading the whole text again.
+void applyOneDeclarationInPage(benchmark::State& state) {
+    HeldOverride held;
+    const std::string css = overrideCSS(3);
+    held.applyWhole(css);
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        const auto elapsed = inPage(held.deliver(withOneDeclaration(css, ++iteration)));
+        if (!elapsed) {
+            state.SkipWithError("change refused");
+            return;
+        }
+        state.SetIterationTime(*elapsed / 1000.0);
+    }
+}
+
+// The same from the application's side.
+void applyOneDeclarationRoad(benchmark::State& state) {
+    HeldOverride held;
+    const std::string css = overrideCSS(3);
+    held.applyWhole(css);
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        const auto elapsed = roundTrip(held.deliver(withOneDeclaration(css, ++iteration)));
+        if (!elapsed) {
+            state.SkipWithError("change refused");
+            return;
+        }
+        state.SetIterationTime(*elapsed);
     }
 }
 
@@ -415,6 +534,19 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(2.0);
             benchmark::RegisterBenchmark("ApplyOverride200KB/Delivered", applyOverrideDelivered)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(2.0);
+            benchmark::RegisterBenchmark("ApplyOverride200KB/Road", applyOverrideRoad)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(2.0);
+            benchmark::RegisterBenchmark("ApplyOneDeclaration200KB/InPage",
+                                         applyOneDeclarationInPage)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(2.0);
+            benchmark::RegisterBenchmark("ApplyOneDeclaration200KB/Road", applyOneDeclarationRoad)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(2.0);

@@ -1,4 +1,5 @@
 #include "app/App.hpp"
+#include "app/CSSEditorView.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
@@ -6,6 +7,8 @@
 #include "preview/model/BridgeScripts.hpp"
 #include "preview/model/JsString.hpp"
 #include "preview/model/JsonValues.hpp"
+#include "preview/model/SentTexts.hpp"
+#include "tabs/PreviewTab.hpp"
 
 #include <gtkmm/checkbutton.h>
 #include <nlohmann/json.hpp>
@@ -45,6 +48,21 @@ std::string declarationPairs(const CSSDocument& document) {
     return list;
 }
 
+// The answer of a page that no longer holds the text a change was made against: its document
+// started afresh before its readiness report arrived.
+bool isStale(const ScriptResult& result) {
+    return result.value == nlohmann::json("stale");
+}
+
+// Unless a later delivery already took over from the stale one, the page gets every text whole
+// again.
+void resendWhole(AppDelegate& controller, std::int64_t token) {
+    if (controller.activeTab && controller.activeTab->sentTexts.holds(token)) {
+        controller.activeTab->sentTexts.forget();
+        controller.applyCSS();
+    }
+}
+
 } // namespace
 
 void AppDelegate::applyCSS() {
@@ -56,31 +74,53 @@ void AppDelegate::applyCSS() {
     const CSSDocument document(editorText16());
     const bool braceError = document.braceError();
 
+    // The page holds what this tab sent it before: only the change travels. The editor's own
+    // reading of its text serves as the reading of the text sent.
+    SentTexts& sentTexts = activeTab->sentTexts;
+    const auto fromEditor = [&](std::string_view utf8) {
+        return OutgoingText{utf8, code ? &code->text16() : nullptr,
+                            code ? code->sharedRules() : nullptr};
+    };
+
     if (tabState().activeSource) {
-        eval(setVirtualScript(*tabState().activeSource, text), [this](const ScriptResult& result) {
-            if (result.value != nlohmann::json(true)) {
+        const std::string key = *tabState().activeSource;
+        TextDelivery delivery = deliverVirtual(sentTexts.virtualCopy(key), key, fromEditor(text),
+                                               sentTexts.nextToken());
+        const std::int64_t token = delivery.sent.token;
+        sentTexts.virtuals[key] = std::move(delivery.sent);
+        eval(delivery.script, [this, token](const ScriptResult& result) {
+            if (isStale(result)) {
+                resendWhole(*this, token);
+            } else if (result.value != nlohmann::json(true)) {
                 setStatus(L("サイトの制限で仮想 CSS を反映できません。元の CSS を維持します。"));
             }
         });
     }
-    eval(applyScript(tabState().overrideCSS, tabState().enabled),
-         [this, sent = tabState().overrideCSS](const ScriptResult& result) {
-             if (result.value == nlohmann::json(false)) {
-                 setStatus(
-                     L("サイトの CSP 等により追加 CSS を反映できません。コードは保持しています。"));
-             } else if (result.value == nlohmann::json(true) &&
-                        sent.find("@import") != std::string::npos) {
-                 // A page that blocks inline styles gets the CSS as an adopted stylesheet, which
-                 // cannot hold @import rules; the rest applies, and the user should know why
-                 // the imported rules do not.
-                 eval(overrideImportsDroppedScript(), [this, sent](const ScriptResult& dropped) {
-                     if (dropped.value == nlohmann::json(true) && tabState().overrideCSS == sent) {
-                         setStatus(
-                             L("このページの CSP により、追加 CSS の @import は反映されません。"));
-                     }
-                 });
-             }
-         });
+    const OutgoingText overrideText = tabState().activeSource ? OutgoingText{tabState().overrideCSS}
+                                                              : fromEditor(tabState().overrideCSS);
+    TextDelivery delivery =
+        deliverOverride(sentTexts.override ? &*sentTexts.override : nullptr, overrideText,
+                        tabState().enabled, sentTexts.nextToken());
+    const std::int64_t token = delivery.sent.token;
+    sentTexts.override = std::move(delivery.sent);
+    eval(delivery.script, [this, sent = tabState().overrideCSS, token](const ScriptResult& result) {
+        if (isStale(result)) {
+            resendWhole(*this, token);
+        } else if (result.value == nlohmann::json(false)) {
+            setStatus(
+                L("サイトの CSP 等により追加 CSS を反映できません。コードは保持しています。"));
+        } else if (result.value == nlohmann::json(true) &&
+                   sent.find("@import") != std::string::npos) {
+            // A page that blocks inline styles gets the CSS as an adopted stylesheet, which
+            // cannot hold @import rules; the rest applies, and the user should know why
+            // the imported rules do not.
+            eval(overrideImportsDroppedScript(), [this, sent](const ScriptResult& dropped) {
+                if (dropped.value == nlohmann::json(true) && tabState().overrideCSS == sent) {
+                    setStatus(L("このページの CSP により、追加 CSS の @import は反映されません。"));
+                }
+            });
+        }
+    });
     eval(pickScript(isEditMode(), previewViews.spacing && previewViews.spacing->get_active(),
                     Refresh::yes));
 

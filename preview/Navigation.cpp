@@ -210,6 +210,8 @@ void AppDelegate::didStartNavigation(WebKitWebView* view) {
     }
     tab->serials.current = ++tab->serials.next;
     tab->navigation = tab->serials.current;
+    // The new document holds none of the tab's CSS until its bridge asks for it.
+    tab->sentTexts.forget();
     tab->committed = false;
     tab->finished = false;
     tab->didNavigate = true;

@@ -106,6 +106,10 @@ void AppDelegate::didReceiveScriptMessage(WebKitUserContentManager* manager, JSC
 
 void AppDelegate::receivePageMessage(const SelectionReport& report) {
     if (report.ready) {
+        // A bridge that reports readiness holds no text yet, whatever was sent before.
+        if (activeTab) {
+            activeTab->sentTexts.forget();
+        }
         applyCSS();
         return;
     }

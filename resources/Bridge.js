@@ -1111,6 +1111,9 @@
         }
         const scanned = scanText(text);
         const rules = numberOccurrences(scanned.rules);
+        rules.forEach((rule, index) => {
+            rule.index = index;
+        });
         const namespaces = scanned.statements.filter((statement) =>
             statement.startsWith('@namespace'));
         // One "@media all" block per text rule keeps the blocks countable even where the
@@ -1154,6 +1157,41 @@
         return rules ? rules.length : -1;
     }
 
+    // Each CSSOM style rule of a sheet with the selector the page wrote (a pinned state
+    // rewrites selectors for as long as it is pinned) and its enclosing grouping rules.
+    function styleEntries(sheet) {
+        const entries = [];
+        const rules = rulesOf(sheet);
+        if (rules) {
+            walkStyleRules(rules, [], (rule, groups) => {
+                const own = pageSelectors.get(rule);
+                entries.push({ rule, selectorText: own === undefined ? rule.selectorText : own, groups });
+            });
+        }
+        return entries;
+    }
+
+    // Pairs each entry with the text rule that produced it: the k-th entry that serialises to
+    // a key is the k-th text rule that does. An entry is paired beyond doubt (exact) when the
+    // sheet and the text hold as many rules under its key; otherwise a rule the engine dropped
+    // or added may have shifted the pairs.
+    function alignEntries(entries, analysis) {
+        const counts = new Map();
+        for (const entry of entries) {
+            entry.key = alignmentKey(entry.selectorText, entry.groups);
+            counts.set(entry.key, (counts.get(entry.key) || 0) + 1);
+        }
+        const cursors = new Map();
+        for (const entry of entries) {
+            const candidates = analysis ? analysis.keys.get(entry.key) : undefined;
+            const cursor = cursors.get(entry.key) || 0;
+            cursors.set(entry.key, cursor + 1);
+            entry.textRule = candidates && cursor < candidates.length ? candidates[cursor] : null;
+            entry.exact = !!candidates && candidates.length === counts.get(entry.key);
+        }
+        return entries;
+    }
+
     // The entries of a stylesheet: each CSSOM style rule with what the editor calls it.
     function sheetIndex(record) {
         const sheet = record.sheet;
@@ -1163,28 +1201,10 @@
         if (cached && cached.text === text && cached.signature === signature) {
             return cached;
         }
-        const entries = [];
-        const rules = rulesOf(sheet);
-        if (rules) {
-            walkStyleRules(rules, [], (rule, groups) => {
-                const own = pageSelectors.get(rule);
-                entries.push({ rule, selectorText: own === undefined ? rule.selectorText : own, groups });
-            });
-        }
-        const analysis = text === null ? null : analyseText(text);
-        const cursors = new Map();
+        const entries = alignEntries(styleEntries(sheet), text === null ? null : analyseText(text));
         const fallback = [];
         for (const entry of entries) {
-            let textRule = null;
-            if (analysis) {
-                const key = alignmentKey(entry.selectorText, entry.groups);
-                const candidates = analysis.keys.get(key);
-                const cursor = cursors.get(key) || 0;
-                if (candidates && cursor < candidates.length) {
-                    textRule = candidates[cursor];
-                    cursors.set(key, cursor + 1);
-                }
-            }
+            const textRule = entry.textRule;
             if (textRule) {
                 entry.info = {
                     selector: textRule.selector,
@@ -1595,7 +1615,13 @@
     // ---------------------------------------------------------------------------------
     // Override CSS and virtual copies
 
-    const override = { css: '', style: null, adopted: null, importsDropped: false };
+    // The override CSS as the application last sent it, under the token that names it; its
+    // <style> element's text lags behind while declarations were changed in place
+    // (textStale), and pairing caches which CSSOM rule each of its rules made.
+    const override = {
+        css: '', token: null, style: null, adopted: null, importsDropped: false,
+        textStale: false, pairing: null,
+    };
     const virtuals = new Map();
     let inlineStylesBlocked = false;
     let importNoteShown = false;
@@ -1618,6 +1644,13 @@
             (last.compareDocumentPosition(style) & Node.DOCUMENT_POSITION_FOLLOWING));
         if (placed) {
             return;
+        }
+        if (override.textStale) {
+            // A moved <style> reads its rules from its text again, which must hold the
+            // declarations changed in place.
+            style.remove();
+            style.textContent = override.css;
+            override.textStale = false;
         }
         const head = document.head;
         if (head && (!last || head.contains(last))) {
@@ -1736,9 +1769,11 @@
         return true;
     }
 
-    function applyOverride(css, enabled) {
+    function applyOverride(css, enabled, token) {
         state.enabled = enabled !== false;
         override.css = typeof css === 'string' ? css : String(css ?? '');
+        override.token = token === undefined ? null : token;
+        override.pairing = null;
         syncAllVirtuals();
         if (!state.enabled || override.css === '') {
             removeOverride();
@@ -1753,8 +1788,9 @@
                 override.style.setAttribute(uiAttribute, 'override');
                 watchImports(override.style);
             }
-            if (override.style.textContent !== override.css) {
+            if (override.textStale || override.style.textContent !== override.css) {
                 override.style.textContent = override.css;
+                override.textStale = false;
             }
             placeOverrideStyle(override.style);
             if (override.style.sheet) {
@@ -1798,7 +1834,14 @@
         }
     }
 
-    function setVirtual(key, text) {
+    // A copy of a linked sheet resolves its relative addresses where the sheet came from.
+    function rebasedText(record, text) {
+        const loaded = record.href ? textCache.get(record.href) : null;
+        const base = loaded && loaded.done && loaded.text !== null ? loaded.url : record.href;
+        return record.kind === 'link' ? rebaseURLs(text, base) : text;
+    }
+
+    function setVirtual(key, text, token) {
         if (typeof text !== 'string') {
             return false;
         }
@@ -1817,8 +1860,8 @@
             const style = document.createElement('style');
             style.setAttribute(uiAttribute, 'virtual');
             entry = {
-                key: record.key, originalNode: record.node, style, text: null,
-                importsPending: false, importsTimer: 0,
+                key: record.key, originalNode: record.node, style, text: null, token: null,
+                textStale: false, pairing: null, importsPending: false, importsTimer: 0,
                 // A sheet the page keeps off (an alternate one, or one a script disabled)
                 // stays off, copy and original alike.
                 pageDisabled: !!(record.originalSheet && record.originalSheet.disabled),
@@ -1826,11 +1869,11 @@
             holdOriginalWhileImporting(entry);
             watchImports(style);
         }
-        const loaded = record.href ? textCache.get(record.href) : null;
-        const base = loaded && loaded.done && loaded.text !== null ? loaded.url : record.href;
-        const rebased = record.kind === 'link' ? rebaseURLs(text, base) : text;
-        if (entry.style.textContent !== rebased) {
+        const rebased = rebasedText(record, text);
+        if (entry.textStale || entry.style.textContent !== rebased) {
             entry.style.textContent = rebased;
+            entry.textStale = false;
+            entry.pairing = null;
             if (/@import/i.test(rebased)) {
                 entry.importsPending = true;
                 clearTimeout(entry.importsTimer);
@@ -1852,6 +1895,7 @@
             return false;
         }
         entry.text = text;
+        entry.token = token === undefined ? null : token;
         virtuals.set(record.key, entry);
         syncVirtual(entry);
         afterStyleChange();
@@ -1903,6 +1947,155 @@
             pinState(state.variant);
         }
         overlay.render();
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Changes to the texts the page holds. The application sends the override CSS and each
+    // virtual copy whole once per document, then only what changed against the text it last
+    // sent (named by a token). A change that stays inside declaration blocks whose rules keep
+    // their structure sets those rules' declarations through the CSSOM, so the engine does
+    // not read the whole text again; any other change, and any doubt about which CSSOM rule a
+    // text rule made, replaces the text as a whole.
+
+    // The text with the splices ([location, length, text], ascending) made; null when they
+    // do not fit it.
+    function splicedText(text, splices) {
+        if (!Array.isArray(splices)) {
+            return null;
+        }
+        let result = '';
+        let copied = 0;
+        for (const splice of splices) {
+            const [location, length, inserted] = Array.isArray(splice) ? splice : [];
+            if (!Number.isInteger(location) || !Number.isInteger(length) ||
+                typeof inserted !== 'string' || location < copied || length < 0 ||
+                location + length > text.length) {
+                return null;
+            }
+            result += text.slice(copied, location) + inserted;
+            copied = location + length;
+        }
+        return result + text.slice(copied);
+    }
+
+    // Which CSSOM rule each rule of a text made, by the text rule's place (null where the
+    // engine dropped it or where the pairing is in doubt), and the bodies of the text's rules
+    // to check each change against.
+    function rulePairing(sheet, text) {
+        const analysis = analyseText(text);
+        const owners = analysis.rules.map(() => null);
+        for (const entry of alignEntries(styleEntries(sheet), analysis)) {
+            if (entry.textRule && entry.exact) {
+                owners[entry.textRule.index] = entry.rule;
+            }
+        }
+        return { sheet, owners, bodies: analysis.rules.map((rule) => rule.body.slice()) };
+    }
+
+    // Sets the bodies of the changed rules through the CSSOM. False, with nothing changed,
+    // when the page's reading of the text does not agree with the change.
+    function setDeclarations(holder, text, sheet, change, transform) {
+        const { splices, rules, count } = change;
+        if (!sheet || !Array.isArray(rules) || !Array.isArray(splices) ||
+            rules.length !== splices.length) {
+            return false;
+        }
+        if (!holder.pairing || holder.pairing.sheet !== sheet) {
+            holder.pairing = rulePairing(sheet, text);
+        }
+        const { owners, bodies } = holder.pairing;
+        if (owners.length !== count) {
+            return false;
+        }
+        const agrees = rules.every((rule, index) => owners[rule] && bodies[rule] &&
+            bodies[rule][0] === splices[index][0] && bodies[rule][1] === splices[index][1]);
+        if (!agrees) {
+            return false;
+        }
+        rules.forEach((rule, index) => {
+            owners[rule].style.cssText = transform(splices[index][2]);
+        });
+        // The bodies after a changed one move by what the changes before them added.
+        let delta = 0;
+        let changed = 0;
+        for (let rule = rules.length ? rules[0] : bodies.length; rule < bodies.length; rule += 1) {
+            if (changed < rules.length && rules[changed] === rule) {
+                const inserted = splices[changed][2].length;
+                bodies[rule] = [bodies[rule][0] + delta, inserted];
+                delta += inserted - splices[changed][1];
+                changed += 1;
+            } else if (delta !== 0) {
+                bodies[rule] = [bodies[rule][0] + delta, bodies[rule][1]];
+            }
+        }
+        return true;
+    }
+
+    function appliedOverrideSheet() {
+        if (override.style && override.style.isConnected && override.style.sheet) {
+            return override.style.sheet;
+        }
+        if (override.adopted && document.adoptedStyleSheets.includes(override.adopted)) {
+            return override.adopted;
+        }
+        return null;
+    }
+
+    function changeOverride(change) {
+        if (override.token !== change.from) {
+            return 'stale';
+        }
+        const text = splicedText(override.css, change.splices);
+        if (text === null) {
+            return 'stale';
+        }
+        const enabled = change.enabled !== false;
+        const sheet = appliedOverrideSheet();
+        if (enabled && state.enabled && sheet && override.css !== '' && text !== '' &&
+            setDeclarations(override, override.css, sheet, change, (body) => body)) {
+            override.textStale = override.textStale ||
+                (override.style !== null && sheet === override.style.sheet);
+            override.css = text;
+            override.token = change.to;
+            overlay.render();
+            return true;
+        }
+        return applyOverride(text, enabled, change.to);
+    }
+
+    function changeVirtual(key, change) {
+        const record = findRecord(collectSheets(), key);
+        const entry = record ? virtuals.get(record.key) : null;
+        if (!entry || entry.token !== change.from || typeof entry.text !== 'string') {
+            return 'stale';
+        }
+        const text = splicedText(entry.text, change.splices);
+        if (text === null) {
+            return 'stale';
+        }
+        const sheet = activeVirtual(record.key) && record.node === entry.originalNode &&
+            record.node.nextSibling === entry.style ? entry.style.sheet : null;
+        if (!sheet || !setDeclarations(entry, entry.text, sheet, change,
+            (body) => rebasedText(record, body))) {
+            return setVirtual(key, text, change.to);
+        }
+        // The reports' reading of the copy holds too: its rules kept their selectors.
+        const index = sheetIndexes.get(sheet);
+        if (index && index.text === entry.text) {
+            index.text = text;
+        }
+        entry.text = text;
+        entry.textStale = true;
+        entry.token = change.to;
+        overlay.render();
+        return true;
+    }
+
+    function changeText(key, change) {
+        if (!change || typeof change !== 'object') {
+            return false;
+        }
+        return key === null ? changeOverride(change) : changeVirtual(key, change);
     }
 
     // Relative URLs of a copy resolve against the page, not the stylesheet it copies, so
@@ -2624,6 +2817,7 @@
         documentID: state.documentID,
         apply: guarded(applyOverride, false),
         setVirtual: guarded(setVirtual, false),
+        change: guarded(changeText, false),
         pick: guarded(pick),
         refresh: guarded(refresh),
         validate: guarded(validate, false),

@@ -3,6 +3,7 @@
 #include "app/App.hpp"
 #include "platform/GObjectPtr.hpp"
 #include "platform/SignalConnection.hpp"
+#include "preview/model/SentTexts.hpp"
 #include "tabs/model/PreviewTabState.hpp"
 
 #include <cstdint>
@@ -54,6 +55,8 @@ public:
         std::optional<PreviewLocation> location;
     };
     std::optional<CommittedPage> shownPage;
+    // The CSS texts the page holds, for sending the next application as a change.
+    SentTexts sentTexts;
     // The 60-second load timeout, ours since WebKit has none.
     DeferredTask loadTimeout;
     // Signal handlers on the view and its content manager; dropped at tear-down.

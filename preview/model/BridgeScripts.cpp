@@ -1,5 +1,6 @@
 #include "preview/model/BridgeScripts.hpp"
 
+#include "css/Utf16.hpp"
 #include "preview/model/JsString.hpp"
 
 namespace quarnet {
@@ -24,16 +25,45 @@ std::string call(std::string_view name, std::string_view arguments) {
 
 } // namespace
 
-std::string applyScript(std::string_view css, bool enabled) {
-    return call("apply", jsString(css) + ", " + std::string(scriptBoolean(enabled)));
+std::string applyScript(std::string_view css, bool enabled, std::int64_t token) {
+    return call("apply", jsString(css) + ", " + std::string(scriptBoolean(enabled)) + ", " +
+                             std::to_string(token));
 }
 
 std::string overrideImportsDroppedScript() {
     return std::string(bridge) + "?.overrideImportsDropped";
 }
 
-std::string setVirtualScript(std::string_view key, std::string_view css) {
-    return call("setVirtual", jsString(key) + "," + jsString(css));
+std::string setVirtualScript(std::string_view key, std::string_view css, std::int64_t token) {
+    return call("setVirtual", jsString(key) + "," + jsString(css) + "," + std::to_string(token));
+}
+
+std::string changeScript(std::optional<std::string_view> key, const TextChange& change) {
+    std::string arguments = key ? jsString(*key) : std::string("null");
+    arguments +=
+        ",{from:" + std::to_string(change.from) + ",to:" + std::to_string(change.to) + ",splices:[";
+    bool first = true;
+    for (const TextSplice& splice : change.difference.splices) {
+        arguments += first ? "[" : ",[";
+        first = false;
+        arguments += std::to_string(splice.replaced.location) + "," +
+                     std::to_string(splice.replaced.length) + "," + jsString(toUtf8(splice.text)) +
+                     "]";
+    }
+    arguments += "],rules:";
+    if (change.difference.rules) {
+        arguments += "[";
+        for (std::size_t index = 0; index < change.difference.rules->size(); ++index) {
+            arguments +=
+                (index == 0 ? "" : ",") + std::to_string((*change.difference.rules)[index]);
+        }
+        arguments += "]";
+    } else {
+        arguments += "null";
+    }
+    arguments += ",count:" + std::to_string(change.ruleCount) +
+                 ",enabled:" + std::string(scriptBoolean(change.enabled)) + "}";
+    return call("change", arguments);
 }
 
 std::string pickScript(bool editing, bool spacing, Refresh refresh) {

@@ -4,7 +4,12 @@
 // them by these exact spellings, so each is built in one place; every argument goes through
 // jsString.
 
+#include "css/CSSTextDifference.hpp"
+
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,12 +20,32 @@ enum class Refresh { no, yes };
 // Whether a selection comes from the user (the bridge then reveals the element's rule).
 enum class UserAsked { no, yes };
 
-// Applies the override CSS; enabled false shows the page without the changes.
-[[nodiscard]] std::string applyScript(std::string_view css, bool enabled);
+// Applies the override CSS; enabled false shows the page without the changes. The page keeps
+// the text under the token, for changes made against it later.
+[[nodiscard]] std::string applyScript(std::string_view css, bool enabled, std::int64_t token);
 // Whether the page's policy made the last applied override drop its @import rules.
 [[nodiscard]] std::string overrideImportsDroppedScript();
-// Swaps the text of the virtual copy with this source key in for the page's stylesheet.
-[[nodiscard]] std::string setVirtualScript(std::string_view key, std::string_view css);
+// Swaps the text of the virtual copy with this source key in for the page's stylesheet, kept
+// under the token.
+[[nodiscard]] std::string setVirtualScript(std::string_view key, std::string_view css,
+                                           std::int64_t token);
+
+// A change to a text the page holds: made against the text with token `from`, it leaves the
+// page holding the text with token `to`.
+struct TextChange {
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    const CSSTextDifference& difference;
+    // How many rules (CSSDocument::allRules) the later text has; the page checks its own
+    // reading of the text against it before it changes declaration blocks in place.
+    std::size_t ruleCount = 0;
+    // The compare switch, for the override CSS.
+    bool enabled = true;
+};
+// The change to the override CSS (no key) or to the virtual copy with the key. The page
+// answers as apply or setVirtual do, or "stale" when it does not hold the text `from` names.
+[[nodiscard]] std::string changeScript(std::optional<std::string_view> key,
+                                       const TextChange& change);
 // The mode and spacing switches.
 [[nodiscard]] std::string pickScript(bool editing, bool spacing, Refresh refresh);
 [[nodiscard]] std::string refreshScript();

@@ -329,6 +329,30 @@ TEST_F(PreviewTest, NestedRulesAreNotCountedAsUnsupportedDeclarations) {
     EXPECT_EQ(status(), L("ローカル反映中 • 元サイトには保存しません"));
 }
 
+// An edit of declarations reaches the page as a change of that rule alone (its <style> keeps
+// the text it was given whole), and a page that lost the text the change was made against gets
+// the whole text again.
+TEST_F(PreviewTest, DeclarationEditsReachThePageAsChangesAndALostTextIsSentWhole) {
+    ASSERT_TRUE(openPage("/page.html"));
+    const std::string first = "h1 { color: rgb(1, 2, 3); }\np { margin-top: 1px; }";
+    applyText(first);
+    ASSERT_TRUE(runUntil([&] { return computedStyle("h1", "color") == "rgb(1, 2, 3)"; }));
+    const std::string heldText =
+        "document.querySelector('style[data-quarnet-ui=override]').textContent";
+
+    controller().replaceCode("h1 { color: rgb(4, 5, 6); }\np { margin-top: 1px; }", Undo::record);
+    ASSERT_TRUE(runUntil([&] { return computedStyle("h1", "color") == "rgb(4, 5, 6)"; }));
+    EXPECT_EQ(inPage(heldText), nlohmann::json(first)) << "the rule was changed in place";
+
+    // The page's copy no longer is the one the application sent.
+    ASSERT_EQ(inBridge("window.__quarnet.apply('h1 { color: rgb(9, 9, 9) }', true)"),
+              nlohmann::json(true));
+    const std::string last = "h1 { color: rgb(7, 7, 7); }\np { margin-top: 1px; }";
+    controller().replaceCode(last, Undo::record);
+    EXPECT_TRUE(runUntil([&] { return computedStyle("h1", "color") == "rgb(7, 7, 7)"; }));
+    EXPECT_EQ(inPage(heldText), nlohmann::json(last));
+}
+
 TEST_F(PreviewTest, ReloadingReappliesTheOverrideCSS) {
     ASSERT_TRUE(openPage("/page.html"));
     applyText("h1 { color: rgb(1, 2, 3); }");

@@ -23,12 +23,12 @@ TEST_P(BridgeScriptsTest, BuildsTheExactCallText) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, BridgeScriptsTest,
     testing::Values(
-        ScriptCase{"ApplyEnabled", applyScript("p { color: red; }", true),
-                   R"js(window.__quarnet?.apply("p { color: red; }", true))js"},
-        ScriptCase{"ApplyDisabledEscapes", applyScript("a[title=\"x\"]{}</style>", false),
-                   R"js(window.__quarnet?.apply("a[title=\"x\"]{}<\/style>", false))js"},
-        ScriptCase{"SetVirtual", setVirtualScript("https://a.test/|sheet:0", "b{}\n"),
-                   R"js(window.__quarnet?.setVirtual("https:\/\/a.test\/|sheet:0","b{}\n"))js"},
+        ScriptCase{"ApplyEnabled", applyScript("p { color: red; }", true, 3),
+                   R"js(window.__quarnet?.apply("p { color: red; }", true, 3))js"},
+        ScriptCase{"ApplyDisabledEscapes", applyScript("a[title=\"x\"]{}</style>", false, 4),
+                   R"js(window.__quarnet?.apply("a[title=\"x\"]{}<\/style>", false, 4))js"},
+        ScriptCase{"SetVirtual", setVirtualScript("https://a.test/|sheet:0", "b{}\n", 5),
+                   R"js(window.__quarnet?.setVirtual("https:\/\/a.test\/|sheet:0","b{}\n",5))js"},
         ScriptCase{"Pick", pickScript(true, false, Refresh::no),
                    "window.__quarnet?.pick(true, false)"},
         ScriptCase{"PickWithRefresh", pickScript(false, true, Refresh::yes),

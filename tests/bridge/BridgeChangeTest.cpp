@@ -1,0 +1,314 @@
+// Changes sent against the text a page holds: random edits of real stylesheets, sent to one
+// page whole and to another as the application sends them (declaration blocks changed in place
+// where it can), must leave both pages styled alike and their sheets holding the same rules.
+
+#include "css/CSSDocument.hpp"
+#include "css/Utf16.hpp"
+#include "preview/model/BridgeScripts.hpp"
+#include "preview/model/SentTexts.hpp"
+#include "tests/support/BridgePage.hpp"
+#include "tests/support/MainLoop.hpp"
+#include "tests/support/TestHTTPServer.hpp"
+
+#include <array>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+
+namespace quarnet::testing {
+namespace {
+
+using nlohmann::json;
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Every computed value of every element and of its ::before and ::after, one line each. Running
+// animations and transitions are cancelled first: the two pages start them at other moments.
+const char* const computedStyles = R"js((() => {
+    document.getAnimations().forEach((animation) => animation.cancel());
+    const lines = [];
+    for (const element of document.querySelectorAll('body, body *')) {
+        if (element.closest('[data-quarnet-ui]')) {
+            continue;
+        }
+        for (const pseudo of [null, '::before', '::after']) {
+            const style = getComputedStyle(element, pseudo);
+            let line = element.tagName + '.' + element.className + (pseudo || '') + ' ';
+            for (let index = 0; index < style.length; index += 1) {
+                line += style[index] + ':' + style.getPropertyValue(style[index]) + ';';
+            }
+            lines.push(line);
+        }
+    }
+    return lines.join('\n');
+})())js";
+
+std::string sheetRulesScript(const std::string& kind) {
+    return "(() => { const style = document.querySelector('style[data-quarnet-ui=" + kind +
+           "]'); return style && style.sheet ? Array.from(style.sheet.cssRules)"
+           ".map((rule) => rule.cssText).join('\\n') : null; })()";
+}
+
+std::string heldTextScript(const std::string& kind) {
+    return "document.querySelector('style[data-quarnet-ui=" + kind + "]')?.textContent ?? null";
+}
+
+// The first line where two dumps differ, for the failure message.
+std::string firstDifference(const std::string& expected, const std::string& actual) {
+    std::istringstream left(expected);
+    std::istringstream right(actual);
+    std::string a;
+    std::string b;
+    while (std::getline(left, a) && std::getline(right, b)) {
+        if (a != b) {
+            // The first value that differs, with the element it belongs to.
+            std::size_t at = 0;
+            while (at < a.size() && at < b.size() && a[at] == b[at]) {
+                ++at;
+            }
+            const std::size_t start = a.rfind(';', at) == std::string::npos ? 0 : a.rfind(';', at);
+            return a.substr(0, a.find(' ')) + "\nwhole: " + a.substr(start, 200) +
+                   "\nchanged: " + b.substr(start, 200);
+        }
+    }
+    return "the dumps differ in length";
+}
+
+// Random edits as a user makes them: mostly inside declaration blocks (values, declarations
+// added and removed, comments, priorities, now and then text the parser reads differently from
+// the scan), sometimes to selectors and whole rules, rarely a stray character anywhere.
+class Editor {
+public:
+    explicit Editor(unsigned seed) : random(seed) {}
+
+    std::u16string edit(std::u16string text) {
+        const auto rules = CSSDocument(text).allRules();
+        const int kind = pick(100);
+        if (rules.empty() || kind < 3) {
+            const auto at = static_cast<std::size_t>(pick(static_cast<int>(text.size()) + 1));
+            text.insert(
+                at, one(std::array<std::u16string_view, 6>{u"{", u"}", u";", u"\"", u"/*", u")"}));
+            return text;
+        }
+        const CSSRule& rule = rules[static_cast<std::size_t>(pick(static_cast<int>(rules.size())))];
+        if (kind < 10) {
+            text.insert(static_cast<std::size_t>(rule.body.location - 1), u" div");
+            return text;
+        }
+        if (kind < 15) {
+            text.insert(static_cast<std::size_t>(rule.whole.end()),
+                        u"\n.added-" + std::u16string(1, u'a' + pick(5)) + u" { color: red }");
+            return text;
+        }
+        if (kind < 18) {
+            text.erase(static_cast<std::size_t>(rule.whole.location),
+                       static_cast<std::size_t>(rule.whole.length));
+            return text;
+        }
+        const std::u16string_view body =
+            std::u16string_view(text).substr(static_cast<std::size_t>(rule.body.location),
+                                             static_cast<std::size_t>(rule.body.length));
+        const auto declarations = CSSDocument::declarations(body);
+        const auto inBody = [&](std::int64_t offset) {
+            return static_cast<std::size_t>(rule.body.location + offset);
+        };
+        const int action = pick(10);
+        if (declarations.empty() || action < 3) {
+            text.insert(inBody(rule.body.length), u" " + declaration() + u";");
+        } else {
+            const CSSDeclaration& chosen =
+                declarations[static_cast<std::size_t>(pick(static_cast<int>(declarations.size())))];
+            const std::size_t at = inBody(chosen.range.location);
+            const auto length = static_cast<std::size_t>(chosen.range.length);
+            if (action < 7) {
+                const std::u16string property =
+                    chosen.property.empty() ? std::u16string(u"color") : chosen.property;
+                text.replace(at, length, u" " + property + u": " + value() + u";");
+            } else if (action < 8) {
+                text.erase(at, length);
+            } else if (action < 9) {
+                text.insert(at, u" /* 注記 } */");
+            } else {
+                text.insert(at, one(std::array<std::u16string_view, 4>{
+                                    u" content: \"a\nb\";", u" width: 1px ];", u" top: calc(1px;",
+                                    u" color: red !important;"}));
+            }
+        }
+        return text;
+    }
+
+private:
+    int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
+
+    template <std::size_t N> std::u16string one(const std::array<std::u16string_view, N>& from) {
+        return std::u16string(from[static_cast<std::size_t>(pick(static_cast<int>(N)))]);
+    }
+
+    std::u16string value() {
+        return one(std::array<std::u16string_view, 14>{
+            u"red", u"rgb(1, 2, 3)", u"0", u"12px", u"1em !important", u"var(--ts-primary)",
+            u"calc(1px + 2%)", u"url(img/a.png)", u"inherit", u"unknown(1;2)", u"\"x\"", u"",
+            u"bogus value", u"#abc"});
+    }
+
+    std::u16string declaration() {
+        return one(std::array<std::u16string_view, 10>{
+                   u"color", u"background-color", u"margin-top", u"padding", u"display",
+                   u"font-weight", u"border", u"width", u"--custom", u"text-align"}) +
+               u": " + value();
+    }
+
+    std::mt19937 random;
+};
+
+struct Pages {
+    BridgePage whole;
+    BridgePage changed;
+};
+
+// Loads the page in both views.
+bool loadBoth(Pages& pages, const std::string& url) {
+    return pages.whole.load(url) && pages.changed.load(url);
+}
+
+// After each step both pages must show the same styles and hold the same rules; counts the
+// steps the changed page took in place (its <style> text lags behind then).
+void expectAlike(Pages& pages, const std::string& kind, const std::u16string& text, int step,
+                 int& inPlace) {
+    // A whole text that imports applies once its imports have arrived, which the page that
+    // changed declarations in place does not wait for: the two agree once both have settled.
+    std::optional<json> whole;
+    std::optional<json> changed;
+    const bool alike = runUntil(
+        [&] {
+            whole = pages.whole.call(computedStyles);
+            changed = pages.changed.call(computedStyles);
+            return whole && changed && *whole == *changed;
+        },
+        std::chrono::seconds(5));
+    ASSERT_TRUE(whole && changed && whole->is_string());
+    ASSERT_TRUE(alike) << "step " << step << "\n"
+                       << firstDifference(whole->get<std::string>(), changed->get<std::string>())
+                       << "\ntext:\n"
+                       << toUtf8(text);
+    ASSERT_EQ(pages.whole.call(sheetRulesScript(kind)), pages.changed.call(sheetRulesScript(kind)))
+        << "step " << step << "\n"
+        << toUtf8(text);
+    if (pages.changed.call(heldTextScript(kind)) != json(toUtf8(text))) {
+        ++inPlace;
+    }
+}
+
+constexpr int stepsPerSheet = 40;
+
+TEST(BridgeChangeTest, OverrideChangesStyleThePageAsTheWholeTextDoes) {
+    TestHTTPServer server(fixturePath("bridge/change"));
+    Pages pages;
+    ASSERT_TRUE(loadBoth(pages, server.url("/change.html")));
+    Editor editor(1501);
+    std::int64_t token = 0;
+    int inPlace = 0;
+    int steps = 0;
+    for (const std::string& sheet :
+         {fixturePath("css/framework.css"), fixturePath("../../resources/demo/demo.css"),
+          fixturePath("bridge/change/sheets/page.css")}) {
+        std::u16string text = toUtf16(fileText(sheet));
+        ASSERT_FALSE(text.empty()) << sheet;
+        std::optional<SentText> held;
+        for (int step = 0; step < stepsPerSheet; ++step, ++steps) {
+            if (step > 0) {
+                text = editor.edit(std::move(text));
+            }
+            const std::string utf8 = toUtf8(text);
+            ++token;
+            ASSERT_EQ(pages.whole.call(applyScript(utf8, true, token)), json(true));
+            TextDelivery delivery =
+                deliverOverride(held ? &*held : nullptr, OutgoingText{utf8}, true, token);
+            ASSERT_EQ(pages.changed.call(delivery.script), json(true)) << delivery.script;
+            held = std::move(delivery.sent);
+            expectAlike(pages, "override", text, step, inPlace);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+    EXPECT_GE(inPlace, steps / 4) << "too few changes were made in place to test them";
+}
+
+TEST(BridgeChangeTest, VirtualCopyChangesStyleThePageAsTheWholeCopyDoes) {
+    TestHTTPServer server(fixturePath("bridge/change"));
+    Pages pages;
+    ASSERT_TRUE(loadBoth(pages, server.url("/change.html")));
+    const auto sources = pages.whole.call("window.__quarnet.sources()");
+    ASSERT_TRUE(sources && sources->is_array());
+    std::string key;
+    for (const json& source : *sources) {
+        if (source.value("name", "").ends_with("/sheets/page.css")) {
+            key = source.value("key", "");
+        }
+    }
+    ASSERT_FALSE(key.empty());
+    // The copy's relative addresses resolve against the sheet; the pages must fetch its text
+    // first, as the editor's copy is opened from it.
+    for (BridgePage* page : {&pages.whole, &pages.changed}) {
+        ASSERT_TRUE(page->callAsync("return (await window.__quarnet.source(key)).text ?? null;",
+                                    {{"key", key}}));
+    }
+
+    Editor editor(1502);
+    std::int64_t token = 0;
+    int inPlace = 0;
+    std::u16string text = toUtf16(fileText(fixturePath("bridge/change/sheets/page.css")));
+    std::optional<SentText> held;
+    for (int step = 0; step < stepsPerSheet; ++step) {
+        if (step > 0) {
+            text = editor.edit(std::move(text));
+        }
+        const std::string utf8 = toUtf8(text);
+        ++token;
+        ASSERT_EQ(pages.whole.call(setVirtualScript(key, utf8, token)), json(true));
+        TextDelivery delivery =
+            deliverVirtual(held ? &*held : nullptr, key, OutgoingText{utf8}, token);
+        ASSERT_EQ(pages.changed.call(delivery.script), json(true)) << delivery.script;
+        held = std::move(delivery.sent);
+        // The copy's text is rebased, so its lag shows against the whole page's copy.
+        const auto wholeText = pages.whole.call(heldTextScript("virtual"));
+        expectAlike(pages, "virtual", toUtf16(wholeText ? wholeText->get<std::string>() : ""), step,
+                    inPlace);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    EXPECT_GE(inPlace, stepsPerSheet / 4) << "too few changes were made in place to test them";
+}
+
+// A change made against a text the page does not hold (its document started afresh) is
+// answered "stale" and changes nothing; the whole text then applies as ever.
+TEST(BridgeChangeTest, AChangeAgainstAnotherTextIsStale) {
+    TestHTTPServer server(fixturePath("bridge/change"));
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/change.html")));
+    const std::string css = ".badge { color: rgb(9, 8, 7) }";
+    const TextDelivery first = deliverOverride(nullptr, OutgoingText{css}, true, 1);
+    ASSERT_EQ(page.call(first.script), json(true));
+    const TextDelivery edit =
+        deliverOverride(&first.sent, OutgoingText{".badge { color: rgb(1, 1, 1) }"}, true, 2);
+    ASSERT_TRUE(edit.change);
+
+    ASSERT_TRUE(page.load(server.url("/change.html")));
+    EXPECT_EQ(page.call(edit.script), json("stale"));
+    EXPECT_NE(page.computedStyle(".badge", "color"), "rgb(1, 1, 1)");
+    ASSERT_EQ(page.call(first.script), json(true));
+    EXPECT_EQ(page.call(edit.script), json(true));
+    EXPECT_EQ(page.computedStyle(".badge", "color"), "rgb(1, 1, 1)");
+    EXPECT_EQ(page.call(edit.script), json("stale")) << "a change is made against one text only";
+}
+
+} // namespace
+} // namespace quarnet::testing
