@@ -16,6 +16,7 @@
 #include "stylesheets/model/VirtualRecord.hpp"
 #include "tabs/model/PreviewTabState.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -314,6 +315,20 @@ public:
     void persistPreviewWorkspace();
     // Waits for the workspace writes still running and reports their outcomes.
     void finishWorkspaceWrites();
+
+    // Tabs that give their page back (tabs/TabSleep.cpp): how long a tab stays out of sight
+    // before it does; the tab then sleeps unless its page is loading or holds the user's input.
+    std::chrono::milliseconds tabSleepDelay{std::chrono::minutes(5)};
+    void scheduleTabSleep(PreviewTab& tab);
+    void considerTabSleep(PreviewTab& tab);
+    void putTabToSleep(PreviewTab& tab);
+    // Gives a sleeping tab a new view; its page then loads as a restored tab's does.
+    void wakeTab(PreviewTab& tab);
+    // A tab's web process ended by itself (it crashed, or the system ended it): the tab sleeps,
+    // and the one on show loads its page again.
+    void webProcessEnded(WebKitWebView* view);
+    // Puts the active tab's view into the preview window, at the tab's width.
+    void placeActiveView();
 
     [[nodiscard]] Gtk::Widget* makeTabBar();
     void refreshTabBar();

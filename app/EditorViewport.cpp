@@ -13,6 +13,7 @@
 #include "platform/WeakRef.hpp"
 #include "preview/RuleTargeting.hpp"
 #include "preview/model/MenuText.hpp"
+#include "tabs/PreviewTab.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -114,6 +115,7 @@ void AppDelegate::textDidChange(CSSEditorView& editor) {
     }
     ++editorRevealRevision;
     tabState().dirty = true;
+    activeTab->recovering = false;
     setDocumentEdited(true);
     forgetFieldEdits();
     syncRuleFromCaret();

@@ -124,7 +124,10 @@ void AppDelegate::applyCSS() {
     eval(pickScript(isEditMode(), previewViews.spacing && previewViews.spacing->get_active(),
                     Refresh::yes));
 
-    if (braceError) {
+    if (activeTab->recovering) {
+        // Until the user goes on, the status says why the page was loaded again.
+        setStatus(L("ページの表示プロセスが終了したため、ページを読み込み直しました。"));
+    } else if (braceError) {
         setStatus(L("CSS の { } を確認してください（一部は反映されない場合があります）"));
     } else if (tabState().enabled) {
         setStatus(L("ローカル反映中 • 元サイトには保存しません"));

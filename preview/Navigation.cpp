@@ -152,7 +152,11 @@ void AppDelegate::showDemo() {
 }
 
 void AppDelegate::reloadPage() {
-    if (web) {
+    // A tab whose page was given back has nothing to reload: its page loads as a restored
+    // tab's does.
+    if (activeTab && !activeTab->started) {
+        loadTabIfNeeded(*activeTab);
+    } else if (web) {
         webkit_web_view_reload(web);
     }
 }

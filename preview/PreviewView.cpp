@@ -146,6 +146,13 @@ GObjectPtr<WebKitWebView> AppDelegate::makePreviewView() {
         view.get(), "notify::uri",
         TrackedCallback<void(WebKitWebView*, GParamSpec*)>(
             *this, [this](WebKitWebView* moved, GParamSpec*) { addressChanged(*this, moved); })));
+    connections.push_back(
+        connectSignal(view.get(), "web-process-terminated",
+                      TrackedCallback<void(WebKitWebView*, WebKitWebProcessTerminationReason)>(
+                          *this, [this](WebKitWebView* ended, WebKitWebProcessTerminationReason) {
+                              // The application's own ending of a page disconnects this first.
+                              webProcessEnded(ended);
+                          })));
     keepWithView(view.get(), std::move(connections));
 
     webkit_user_content_manager_register_script_message_handler(manager.get(), bridgeMessageHandler,

@@ -1509,9 +1509,18 @@
         variant: 'normal',
         revealVariant: false,
         enabled: true,
+        // The user typed into a form of the page (the application keeps such a page awake).
+        userInput: false,
     };
 
     let reportQueue = Promise.resolve();
+
+    // Only the user's own typing counts: scripts that fill fields fire no trusted input.
+    document.addEventListener('input', guarded((event) => {
+        if (event.isTrusted) {
+            state.userInput = true;
+        }
+    }), { capture: true, passive: true });
 
     function post(report) {
         report.page = location.href;
@@ -2834,6 +2843,9 @@
         inspectOverlay: guarded(() => overlay.describe(), null),
         get overrideImportsDropped() {
             return override.importsDropped;
+        },
+        get userInput() {
+            return state.userInput;
         },
     });
 

@@ -62,6 +62,7 @@ void AppDelegate::rememberRequestedPreview(const std::string& url,
     PreviewTab& tab = *activeTab;
     // This load is the user's: whatever the tab was restoring is over.
     tab.restoringDraft = false;
+    tab.recovering = false;
     tab.finished = false;
     tab.pageTitle.reset();
     tab.localRoot = root;

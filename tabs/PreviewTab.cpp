@@ -91,14 +91,37 @@ void PreviewTab::startWebLoad(AppDelegate& controller, const std::string& url) {
     });
 }
 
-void PreviewTab::tearDown() {
+void PreviewTab::releaseView() {
     loadTimeout.cancel();
+    sleepTimer.cancel();
     connections.clear();
-    if (!view || std::exchange(closed, true)) {
+    if (const GObjectPtr<WebKitWebView> released = std::move(view)) {
+        disconnectPreviewView(released.get());
+        closeWebView(released.get());
+    }
+    started = false;
+    committed = false;
+    finished = false;
+    didNavigate = false;
+    restoringDraft = false;
+    navigation.reset();
+    shownPage.reset();
+    sentTexts.forget();
+}
+
+void PreviewTab::adoptView(GObjectPtr<WebKitWebView> fresh) {
+    if (closed || view) {
         return;
     }
-    disconnectPreviewView(view.get());
-    closeWebView(view.get());
+    view = std::move(fresh);
+    asleep = false;
+}
+
+void PreviewTab::tearDown() {
+    if (std::exchange(closed, true)) {
+        return;
+    }
+    releaseView();
 }
 
 } // namespace quarnet

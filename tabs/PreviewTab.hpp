@@ -34,7 +34,9 @@ public:
     PreviewTab& operator=(const PreviewTab&) = delete;
 
     PreviewTabState state;
-    const GObjectPtr<WebKitWebView> view;
+    // None while the tab sleeps: it gave back its page and web process, and gets a new view
+    // when it is shown again.
+    GObjectPtr<WebKitWebView> view;
     const std::unique_ptr<CSSEditorView> editor;
     // What the workspace does not keep: the editor's scroll origin, the folder a local page
     // may read, the page's title and how far its load has come.
@@ -47,6 +49,15 @@ public:
     bool invalidateEditorOnReturn = false;
     bool started = false;
     bool restoringDraft = false;
+    // The tab has been on show in this run: its editor keeps the scroll position left there.
+    bool shown = false;
+    // The tab gave back its page (hidden for long, or its web process ended); showing it again
+    // loads the page as a restored tab's is loaded.
+    bool asleep = false;
+    // The page was loaded again after its web process ended while it was on show, and the
+    // user has not gone on since (the status line says so; another end is not followed by
+    // another load, which could go on for ever).
+    bool recovering = false;
     std::optional<std::int64_t> navigation;
     NavigationSerials serials;
     // The page on screen as its commit recorded it; none before the view's first commit. A
@@ -59,6 +70,8 @@ public:
     SentTexts sentTexts;
     // The 60-second load timeout, ours since WebKit has none.
     DeferredTask loadTimeout;
+    // Puts the tab to sleep once it has been out of sight for long enough.
+    DeferredTask sleepTimer;
     // Signal handlers on the view and its content manager; dropped at tear-down.
     std::vector<SignalConnection> connections;
 
@@ -75,10 +88,15 @@ public:
     // the shown tab, reported in the status line.
     void startWebLoad(AppDelegate& controller, const std::string& url);
 
-    // Ends the tab's page for good: loading stops, every handler is disconnected and the
-    // "quarnet" message handler unregistered, and the web process ends, so pending script
-    // calls answer (with an error) and late callbacks find nothing. Runs once; the view must
-    // not be shown again.
+    // Gives back the tab's page: loading stops, every handler of the view is disconnected and
+    // the "quarnet" message handler unregistered, and the web process ends, so pending script
+    // calls answer (with an error) and late callbacks find nothing. What the page held is
+    // forgotten; the tab's state, editor and undo history stay. The view must not be shown
+    // again.
+    void releaseView();
+    // Takes a new view for a tab whose view was released; its page loads as a restored one.
+    void adoptView(GObjectPtr<WebKitWebView> fresh);
+    // Ends the tab's page for good (releaseView); the tab takes no view again.
     void tearDown();
 
 private:

@@ -120,6 +120,7 @@ void AppDelegate::initializePreviewTabs(const std::optional<PreviewWorkspace>& g
             return;
         }
     }
+    first.shown = true;
     refreshTabBar();
     loadTabIfNeeded(first);
 }
@@ -162,6 +163,12 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
     }
     // Answers still on their way are for the outgoing page.
     forgetTabWork();
+    PreviewTab* outgoing = activeTab;
+    if (outgoing) {
+        outgoing->recovering = false;
+    }
+    tab.sleepTimer.cancel();
+    wakeTab(tab);
 
     {
         const UpdatingScope switching(*this);
@@ -170,14 +177,11 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
         clearSelectionViews();
 
         activeTab = &tab;
-        web = tab.view.get();
         code = tab.editor.get();
         attachCodeEditor();
-        // The holder lets go of the outgoing view (its tab keeps it) for the incoming one.
-        if (auto* holder = dynamic_cast<PreviewHolder*>(previewViews.previewHolder)) {
-            holder->show(GTK_WIDGET(web), previewWidthPreset(widthIndex(tab.state.width)));
-        }
+        placeActiveView();
         hydrateTab(tab);
+        tab.shown = true;
         setEditorViewport(tab.editorOrigin);
 
         if (std::exchange(tab.invalidateEditorOnReturn, false)) {
@@ -205,10 +209,24 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
     }
     // Otherwise the running navigation completes the tab when it finishes.
 
+    if (outgoing && contains(tabs, *outgoing)) {
+        scheduleTabSleep(*outgoing);
+    }
     refreshNavigator();
     refreshFields();
     refreshTabBar();
     persistDraft();
+}
+
+void AppDelegate::placeActiveView() {
+    if (!activeTab) {
+        return;
+    }
+    web = activeTab->view.get();
+    // The holder lets go of the view it showed (its tab keeps it, or gave it back) for this one.
+    if (auto* holder = dynamic_cast<PreviewHolder*>(previewViews.previewHolder)) {
+        holder->show(GTK_WIDGET(web), previewWidthPreset(widthIndex(activeTab->state.width)));
+    }
 }
 
 void AppDelegate::snapshotActiveTab() {
@@ -272,7 +290,7 @@ void AppDelegate::hydrateTab(PreviewTab& tab) {
         // A restored tab shows its selection the first time; later returns keep the scroll
         // position the user left.
         setEditorSelection(TextRange{start, selected},
-                           selected > 0 && !tab.started ? Reveal::yes : Reveal::no);
+                           selected > 0 && !tab.shown ? Reveal::yes : Reveal::no);
     }
     refreshBraceWarning();
 

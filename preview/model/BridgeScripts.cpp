@@ -108,6 +108,10 @@ std::string documentIDScript() {
     return std::string(bridge) + "?.documentID";
 }
 
+std::string userInputScript() {
+    return std::string(bridge) + "?.userInput";
+}
+
 std::string sourceBody() {
     return "return await " + std::string(bridge) + "?.source(key)";
 }

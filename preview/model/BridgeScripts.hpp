@@ -60,6 +60,8 @@ struct TextChange {
 [[nodiscard]] std::string clearScript();
 [[nodiscard]] std::string sourcesScript();
 [[nodiscard]] std::string documentIDScript();
+// Whether the user typed into a form of the page (true), or not (false).
+[[nodiscard]] std::string userInputScript();
 
 // The async function body that fetches a stylesheet's text, and the arguments it takes.
 [[nodiscard]] std::string sourceBody();
