@@ -58,6 +58,10 @@ struct RoundTripCase {
     std::string text;
 };
 
+void PrintTo(const RoundTripCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class CSSRoundTripTest : public CSSFilesTest,
                          public ::testing::WithParamInterface<RoundTripCase> {};
 
@@ -96,6 +100,10 @@ struct UnreadableCase {
     // None: the file does not exist.
     std::optional<std::string> bytes;
 };
+
+void PrintTo(const UnreadableCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 class UnreadableCSSTest : public CSSFilesTest,
                           public ::testing::WithParamInterface<UnreadableCase> {};

@@ -61,6 +61,10 @@ struct RequestCase {
     const char* expected; // relative to the base folder; nullptr: refused
 };
 
+void PrintTo(const RequestCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class LocalRequestResolution : public LocalPagesTest,
                                public ::testing::WithParamInterface<RequestCase> {};
 
@@ -96,7 +100,7 @@ const RequestCase requestCases[] = {
     {"BrokenEscape", "index%zz.html", nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, LocalRequestResolution, ::testing::ValuesIn(requestCases),
+INSTANTIATE_TEST_SUITE_P(RequestPaths, LocalRequestResolution, ::testing::ValuesIn(requestCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocalPagesTest, RefusesOtherURLsAndFoldersNotGranted) {
