@@ -97,6 +97,7 @@ void AppDelegate::setupWindow() {
 
     previewWindow->set_child(buildPreviewContents());
     window->set_child(buildEditorContents());
+    addEditorWindowActions();
     attachCodeEditor();
 
     connectWindow(*window);

@@ -543,4 +543,17 @@ std::int64_t longestLine(std::u16string_view text) {
     return std::max(longest, current);
 }
 
+bool looksMinified(std::u16string_view text) {
+    if (longestLine(text) <= minifiedLineLength) {
+        return false;
+    }
+    // Formatting a minified text makes a line of every rule and declaration.
+    constexpr std::ptrdiff_t newLines = 10;
+    const auto lines = [](std::u16string_view lines) {
+        return std::count(lines.begin(), lines.end(), u'\n') +
+               std::count(lines.begin(), lines.end(), u'\r');
+    };
+    return lines(format(text).text) >= lines(text) + newLines;
+}
+
 } // namespace quarnet::CSSFormatting

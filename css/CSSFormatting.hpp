@@ -40,4 +40,12 @@ struct Formatted {
 // Length in UTF-16 units of the text's longest line (CR, LF and CR LF end lines).
 [[nodiscard]] std::int64_t longestLine(std::u16string_view text);
 
+// Lines of the text longer than this make it hard to read and to lay out.
+inline constexpr std::int64_t minifiedLineLength = 3000;
+
+// A text written to be small rather than read: it has a line longer than
+// minifiedLineLength that formatting breaks into many. A readable text with one long value
+// (an embedded image, say) is not.
+[[nodiscard]] bool looksMinified(std::u16string_view text);
+
 } // namespace quarnet::CSSFormatting

@@ -207,6 +207,7 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
 
     refreshNavigator();
     refreshFields();
+    refreshFormatOffer();
     refreshTabBar();
     persistDraft();
 }

@@ -116,6 +116,22 @@ TEST(CSSFormattingLines, LongestLineCountsUnitsBetweenLineBreaks) {
     EXPECT_EQ(CSSFormatting::longestLine(u"a{b:c}"), 6);
 }
 
+TEST(CSSFormattingMinified, ALongLineThatFormattingBreaksUp) {
+    std::u16string minified;
+    std::u16string readable = u".logo {\n  background: url(data:image/png;base64,";
+    for (int index = 0; index < 200; ++index) {
+        minified += u".r" + toUtf16(std::to_string(index)) + u"{color:red;margin:0}";
+        readable += u"iVBORw0KGgoAAAANSUhEUg==";
+    }
+    readable += u");\n}\n";
+    ASSERT_GT(CSSFormatting::longestLine(minified), CSSFormatting::minifiedLineLength);
+    ASSERT_GT(CSSFormatting::longestLine(readable), CSSFormatting::minifiedLineLength);
+    EXPECT_TRUE(CSSFormatting::looksMinified(minified));
+    EXPECT_FALSE(CSSFormatting::looksMinified(readable)) << "one long value is no minified text";
+    EXPECT_FALSE(CSSFormatting::looksMinified(minified.substr(0, 2000))) << "short enough to read";
+    EXPECT_FALSE(CSSFormatting::looksMinified(CSSFormatting::format(minified).text));
+}
+
 // ---- Randomized ------------------------------------------------------------------------
 
 // The text with white space removed wherever the scan reads it outside comments and strings:
