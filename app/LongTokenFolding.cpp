@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <gtksourceview/gtksource.h>
 #include <string>
 
 namespace quarnet {
@@ -15,6 +16,11 @@ namespace {
 
 // Folds follow typing after this pause, so that a keystroke never waits for them.
 constexpr std::chrono::milliseconds editPause{200};
+
+// GtkSourceView gives up highlighting the whole buffer, for good, when one line takes it too
+// long; a shown line longer than this (a minified stylesheet) is not highlighted at all
+// until the text has no such line any more.
+constexpr std::int64_t highlightedLineLength = 10000;
 
 std::string sizeText(std::int64_t units) {
     if (units < 1024) {
@@ -91,9 +97,13 @@ void LongTokenFolding::refresh() {
     pending.cancel();
     const Utf16Mirror& mirror = text();
     std::vector<TokenFold> folds = tokenFolds(mirror.text());
-    if (folds.empty() && current.empty()) {
-        return;
+    if (!folds.empty() || !current.empty()) {
+        fold(mirror, std::move(folds));
     }
+    highlightReadableLinesOnly(mirror);
+}
+
+void LongTokenFolding::fold(const Utf16Mirror& mirror, std::vector<TokenFold> folds) {
     GtkTextBuffer* text = buffer();
     GtkTextIter start;
     GtkTextIter end;
@@ -110,6 +120,18 @@ void LongTokenFolding::refresh() {
         apply(hidden, fold.hidden);
     }
     current = std::move(folds);
+}
+
+void LongTokenFolding::highlightReadableLinesOnly(const Utf16Mirror& mirror) {
+    GtkSourceBuffer* source = GTK_SOURCE_BUFFER(buffer());
+    GtkSourceLanguage* css = gtk_source_language_manager_get_language(
+        gtk_source_language_manager_get_default(), "css");
+    const bool readable = longestShownLine(mirror.text(), current) <= highlightedLineLength;
+    GtkSourceLanguage* wanted = readable ? css : nullptr;
+    if (gtk_source_buffer_get_language(source) != wanted) {
+        // A new language starts a fresh highlighting engine, one that has not given up.
+        gtk_source_buffer_set_language(source, wanted);
+    }
 }
 
 void LongTokenFolding::textChanged() {

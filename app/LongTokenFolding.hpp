@@ -12,10 +12,12 @@ namespace quarnet {
 
 class Utf16Mirror;
 
-// Folds the long data: URLs of one code editor, for the eye only: the hidden part of each
-// is invisible text, a marker stands after its first units and names the URL's size in its
-// tooltip. The text keeps every unit, and copying or cutting a selection takes the hidden
-// units along. A deletion that would take hidden units one at a time is refused.
+// Keeps long tokens and lines of one code editor from breaking its view. Long data: URLs are
+// folded, for the eye only: the hidden part of each is invisible text, a marker stands after
+// its first units and names the URL's size in its tooltip. The text keeps every unit, and
+// copying or cutting a selection takes the hidden units along; a deletion that would take
+// hidden units one at a time is refused. A text with a shown line too long to highlight is
+// shown without highlighting.
 class LongTokenFolding {
 public:
     LongTokenFolding(GtkTextView* view, std::function<const Utf16Mirror&()> text);
@@ -32,6 +34,8 @@ public:
 
 private:
     [[nodiscard]] GtkTextBuffer* buffer() const;
+    void fold(const Utf16Mirror& mirror, std::vector<TokenFold> folds);
+    void highlightReadableLinesOnly(const Utf16Mirror& mirror);
     [[nodiscard]] bool selectionHides() const;
     void copySelection(bool cut);
     [[nodiscard]] bool touchesHiddenText(GtkDeleteType type, int count) const;

@@ -1,15 +1,18 @@
 #include "app/RangeReveal.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quarnet {
 
 namespace {
 
-// Frames to wait for GTK's scroll before measuring, and to keep trying while the view has
-// not been laid out that far.
-constexpr int firstMeasuringFrame = 2;
-constexpr int lastMeasuringFrame = 12;
+// GTK scrolls in the frame after the request; lines laid out later can still move the range
+// (a line whose height was only estimated). The range is placed again each frame until it
+// stays put for a few frames, for at most a fraction of a second.
+constexpr int firstPlacingFrame = 2;
+constexpr int settledFrames = 3;
+constexpr int lastPlacingFrame = 30;
 
 } // namespace
 
@@ -37,6 +40,8 @@ void RangeReveal::reveal(const GtkTextIter& from, const GtkTextIter& to) {
     // Unlike scroll_to_iter this waits for the line heights it needs.
     gtk_text_view_scroll_to_mark(view, start, 0.0, TRUE, 0.0, upperThird);
     frames = 0;
+    stillFrames = 0;
+    placedAt.reset();
     if (tick == 0) {
         tick = gtk_widget_add_tick_callback(GTK_WIDGET(view), &RangeReveal::onTick, this, nullptr);
     }
@@ -45,15 +50,17 @@ void RangeReveal::reveal(const GtkTextIter& from, const GtkTextIter& to) {
 gboolean RangeReveal::onTick(GtkWidget*, GdkFrameClock*, gpointer self) {
     auto& reveal = *static_cast<RangeReveal*>(self);
     ++reveal.frames;
-    if (reveal.frames < firstMeasuringFrame ||
-        (!reveal.bringEndIntoSight() && reveal.frames < lastMeasuringFrame)) {
+    if (reveal.frames >= firstPlacingFrame) {
+        reveal.stillFrames = reveal.place() ? reveal.stillFrames + 1 : 0;
+    }
+    if (reveal.stillFrames < settledFrames && reveal.frames < lastPlacingFrame) {
         return G_SOURCE_CONTINUE;
     }
     reveal.tick = 0;
     return G_SOURCE_REMOVE;
 }
 
-bool RangeReveal::bringEndIntoSight() {
+bool RangeReveal::place() {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     GtkTextIter first;
     GtkTextIter last;
@@ -68,24 +75,30 @@ bool RangeReveal::bringEndIntoSight() {
     gtk_text_view_get_visible_rect(view, &visible);
     gtk_text_view_get_iter_location(view, &first, &firstLine);
     gtk_text_view_get_iter_location(view, &last, &lastLine);
-    if (visible.height <= 0 || firstLine.y < visible.y ||
-        firstLine.y + firstLine.height > visible.y + visible.height) {
-        return false; // GTK has not scrolled there yet
-    }
-    const int bottom = lastLine.y + lastLine.height;
-    if (bottom <= visible.y + visible.height) {
+    GtkAdjustment* vertical = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+    if (!vertical || visible.height <= 0) {
         return true;
     }
-    // Up by what is out of sight below, but never past the first line.
-    const int lift = std::min(bottom - (visible.y + visible.height), firstLine.y - visible.y);
-    GtkAdjustment* vertical = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
-    if (vertical && lift > 0) {
-        const double upper =
-            gtk_adjustment_get_upper(vertical) - gtk_adjustment_get_page_size(vertical);
-        gtk_adjustment_set_value(vertical,
-                                 std::min(gtk_adjustment_get_value(vertical) + lift, upper));
+    // The first line in the upper third; the end in sight as far as the first line stays.
+    const int bottom = lastLine.y + lastLine.height;
+    int top = firstLine.y - static_cast<int>(upperThird * (visible.height - firstLine.height));
+    if (bottom - top > visible.height) {
+        top = std::min(firstLine.y, bottom - visible.height);
     }
-    return true;
+    const double lower = gtk_adjustment_get_lower(vertical);
+    const double upper =
+        gtk_adjustment_get_upper(vertical) - gtk_adjustment_get_page_size(vertical);
+    const double current = gtk_adjustment_get_value(vertical);
+    if (placedAt && std::abs(current - *placedAt) >= 1.0) {
+        return true; // the user has scrolled since: the view is theirs
+    }
+    const double wanted = std::clamp(current + (top - visible.y), lower, std::max(lower, upper));
+    if (std::abs(wanted - current) < 1.0) {
+        return true;
+    }
+    gtk_adjustment_set_value(vertical, wanted);
+    placedAt = gtk_adjustment_get_value(vertical);
+    return false;
 }
 
 } // namespace quarnet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <optional>
 
 namespace quarnet {
 
@@ -8,8 +9,8 @@ namespace quarnet {
 // in the upper third of the view and as much of the rest below it as the view holds (its
 // first line at the top when the range is taller than the view).
 //
-// GTK scrolls once the lines around the target are laid out, in the next frame; the rest of
-// the range is brought in a frame later, when its lines have their real heights.
+// GTK scrolls once the lines around the target are laid out, in the next frame; the range is
+// then put in place again while lines laid out since move it.
 class RangeReveal {
 public:
     explicit RangeReveal(GtkTextView* view);
@@ -24,14 +25,17 @@ public:
 
 private:
     static gboolean onTick(GtkWidget* widget, GdkFrameClock* clock, gpointer self);
-    // True once the range is where it belongs.
-    bool bringEndIntoSight();
+    // Scrolls the range where it belongs; true when it already was there.
+    bool place();
 
     GtkTextView* view;
     GtkTextMark* start;
     GtkTextMark* end;
     guint tick = 0;
     int frames = 0;
+    int stillFrames = 0;
+    // The scroll position this reveal last set; another one means the user has scrolled.
+    std::optional<double> placedAt;
 };
 
 } // namespace quarnet

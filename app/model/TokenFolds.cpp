@@ -1,5 +1,6 @@
 #include "app/model/TokenFolds.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace quarnet {
@@ -98,6 +99,26 @@ std::vector<TokenFold> tokenFolds(std::u16string_view text) {
         at = end;
     }
     return folds;
+}
+
+std::int64_t longestShownLine(std::u16string_view text, const std::vector<TokenFold>& folds) {
+    std::int64_t longest = 0;
+    std::int64_t current = 0;
+    auto fold = folds.begin();
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (fold != folds.end() && static_cast<std::int64_t>(index) == fold->hidden.location) {
+            index = static_cast<std::size_t>(fold->hidden.end()) - 1;
+            ++fold;
+            continue;
+        }
+        if (text[index] == u'\n' || text[index] == u'\r') {
+            longest = std::max(longest, current);
+            current = 0;
+        } else {
+            ++current;
+        }
+    }
+    return std::max(longest, current);
 }
 
 } // namespace quarnet

@@ -29,4 +29,9 @@ inline constexpr std::int64_t foldMarkerUnits = 3;
 // url(…) and in quoted strings. No fold splits a surrogate pair.
 [[nodiscard]] std::vector<TokenFold> tokenFolds(std::u16string_view text);
 
+// The length in UTF-16 units of the text's longest line as the view shows it, without the
+// hidden part of its folds (CR, LF and CR LF end lines).
+[[nodiscard]] std::int64_t longestShownLine(std::u16string_view text,
+                                            const std::vector<TokenFold>& folds);
+
 } // namespace quarnet

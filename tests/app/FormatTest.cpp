@@ -4,8 +4,8 @@
 // font in the view.
 
 #include "app/EditorMenu.hpp"
-#include "app/widgets/ItemPicker.hpp"
 #include "app/model/TokenFolds.hpp"
+#include "app/widgets/ItemPicker.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/CSSFormatting.hpp"
 #include "css/Utf16.hpp"
@@ -109,10 +109,17 @@ protected:
         gtk_text_view_get_visible_rect(view, &visible);
         const GdkRectangle selector = location(range.location);
         const GdkRectangle close = location(range.end() - 1);
+        lastSight = "visible " + std::to_string(visible.y) + "+" + std::to_string(visible.height) +
+                    ", selector " + std::to_string(selector.y) + "+" +
+                    std::to_string(selector.height) + ", closing brace " + std::to_string(close.y) +
+                    "+" + std::to_string(close.height);
         return visible.height > 0 && selector.y >= visible.y &&
                selector.y + selector.height <= visible.y + visible.height / 3 &&
                close.y + close.height <= visible.y + visible.height;
     }
+
+    // What the last check saw, for a failure message.
+    std::string lastSight;
 
     std::string key;
 };
@@ -165,7 +172,7 @@ TEST_F(FormatTest, ALocatedRuleComesIntoTheUpperThirdWithItsBodyInSight) {
     app().editorViews.navigator->selectIndex(61);
     app().pickRule();
     ASSERT_EQ(locatedRule()->selector, u".rule-60");
-    EXPECT_TRUE(runUntil([&] { return locatedRuleInSight(); }));
+    EXPECT_TRUE(runUntil([&] { return locatedRuleInSight(); })) << lastSight;
 
     app().editorViews.navigator->selectIndex(101);
     app().pickRule();
@@ -220,13 +227,12 @@ TEST_F(FormatTest, AMinifiedThemeFormatsFromTheOfferWithTheClickedRuleInSightAnd
     ASSERT_TRUE(rule);
     EXPECT_EQ(rule->selector, toUtf16(heading));
     EXPECT_EQ(app().code->selection(), CSSDocument(app().code->text16()).editingRange(*rule));
-    EXPECT_TRUE(runUntil([&] { return locatedRuleInSight(); }));
+    EXPECT_TRUE(runUntil([&] { return locatedRuleInSight(); })) << lastSight;
     // The source line follows the page's report and names the line as the editor shows it.
-    const std::string line =
-        std::to_string(CSSDocument(app().code->text16()).selectorLine(*rule));
+    const std::string line = std::to_string(CSSDocument(app().code->text16()).selectorLine(*rule));
     EXPECT_TRUE(runUntil([&] {
-        return std::string(app().editorViews.sourceInfo->get_text()).find(L(" • %@ 行付近", line)) !=
-               std::string::npos;
+        return std::string(app().editorViews.sourceInfo->get_text())
+                   .find(L(" • %@ 行付近", line)) != std::string::npos;
     })) << std::string(app().editorViews.sourceInfo->get_text());
     EXPECT_TRUE(runUntil([&] {
         return computedStyle(app().web, "#subtitle", "font-size") + " " +
@@ -292,7 +298,8 @@ TEST_F(FormatTest, TheEmbeddedFontIsFoldedInTheViewOnlyAndTheViewKeepsItsHighlig
     const std::string hidden = toUtf8(text.substr(folds[0].hidden.location, 200));
     EXPECT_EQ(std::string(shown.get()).find(hidden), std::string::npos);
     EXPECT_EQ(app().editorText(), formatted(theme()));
-    EXPECT_TRUE(runUntil([&] { return app().tabState().virtualCache.at(key) == app().editorText(); }));
+    EXPECT_TRUE(
+        runUntil([&] { return app().tabState().virtualCache.at(key) == app().editorText(); }));
 
     editor.select(TextRange{0, editor.length()});
     g_signal_emit_by_name(editor.sourceView(), "copy-clipboard");

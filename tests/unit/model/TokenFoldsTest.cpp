@@ -62,5 +62,15 @@ TEST(TokenFoldsTest, EscapedQuotesStayInsideAQuotedURL) {
     EXPECT_EQ(folds[0].token.end(), static_cast<std::int64_t>(text.size()) - 2);
 }
 
+TEST(TokenFoldsTest, TheLongestShownLineLeavesTheHiddenPartsOut) {
+    const std::u16string font = u"data:font/woff2;base64," + payload(5000);
+    const std::u16string text = u"a{}\r\n@font-face{src:url(" + font + u")}\nshort";
+    const auto folds = tokenFolds(text);
+    ASSERT_EQ(folds.size(), 1u);
+    const auto line = static_cast<std::int64_t>(text.find(u"\nshort") - text.find(u"@font"));
+    EXPECT_EQ(longestShownLine(text, folds), line - folds[0].hidden.length);
+    EXPECT_EQ(longestShownLine(text, {}), line);
+}
+
 } // namespace
 } // namespace quarnet
