@@ -499,9 +499,9 @@ void CSSEditorView::setText(std::string_view text) {
     const std::string accepted = bufferSafeText(text);
     d->beginChange();
     gtk_text_buffer_set_text(d->textBuffer(), accepted.data(), static_cast<int>(accepted.size()));
+    // Folded before anyone hears of the new text, and before the view lays it out.
+    d->foldNow = true;
     d->endChange();
-    // Folded before the view lays the new text out.
-    d->folding->refresh();
 }
 
 void CSSEditorView::replaceAllUndoable(std::string_view text) {
@@ -537,8 +537,8 @@ void CSSEditorView::replaceAllUndoable(std::string_view text) {
     const std::string_view middle =
         std::string_view(accepted).substr(prefix, accepted.size() - suffix - prefix);
     gtk_text_buffer_insert(buffer, &start, middle.data(), static_cast<int>(middle.size()));
+    d->foldNow = true;
     gtk_text_buffer_end_user_action(buffer);
-    d->folding->refresh();
 }
 
 void CSSEditorView::clearUndoHistory() {

@@ -316,14 +316,21 @@ double threadSeconds() {
 
 // Runs the main loop until the condition holds and then until nothing has happened for a
 // while (answers from the page, layout, highlighting); false when the condition never held.
-bool runUntilQuiet(const std::function<bool()>& condition) {
+// The main thread's CPU seconds since `start`, until the condition held and in all.
+struct StepCost {
+    double shown = 0;
+    double total = 0;
+};
+
+std::optional<StepCost> runUntilQuiet(double start, const std::function<bool()>& condition) {
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (!condition()) {
         if (Clock::now() > deadline) {
-            return false;
+            return std::nullopt;
         }
         g_main_context_iteration(nullptr, TRUE);
     }
+    StepCost cost{threadSeconds() - start, 0};
     auto quietSince = Clock::now();
     while (Clock::now() - quietSince < std::chrono::milliseconds(150) && Clock::now() < deadline) {
         if (g_main_context_iteration(nullptr, FALSE)) {
@@ -332,9 +339,9 @@ bool runUntilQuiet(const std::function<bool()>& condition) {
             g_usleep(1000);
         }
     }
-    return true;
+    cost.total = threadSeconds() - start;
+    return cost;
 }
-
 bool loadThemePage() {
     std::error_code error;
     std::filesystem::create_directories(themePage.folder, error);
@@ -345,18 +352,21 @@ bool loadThemePage() {
            "href=\"theme.css\"></head><body><div class=\"reveal\"><h3 id=\"subtitle\">"
            "Subtitle</h3></div></body></html>";
     controller->openLocalPreview(themePage.folder / "deck.html", themePage.folder);
-    return runUntilQuiet([] {
-        if (!controller->activeTab->finished) {
-            return false;
-        }
-        controller->refreshSources();
-        for (const SourceRecord& source : controller->sourceRecords) {
-            if (source.readable && source.name && source.name->ends_with("/theme.css")) {
-                themePage.copy = VirtualRecord::from(source);
-            }
-        }
-        return themePage.copy.has_value();
-    });
+    return runUntilQuiet(threadSeconds(),
+                         [] {
+                             if (!controller->activeTab->finished) {
+                                 return false;
+                             }
+                             controller->refreshSources();
+                             for (const SourceRecord& source : controller->sourceRecords) {
+                                 if (source.readable && source.name &&
+                                     source.name->ends_with("/theme.css")) {
+                                     themePage.copy = VirtualRecord::from(source);
+                                 }
+                             }
+                             return themePage.copy.has_value();
+                         })
+        .has_value();
 }
 
 // The copy is closed and forgotten, so that the next opening fetches the page's text.
@@ -373,56 +383,72 @@ VirtualRecord headingRecord() {
     return record;
 }
 
-double openTheCopy() {
+// The fetch of the page's text runs in the web process; the main thread shows the copy.
+std::optional<StepCost> openTheCopy() {
     const double start = threadSeconds();
     controller->openVirtual(*themePage.copy);
-    runUntilQuiet([] {
+    return runUntilQuiet(start, [] {
         return controller->tabState().activeSource == themePage.copy->key &&
                editor().length() > static_cast<std::int64_t>(themeBytes / 2);
     });
-    return threadSeconds() - start;
 }
 
-double formatTheCopy() {
+std::optional<StepCost> formatTheCopy() {
     const double start = threadSeconds();
     controller->formatCSS();
-    runUntilQuiet([] { return !CSSFormatting::looksMinified(editor().text16()); });
-    return threadSeconds() - start;
+    return runUntilQuiet(start, [] { return !CSSFormatting::looksMinified(editor().text16()); });
 }
 
-double locateTheHeading() {
+// A click on the heading, then its rule in the match list: the copy is already open.
+std::optional<StepCost> locateTheHeading() {
     const double start = threadSeconds();
-    // A click on the heading, then its rule in the match list: the copy is already open.
     controller->openVirtual(headingRecord());
-    runUntilQuiet([] { return controller->targetRule().has_value(); });
-    return threadSeconds() - start;
+    return runUntilQuiet(start, [] { return controller->targetRule().has_value(); });
 }
 
-void themeRow(benchmark::State& state, double (*timed)()) {
+using ThemeStep = std::optional<StepCost> (*)();
+
+// The row's time is the main thread's CPU time in all; "shown_ms" counts it only until the
+// step's result is on screen, the work GTK does afterwards in idle slices (layout, syntax
+// highlighting) and the page's answers left out.
+void themeRow(benchmark::State& state, ThemeStep timed) {
     // The page comes when the first of these rows runs; the rows before use the sample page.
-    if (!themePage.copy && !loadThemePage()) {
-        state.SkipWithError("the theme page did not load");
-        return;
+    // The user's own CSS is a few rules here, not the megabyte of the rows before.
+    if (!themePage.copy) {
+        controller->replaceCode(".reveal h3 { letter-spacing: 1px; }\n", Undo::discardHistory);
+        if (!loadThemePage()) {
+            state.SkipWithError("the theme page did not load");
+            return;
+        }
     }
+    double shown = 0;
     for (auto _ : state) {
         forgetTheCopy();
-        double seconds = 0;
-        for (double (*step)() : {openTheCopy, formatTheCopy, locateTheHeading}) {
-            const double elapsed = step();
+        StepCost iteration;
+        for (const ThemeStep step : {openTheCopy, formatTheCopy, locateTheHeading}) {
+            const auto cost = step();
+            if (!cost) {
+                state.SkipWithError("a step did not finish");
+                return;
+            }
             if (step == timed || timed == nullptr) {
-                seconds += elapsed;
+                iteration.shown += cost->shown;
+                iteration.total += cost->total;
             }
         }
         if (!controller->targetRule() || CSSFormatting::looksMinified(editor().text16())) {
             state.SkipWithError("the copy did not open formatted with its rule located");
             return;
         }
-        state.SetIterationTime(seconds);
+        shown += iteration.shown;
+        state.SetIterationTime(iteration.total);
     }
+    state.counters["shown_ms"] =
+        benchmark::Counter(shown * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void registerThemeRows() {
-    const std::pair<const char*, double (*)()> rows[] = {
+    const std::pair<const char*, ThemeStep> rows[] = {
         {"MinifiedTheme/OpenAsCopy", openTheCopy},
         {"MinifiedTheme/Format", formatTheCopy},
         {"MinifiedTheme/LocateRule", locateTheHeading},
