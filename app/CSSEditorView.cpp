@@ -590,6 +590,7 @@ ScrollPoint CSSEditorView::viewportOrigin() const {
 }
 
 void CSSEditorView::scrollTo(ScrollPoint origin) {
+    d->reveal->cancel();
     const auto scroll = [](GtkAdjustment* adjustment, double value) {
         if (!adjustment) {
             return;

@@ -25,9 +25,7 @@ RangeReveal::RangeReveal(GtkTextView* view) : view(view) {
 }
 
 RangeReveal::~RangeReveal() {
-    if (tick != 0) {
-        gtk_widget_remove_tick_callback(GTK_WIDGET(view), tick);
-    }
+    cancel();
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     gtk_text_buffer_delete_mark(buffer, start);
     gtk_text_buffer_delete_mark(buffer, end);
@@ -44,6 +42,13 @@ void RangeReveal::reveal(const GtkTextIter& from, const GtkTextIter& to) {
     placedAt.reset();
     if (tick == 0) {
         tick = gtk_widget_add_tick_callback(GTK_WIDGET(view), &RangeReveal::onTick, this, nullptr);
+    }
+}
+
+void RangeReveal::cancel() {
+    if (tick != 0) {
+        gtk_widget_remove_tick_callback(GTK_WIDGET(view), tick);
+        tick = 0;
     }
 }
 

@@ -19,6 +19,10 @@ public:
     RangeReveal& operator=(const RangeReveal&) = delete;
 
     void reveal(const GtkTextIter& start, const GtkTextIter& end);
+    // Drops a reveal still placing its range: the view has been scrolled elsewhere on purpose
+    // (a tab coming back to where it was left). A reveal waits for the view to be shown, so
+    // without this it would take over when its tab is next shown.
+    void cancel();
 
     // Where the first line of a revealed range goes, as a share of the view's height.
     static constexpr double upperThird = 0.25;
