@@ -291,6 +291,10 @@ public:
     void pickSource();
     void showCSSPicker();
     void cacheDocument();
+    // Puts every copy the tab holds for the document on screen in place of its original, but
+    // the one in the editor, which applyCSS sends: a new document starts from the page's own
+    // sheets.
+    void applyStoredCopies();
     void openVirtual(const VirtualRecord& record, VirtualLoad load = VirtualLoad::cacheFirst,
                      VirtualTrigger trigger = VirtualTrigger::user);
     void finishVirtualSelection(const VirtualRecord& record, const std::string& source);

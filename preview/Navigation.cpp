@@ -125,8 +125,9 @@ void AppDelegate::loadDemo() {
         return;
     }
     const std::filesystem::path file(path.get());
-    // The sample page reads only its own folder, like any local page.
-    const auto local = localPageURL(file, file.parent_path());
+    // The sample page reads only its own folder, like any local page; every language's page
+    // lies in it and shares its stylesheets.
+    const auto local = localPageURL(file, CSSLocalization::demoFolder());
     if (!local) {
         return;
     }
