@@ -1583,6 +1583,7 @@
     }
 
     function selectElement(element) {
+        stopAwaitingSelection();
         if (state.selected !== element) {
             unpinState();
             state.variant = 'normal';
@@ -2569,6 +2570,7 @@
     }
 
     function clear() {
+        stopAwaitingSelection();
         unpinState();
         state.variant = 'normal';
         state.selected = null;
@@ -2598,12 +2600,45 @@
         return bare !== '' && CSS.supports(property, bare);
     }
 
+    // A selection the application restores may name an element the page's scripts have not
+    // built yet: it is waited for, a few seconds at most, until anything else is selected.
+    const selectionWaitLimit = 5000;
+    const awaitedSelection = { observer: null, timer: 0 };
+
+    function stopAwaitingSelection() {
+        if (awaitedSelection.observer) {
+            awaitedSelection.observer.disconnect();
+            awaitedSelection.observer = null;
+        }
+        clearTimeout(awaitedSelection.timer);
+        awaitedSelection.timer = 0;
+    }
+
+    function awaitSelection(selector) {
+        stopAwaitingSelection();
+        awaitedSelection.observer = new MutationObserver(guarded(() => {
+            const element = firstMatch(selector);
+            if (element) {
+                selectElement(element);
+                requestReport({ element, revealSelection: false });
+            }
+        }));
+        awaitedSelection.observer.observe(document.documentElement, {
+            childList: true, subtree: true, attributes: true,
+        });
+        awaitedSelection.timer = setTimeout(stopAwaitingSelection, selectionWaitLimit);
+    }
+
     function select(selector, userAsked) {
         if (typeof selector !== 'string') {
             return;
         }
         const element = firstMatch(selector);
         if (!element) {
+            // What the user typed is answered now; a restored selection may still appear.
+            if (userAsked !== true) {
+                awaitSelection(selector);
+            }
             return;
         }
         selectElement(element);
