@@ -43,6 +43,7 @@ class ColumnView;
 class ComboBoxText;
 class DropDown;
 class Entry;
+class InfoBar;
 class Label;
 class Notebook;
 class Paned;
@@ -56,6 +57,7 @@ class Window;
 namespace quarnet {
 
 class BackgroundWriter;
+struct KeptWorkspace;
 class CSSInspector;
 class CSSEditorView;
 class CSSSourcePicker;
@@ -179,6 +181,10 @@ public:
     Gtk::Label* breadcrumb = nullptr;
     ItemPicker* ancestorPicker = nullptr;
     Gtk::Paned* split = nullptr;
+    // Tells about a workspace file kept aside at start-up (app/WorkspaceNotice.cpp).
+    Gtk::InfoBar* workspaceNotice = nullptr;
+    Gtk::Label* workspaceNoticeText = nullptr;
+    std::optional<std::filesystem::path> keptWorkspaceFolder;
 
     // Editor window.
     Gtk::ScrolledWindow* editorScroll = nullptr;
@@ -360,6 +366,8 @@ public:
     void openLocalPreview(const std::filesystem::path& file, const std::filesystem::path& root);
     void completeActiveNavigation();
     void persistPreviewWorkspace();
+    // Says in the preview window where the workspace file start-up could not restore is now.
+    void showKeptWorkspace(const KeptWorkspace& kept);
     // Waits for the workspace writes still running and reports their outcomes.
     void finishWorkspaceWrites();
 
@@ -381,6 +389,7 @@ private:
 
     // ---- Window building (app/PreviewWindow.cpp, app/EditorWindow.cpp, app/InspectorRows.cpp)
     [[nodiscard]] Gtk::Widget& buildPreviewContents();
+    [[nodiscard]] Gtk::Widget& buildWorkspaceNotice();
     [[nodiscard]] Gtk::Widget& buildEditorContents();
     [[nodiscard]] Gtk::Widget& buildEditorPane();
     [[nodiscard]] Gtk::Widget& buildStylesPane();
