@@ -63,29 +63,41 @@ struct EditorMoment {
 };
 
 // Shows a transfer's progress in the status line while it lasts longer than a moment. Lives
-// on the main thread, in the transfer's completion; ends the timer when it goes.
+// on the main thread, in the transfer's completion, which calls finish() when the answer came;
+// dropped unanswered (with the controller) it only stops its timer.
 class ProgressStatus {
 public:
     ProgressStatus(AppDelegate& controller, std::function<std::string()> text)
-        : started(g_get_monotonic_time()) {
-        ticks = Glib::signal_timeout().connect(
-            sigc::track_obj(
-                [&controller, text = std::move(text), started = started] {
-                    if (g_get_monotonic_time() - started >=
-                        std::int64_t{progressDelayMilliseconds} * 1000) {
-                        controller.setStatus(text());
-                    }
-                    return true;
-                },
-                controller),
-            progressIntervalMilliseconds);
+        : controller(controller), started(g_get_monotonic_time()) {
+        ticks = Glib::signal_timeout().connect(sigc::track_obj(
+                                                   [this, text = std::move(text)] {
+                                                       if (g_get_monotonic_time() - started >=
+                                                           std::int64_t{progressDelayMilliseconds} *
+                                                               1000) {
+                                                           this->controller.setStatus(text());
+                                                           shown = true;
+                                                       }
+                                                       return true;
+                                                   },
+                                                   controller),
+                                               progressIntervalMilliseconds);
     }
     ~ProgressStatus() { ticks.disconnect(); }
     ProgressStatus(const ProgressStatus&) = delete;
     ProgressStatus& operator=(const ProgressStatus&) = delete;
 
+    // The transfer answered: the progress text must not outlive it.
+    void finish() {
+        ticks.disconnect();
+        if (shown) {
+            controller.setStatus({});
+        }
+    }
+
 private:
+    AppDelegate& controller;
     std::int64_t started;
+    bool shown = false;
     sigc::connection ticks;
 };
 
@@ -127,7 +139,7 @@ void startRead(AppDelegate& controller, const std::filesystem::path& file,
         TrackedCallback<void(CSSReadOutcome)>(
             controller, [&controller, name, moment, status, running,
                          apply = std::move(apply)](CSSReadOutcome outcome) mutable {
-                status.reset();
+                status->finish();
                 running.reset();
                 if (!moment.sameText(controller)) {
                     // Typing or a tab switch meanwhile: the read must not replace that text.
@@ -234,7 +246,7 @@ void writeCSSFileInBackground(
         }),
         TrackedCallback<void()>(controller, [&controller, name, moment, status, outcome, running,
                                              saved = std::move(saved)]() mutable {
-            status.reset();
+            status->finish();
             running.reset();
             if (*outcome) {
                 controller.showError(L("CSS ファイル「%@」を保存できませんでした", name),
