@@ -163,6 +163,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     bottomRow.set_margin_bottom(8);
 
     auto& content = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    content.append(buildWorkspaceNotice());
     content.append(top);
     content.append(panes);
     content.append(bottomRow);

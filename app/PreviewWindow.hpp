@@ -11,6 +11,7 @@ class Button;
 class CheckButton;
 class DropDown;
 class Entry;
+class InfoBar;
 class Label;
 class Paned;
 class ScrolledWindow;
@@ -42,6 +43,9 @@ struct PreviewWindowViews {
     Gtk::Label* breadcrumb = nullptr;
     ItemPicker* ancestorPicker = nullptr;
     Gtk::Paned* split = nullptr;
+    // Tells about a workspace file kept aside at start-up.
+    Gtk::InfoBar* workspaceNotice = nullptr;
+    Gtk::Label* workspaceNoticeText = nullptr;
 };
 
 } // namespace quarnet

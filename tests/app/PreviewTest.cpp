@@ -53,6 +53,10 @@ struct RefusedAddress {
     const char* typed;
 };
 
+void PrintTo(const RefusedAddress& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class RefusedAddressTest : public PreviewTest,
                            public ::testing::WithParamInterface<RefusedAddress> {};
 
@@ -207,6 +211,10 @@ struct RefusedResponse {
     const char* disposition;
 };
 
+void PrintTo(const RefusedResponse& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class RefusedResponseTest : public PreviewTest,
                             public ::testing::WithParamInterface<RefusedResponse> {};
 
@@ -295,6 +303,10 @@ struct ValidationCase {
     // The status line once the page has judged the declarations.
     std::string status;
 };
+
+void PrintTo(const ValidationCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 class ValidationTest : public PreviewTest, public ::testing::WithParamInterface<ValidationCase> {};
 

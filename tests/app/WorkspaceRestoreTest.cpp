@@ -45,6 +45,10 @@ struct UnreadableCase {
     std::string bytes;
 };
 
+void PrintTo(const UnreadableCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class UnreadableWorkspaceTest : public WorkspaceRestoreTest,
                                 public ::testing::WithParamInterface<UnreadableCase> {};
 
