@@ -65,6 +65,12 @@ enum class SaveOutgoing { no, yes };
 enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
 
+// The button of a page notice: its title and what it does.
+struct PageNoticeAction {
+    std::string title;
+    std::function<void()> perform;
+};
+
 // Scroll origin of the code editor, in the view's pixels.
 struct ScrollPoint {
     double x = 0;
@@ -320,6 +326,10 @@ public:
     void openLocalPreview(const std::filesystem::path& file, const std::filesystem::path& root);
     void completeActiveNavigation();
     void persistPreviewWorkspace();
+    // Says in the preview window what became of the address the user asked for, with a button
+    // for what can be done about it (a retry); gone with the next load or tab.
+    void showPageNotice(const std::string& text, std::optional<PageNoticeAction> action = {});
+    void hidePageNotice();
     // Says in the preview window where the workspace file start-up could not restore is now.
     void showKeptWorkspace(const KeptWorkspace& kept);
     // Waits for the workspace writes still running and reports their outcomes.
@@ -360,6 +370,9 @@ private:
     // ---- Window building (app/PreviewWindow.cpp, app/EditorWindow.cpp, app/InspectorRows.cpp)
     [[nodiscard]] Gtk::Widget& buildPreviewContents();
     [[nodiscard]] Gtk::Widget& buildWorkspaceNotice();
+    [[nodiscard]] Gtk::Widget& buildPageNotice();
+    // What the page notice's button does.
+    std::function<void()> pageNoticeAction;
     [[nodiscard]] Gtk::Widget& buildEditorContents();
     [[nodiscard]] Gtk::Widget& buildEditorPane();
     [[nodiscard]] Gtk::Widget& buildStylesPane();

@@ -165,6 +165,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     auto& content = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
     content.append(buildWorkspaceNotice());
     content.append(top);
+    content.append(buildPageNotice());
     content.append(panes);
     content.append(bottomRow);
 

@@ -43,6 +43,10 @@ struct PreviewWindowViews {
     Gtk::Label* breadcrumb = nullptr;
     ItemPicker* ancestorPicker = nullptr;
     Gtk::Paned* split = nullptr;
+    // Tells what became of the address the user asked for (app/PageNotice.cpp).
+    Gtk::InfoBar* pageNotice = nullptr;
+    Gtk::Label* pageNoticeText = nullptr;
+    Gtk::Button* pageNoticeButton = nullptr;
     // Tells about a workspace file kept aside at start-up.
     Gtk::InfoBar* workspaceNotice = nullptr;
     Gtk::Label* workspaceNoticeText = nullptr;

@@ -7,6 +7,7 @@
 #include "preview/PageAddress.hpp"
 #include "preview/TrackedCallback.hpp"
 #include "preview/model/PreviewURL.hpp"
+#include "preview/model/TypedPath.hpp"
 #include "preview/model/URLText.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/AddressText.hpp"
@@ -52,6 +53,29 @@ void openInNewTab(AppDelegate& controller, const std::string& url) {
     if (controller.tabs.size() == before && before < maxPreviewTabs) {
         openWebAddress(controller, url);
     }
+}
+
+std::filesystem::path homeFolder() {
+    const char* home = g_get_home_dir();
+    return home ? std::filesystem::path(home) : std::filesystem::path();
+}
+
+// A path typed into the address field opens as the HTML… button opens the file, its folder
+// granted; anything else is refused where the user typed it, and the address stays.
+void openTypedLocalPage(AppDelegate& controller, const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::file_status found = std::filesystem::status(file, error);
+    const std::string shown = file.string();
+    if (!std::filesystem::exists(found)) {
+        controller.showPageNotice(L("ファイルが見つかりません: %@", shown));
+        return;
+    }
+    if (!std::filesystem::is_regular_file(found) || !hasHTMLName(file)) {
+        controller.showPageNotice(
+            L("HTML ファイル (.html / .htm / .xhtml) ではありません: %@", shown));
+        return;
+    }
+    controller.openLocalPreview(file, file.parent_path());
 }
 
 // What the preview says of an address it will not open.
@@ -107,9 +131,17 @@ void AppDelegate::navigate() {
     if (!previewViews.address) {
         return;
     }
-    const auto url = previewURL(std::string(previewViews.address->get_text()));
+    const std::string typed(previewViews.address->get_text());
+    if (const auto file = typedLocalPath(typed, homeFolder())) {
+        openTypedLocalPage(*this, *file);
+        return;
+    }
+    const auto url = previewURL(typed);
     if (!url) {
-        setStatus(L("有効な http / https URL を入力してください（認証情報は入力できません）"));
+        const std::string refusal =
+            L("有効な http / https URL を入力してください（認証情報は入力できません）");
+        setStatus(refusal);
+        showPageNotice(refusal);
         return;
     }
     openWebAddress(*this, *url);
@@ -221,6 +253,7 @@ void AppDelegate::didStartNavigation(WebKitWebView* view) {
         return;
     }
     forgetPageAnswers();
+    hidePageNotice();
     sourceRecords.clear();
     if (!tab->restoringDraft) {
         if (tabState().activeSource) {

@@ -172,6 +172,7 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
         sourceRecords.clear();
         // The outgoing tab keeps its selection for its return; only the views let go of it.
         clearSelectionViews();
+        hidePageNotice();
 
         activeTab = &tab;
         web = tab.view.get();

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/infobar.h>
+#include <gtkmm/label.h>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -84,6 +86,46 @@ INSTANTIATE_TEST_SUITE_P(Addresses, RefusedAddressTest,
                                            RefusedAddress{"InnerSpace", "https://exa mple.com/"},
                                            RefusedAddress{"Blank", "  \n "}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A page typed as a path or a file: URL opens as the HTML… button opens it; a path that is no
+// page is refused in the preview window itself, and the address stays for the user to mend.
+TEST_F(PreviewTest, TheAddressFieldOpensALocalPageByItsPathOrFileURL) {
+    launch();
+    settle();
+    const std::filesystem::path folder = std::filesystem::path(QUARNET_FIXTURES) / "preview";
+    const std::string fileAddress = "file://" + (folder / "other.html").string();
+    for (const std::string& typed : {(folder / "page.html").string(), fileAddress}) {
+        SCOPED_TRACE(typed);
+        controller().previewViews.address->set_text("  " + typed + " ");
+        controller().navigate();
+        const std::string expected =
+            typed == fileAddress ? fileAddress : "file://" + (folder / "page.html").string();
+        ASSERT_TRUE(runUntil([&] {
+            return controller().activeTab->finished && controller().activeTab->state.location &&
+                   controller().activeTab->state.location->url == expected;
+        }));
+        EXPECT_FALSE(controller().previewViews.pageNotice->get_visible());
+    }
+
+    const std::string pageShown = pageURL();
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {(folder / "missing.html").string(),
+         L("ファイルが見つかりません: %@", (folder / "missing.html").string())},
+        {(folder / "style.css").string(),
+         L("HTML ファイル (.html / .htm / .xhtml) ではありません: %@",
+           (folder / "style.css").string())},
+        {"ftp://example.com/", L("有効な http / https URL を入力してください（認証情報は入力できません）")},
+    };
+    for (const auto& [typed, message] : refused) {
+        SCOPED_TRACE(typed);
+        controller().previewViews.address->set_text(typed);
+        controller().navigate();
+        EXPECT_TRUE(controller().previewViews.pageNotice->get_visible());
+        EXPECT_EQ(controller().previewViews.pageNoticeText->get_text().raw(), message);
+        EXPECT_EQ(controller().previewViews.address->get_text().raw(), typed);
+        EXPECT_EQ(pageURL(), pageShown);
+    }
+}
 
 TEST_F(PreviewTest, ABareHostIsRequestedOverHttps) {
     launch();
