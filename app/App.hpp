@@ -12,6 +12,7 @@
 #include "platform/DeferredTask.hpp"
 #include "platform/GObjectPtr.hpp"
 #include "platform/SignalConnection.hpp"
+#include "preview/model/LoadFailure.hpp"
 #include "preview/model/PageRecords.hpp"
 #include "stylesheets/model/VirtualRecord.hpp"
 #include "tabs/model/PreviewTabState.hpp"
@@ -169,6 +170,17 @@ public:
     // tab may still be in (loadDemo alone also serves the restore).
     void showDemo();
     void reloadPage();
+    // The reload button: stops a load under way, reloads otherwise.
+    void reloadOrStop();
+    // Stops the active tab's load; false when nothing was loading.
+    bool stopLoading();
+    // The address field's progress and the reload button follow the active view's load.
+    void showLoadProgress(WebKitWebView* view);
+    // The preview window says that the tab's page did not load, with a retry.
+    void showLoadFailure(const std::string& address, LoadFailure failure,
+                         const std::string& detail);
+    void focusAddress();
+    void selectNeighbourTab(int step);
     void openHTML();
     void clearPreviewCache();
     void didStartNavigation(WebKitWebView* view);

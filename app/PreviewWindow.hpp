@@ -26,6 +26,8 @@ class SegmentedControl;
 
 struct PreviewWindowViews {
     Gtk::Entry* address = nullptr;
+    // Reloads, or stops the load under way.
+    Gtk::Button* reloadButton = nullptr;
     // Holds the active tab's web view at the chosen width.
     Gtk::Widget* previewHolder = nullptr;
 

@@ -210,6 +210,7 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
     }
     // Otherwise the running navigation completes the tab when it finishes.
 
+    showLoadProgress(web);
     refreshNavigator();
     refreshFields();
     refreshTabBar();

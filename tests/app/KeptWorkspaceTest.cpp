@@ -38,7 +38,8 @@ protected:
     }
 
     [[nodiscard]] bool noticeShown() const {
-        return controller().previewViews.workspaceNotice && controller().previewViews.workspaceNotice->get_visible() &&
+        return controller().previewViews.workspaceNotice &&
+               controller().previewViews.workspaceNotice->get_visible() &&
                controller().previewViews.workspaceNotice->get_parent() &&
                controller().previewViews.workspaceNotice->get_root() ==
                    static_cast<Gtk::Root*>(controller().previewWindow.get());
