@@ -6,6 +6,7 @@
 #include "css/CSSFormatting.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "stylesheets/model/VirtualRecord.hpp"
 
 #include <gtkmm/infobar.h>
 
@@ -34,8 +35,19 @@ void AppDelegate::formatCSS() {
     const TextRange caret{start, formatted.formattedPosition(selection.end()) - start};
 
     replaceCode(toUtf8(formatted.text), Undo::record);
-    // Only white space changed, so the rule locator names the same rule as before.
-    if (const auto rule = targetRule()) {
+    // Only white space changed, so the rule locator names the same rule as before; in a copy
+    // the source line gives its line in the formatted text.
+    const auto& source = tabState().activeSource;
+    if (source && tabState().context && targetRule()) {
+        VirtualRecord located{*source, std::nullopt, tabState().selector, *tabState().context,
+                              tabState().occurrence};
+        for (const SourceRecord& record : sourceRecords) {
+            if (record.key == source) {
+                located.source = record.name;
+            }
+        }
+        finishVirtualSelection(located, virtualCopyName(located));
+    } else if (const auto rule = targetRule()) {
         selectRuleInEditor(*rule, Reveal::yes);
     } else {
         setEditorSelection(caret, Reveal::yes);

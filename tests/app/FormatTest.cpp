@@ -228,17 +228,21 @@ TEST_F(FormatTest, AMinifiedThemeFormatsFromTheOfferWithTheClickedRuleInSightAnd
     EXPECT_EQ(rule->selector, toUtf16(heading));
     EXPECT_EQ(app().code->selection(), CSSDocument(app().code->text16()).editingRange(*rule));
     EXPECT_TRUE(runUntil([&] { return locatedRuleInSight(); })) << lastSight;
-    // The source line follows the page's report and names the line as the editor shows it.
+    // The source line names the line as the editor shows it, at once and still once the page
+    // has answered (its reports rebuild the line from the editor text).
     const std::string line = std::to_string(CSSDocument(app().code->text16()).selectorLine(*rule));
-    EXPECT_TRUE(runUntil([&] {
+    ASSERT_NE(line, "1");
+    const auto namesTheLine = [&] {
         return std::string(app().editorViews.sourceInfo->get_text())
                    .find(L(" • %@ 行付近", line)) != std::string::npos;
-    })) << std::string(app().editorViews.sourceInfo->get_text());
+    };
+    EXPECT_TRUE(namesTheLine()) << std::string(app().editorViews.sourceInfo->get_text());
     EXPECT_TRUE(runUntil([&] {
         return computedStyle(app().web, "#subtitle", "font-size") + " " +
                    computedStyle(app().web, "#subtitle", "color") ==
                before;
     }));
+    EXPECT_TRUE(namesTheLine()) << std::string(app().editorViews.sourceInfo->get_text());
     // Editable: an inspector edit lands in the located rule.
     app().applyProperty("letter-spacing", std::string("2px"));
     EXPECT_TRUE(waitForStyle(app().web, "#subtitle", "letter-spacing", "2px"));
