@@ -10,6 +10,7 @@
 #include "tests/support/TestHTTPServer.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -41,7 +42,8 @@ std::vector<std::string> fixtureStylesheets() {
     return sheets;
 }
 
-// Puts the stylesheet text into the page's <style> and waits for it and its imports.
+// Puts the stylesheet text into the page's <style> and waits for it, for the answers to its
+// imports (a missing one included) and for two frames, by when the page is styled with it.
 constexpr const char* setSheet = R"js(
     const style = document.getElementById('sheet');
     await new Promise((resolve) => {
@@ -50,6 +52,24 @@ constexpr const char* setSheet = R"js(
         setTimeout(resolve, 5000);
         style.textContent = text;
     });
+    const imports = [];
+    const walk = (rules) => {
+        for (const rule of rules) {
+            if (rule instanceof CSSImportRule) {
+                imports.push(new URL(rule.href, document.baseURI).href);
+                if (rule.styleSheet) { try { walk(rule.styleSheet.cssRules); } catch (e) {} }
+            }
+        }
+    };
+    walk(style.sheet ? style.sheet.cssRules : []);
+    const answered = () => imports.every((href) =>
+        performance.getEntriesByName(href).some((entry) => entry.responseEnd > 0));
+    for (let waited = 0; !answered() && waited < 5000; waited += 20) {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    for (let frame = 0; frame < 2; ++frame) {
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+    }
     return true;
 )js";
 
@@ -131,6 +151,11 @@ TEST_P(BridgeFormattingTest, ThePageIsTheSameAfterFormatting) {
     const std::filesystem::path sheet = GetParam();
     const std::string original = readFile(fixturePath(GetParam()));
     const std::string formatted = toUtf8(CSSFormatting::format(toUtf16(original)).text);
+    if (formatted == original) {
+        // Already formatted: the page gets the same text and nothing is left to compare (a
+        // <style> given its own text again is not even read afresh).
+        return;
+    }
 
     // A page beside the stylesheet, so that relative URLs resolve as they do for it.
     const std::string pagePath = "/" + sheet.parent_path().generic_string() + "/format-probe.html";
@@ -146,8 +171,13 @@ TEST_P(BridgeFormattingTest, ThePageIsTheSameAfterFormatting) {
     ASSERT_TRUE(before) << page.lastError().value_or("");
 
     ASSERT_TRUE(page.callAsync(setSheet, {{"text", formatted}}));
-    const auto after = page.call(snapshot);
-    ASSERT_TRUE(after) << page.lastError().value_or("");
+    // An import the engine takes from its cache may still be on its way for a moment.
+    std::optional<json> after;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        after = page.call(snapshot);
+        ASSERT_TRUE(after) << page.lastError().value_or("");
+    } while (*after != *before && std::chrono::steady_clock::now() < deadline);
     // Rules are compared one by one: a sheet's text can be long (an embedded font).
     const json& rulesBefore = before->at("rules");
     const json& rulesAfter = after->at("rules");
