@@ -340,5 +340,60 @@ TEST_F(FormatTest, TheEmbeddedFontIsFoldedInTheViewOnlyAndTheViewKeepsItsHighlig
     g_slist_free(tags);
 }
 
+TEST_F(FormatTest, AHalfMegabyteThemeIsShownPlainUntilFormattedAndThenHighlighted) {
+    // The deck's theme with a font of half a megabyte and tens of kilobytes of rules, as real
+    // decks ship one.
+    std::string theme = this->theme();
+    const std::size_t font = theme.find("base64,") + 7;
+    std::string payload;
+    for (std::size_t index = 0; payload.size() < 500 * 1024; ++index) {
+        payload += "AZaz09+/"[index % 8];
+    }
+    theme.insert(font, payload);
+    // And some hundred rules more, on the same line.
+    for (int index = 0; index < 600; ++index) {
+        theme += ".reveal .step-" + std::to_string(index) + "{opacity:0;transition:all .2s}";
+    }
+    server->setBody("/minified/big.css", "text/css", theme);
+    std::string page = testing::fileBytes(std::filesystem::path(QUARNET_FIXTURES) /
+                                          "stylesheets/minified/page.html")
+                           .value_or("");
+    page.replace(page.find("theme.min.css"), 13, "big.css");
+    server->setBody(deckPage, "text/html; charset=utf-8", page);
+    start();
+    ASSERT_TRUE(openInActiveTab(server->url(deckPage)));
+    ASSERT_TRUE(selectInPage("#subtitle"));
+    std::optional<VirtualRecord> record;
+    for (const MatchRecord& match : app().matched) {
+        if (match.selector == heading && match.context.empty()) {
+            record = VirtualRecord::from(match);
+        }
+    }
+    ASSERT_TRUE(record);
+    app().openVirtual(*record);
+    ASSERT_TRUE(runUntil([&] { return app().editorText() == theme; }));
+    GtkSourceBuffer* buffer = app().code->buffer();
+    // GtkSourceView would give up on the whole buffer over the one minified line.
+    EXPECT_EQ(gtk_source_buffer_get_language(buffer), nullptr);
+    ASSERT_TRUE(offerShown());
+
+    answerOffer(1);
+    ASSERT_EQ(app().editorText(), formatted(theme));
+    ASSERT_NE(gtk_source_buffer_get_language(buffer), nullptr);
+    EXPECT_TRUE(runUntil([&] { return locatedRuleInSight(); })) << lastSight;
+    const std::u16string text = app().code->text16();
+    GtkTextIter start;
+    GtkTextIter end;
+    gtk_text_buffer_get_bounds(GTK_TEXT_BUFFER(buffer), &start, &end);
+    gtk_source_buffer_ensure_highlight(buffer, &start, &end);
+    GtkTextIter last;
+    gtk_text_buffer_get_iter_at_offset(
+        GTK_TEXT_BUFFER(buffer), &last,
+        static_cast<int>(codePointOffset(text, static_cast<std::int64_t>(text.rfind(u"padding")))));
+    GSList* tags = gtk_text_iter_get_tags(&last);
+    EXPECT_NE(tags, nullptr) << "the last rule is highlighted";
+    g_slist_free(tags);
+}
+
 } // namespace
 } // namespace quarnet
