@@ -9,6 +9,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/infobar.h>
 #include <gtkmm/label.h>
+#include <sigc++/adaptors/track_obj.h>
 
 namespace quarnet {
 
@@ -30,13 +31,15 @@ Gtk::Widget& AppDelegate::buildFormatOffer() {
     bar.add_child(message);
     bar.add_button(L("整形"), formatResponse);
     bar.add_button(L("閉じる"), keepResponse);
-    bar.signal_response().connect([this](int response) {
-        if (response == formatResponse) {
-            answerFormatOffer(FormatAnswer::format);
-        } else if (response == keepResponse) {
-            answerFormatOffer(FormatAnswer::keep);
-        }
-    });
+    bar.signal_response().connect(sigc::track_obj(
+        [this](int response) {
+            if (response == formatResponse) {
+                answerFormatOffer(FormatAnswer::format);
+            } else if (response == keepResponse) {
+                answerFormatOffer(FormatAnswer::keep);
+            }
+        },
+        *this));
     bar.set_visible(false);
     editorViews.formatOffer = &bar;
     return bar;
