@@ -12,6 +12,7 @@
 #include "platform/DeferredTask.hpp"
 #include "platform/GObjectPtr.hpp"
 #include "platform/SignalConnection.hpp"
+#include "preview/model/LoadFailure.hpp"
 #include "preview/model/PageRecords.hpp"
 #include "stylesheets/model/VirtualRecord.hpp"
 #include "tabs/model/PreviewTabState.hpp"
@@ -27,6 +28,7 @@
 #include <optional>
 #include <sigc++/trackable.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -36,6 +38,10 @@ typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _JSCValue JSCValue;
 typedef struct _GError GError;
 typedef struct _GtkWidget GtkWidget;
+
+namespace Gio {
+class SimpleAction;
+} // namespace Gio
 
 namespace Gtk {
 class Application;
@@ -48,6 +54,7 @@ class Window;
 namespace quarnet {
 
 class BackgroundWriter;
+struct KeptWorkspace;
 class CSSInspector;
 class CSSEditorView;
 class CSSSourcePicker;
@@ -64,6 +71,13 @@ enum class ForceLayout { no, yes };
 enum class SaveOutgoing { no, yes };
 enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
+enum class FormatAnswer { format, keep };
+
+// The button of a page notice: its title and what it does.
+struct PageNoticeAction {
+    std::string title;
+    std::function<void()> perform;
+};
 
 // Scroll origin of the code editor, in the view's pixels.
 struct ScrollPoint {
@@ -88,6 +102,9 @@ public:
     GObjectPtr<WebKitNetworkSession> previewDataStore;
     // Cancels every download of the preview's session and says so.
     SignalConnection downloadRefusal;
+    // Where start-up kept aside a workspace file it could not restore whole, while the preview
+    // window tells of it (app/WorkspaceNotice.cpp).
+    std::optional<std::filesystem::path> keptWorkspaceFolder;
     // The bytes last handed to the workspace writer; cleared when a write fails.
     std::optional<std::string> lastWorkspaceData;
     std::unique_ptr<BackgroundWriter> workspaceWriter;
@@ -134,6 +151,8 @@ public:
     // The rules the navigator lists, as it was last filled (only refreshNavigator fills it).
     std::shared_ptr<const std::vector<CSSRule>> navigatorRules;
     std::unique_ptr<CSSSourcePicker> cssPicker;
+    // The tab and copy (tab id, source key) the format offer was last decided for.
+    std::optional<std::pair<std::string, std::string>> formatOfferSubject;
     // The editor window's layout: compact (styles beside the code) and the styles shown.
     bool compactEditor = false;
     bool stylesVisible = true;
@@ -160,6 +179,17 @@ public:
     // tab may still be in (loadDemo alone also serves the restore).
     void showDemo();
     void reloadPage();
+    // The reload button: stops a load under way, reloads otherwise.
+    void reloadOrStop();
+    // Stops the active tab's load; false when nothing was loading.
+    bool stopLoading();
+    // The address field's progress and the reload button follow the active view's load.
+    void showLoadProgress(WebKitWebView* view);
+    // The preview window says that the tab's page did not load, with a retry.
+    void showLoadFailure(const std::string& address, LoadFailure failure,
+                         const std::string& detail);
+    void focusAddress();
+    void selectNeighbourTab(int step);
     void openHTML();
     void clearPreviewCache();
     void didStartNavigation(WebKitWebView* view);
@@ -239,9 +269,19 @@ public:
     [[nodiscard]] std::u16string editorText16() const;
     // An inspector on the editor text that answers from the editor's own rule scan.
     [[nodiscard]] CSSInspector editorInspector() const;
+    // Rewrites the editor text as readable CSS in one undoable edit; the located rule stays
+    // located and comes into sight (app/FormatCommand.cpp).
+    void formatCSS();
+    // The offer above the editor to format a minified copy: shown while a copy that looks
+    // minified is on screen and its tab has no answer for it yet (app/FormatOffer.cpp).
+    void refreshFormatOffer();
+    void answerFormatOffer(FormatAnswer answer);
 
     // ---- Windows, menus and layout -----------------------------------------------------
     void setupMenu();
+    // Whether a click on an element opens the page stylesheet whose rule styles it; the
+    // スタイル menu's check item, kept across runs.
+    [[nodiscard]] bool opensPageCSS() const;
     void setupWindow();
     void showPreview();
     void showEditor();
@@ -292,6 +332,10 @@ public:
     void pickSource();
     void showCSSPicker();
     void cacheDocument();
+    // Puts every copy the tab holds for the document on screen in place of its original, but
+    // the one in the editor, which applyCSS sends: a new document starts from the page's own
+    // sheets.
+    void applyStoredCopies();
     void openVirtual(const VirtualRecord& record, VirtualLoad load = VirtualLoad::cacheFirst,
                      VirtualTrigger trigger = VirtualTrigger::user);
     void finishVirtualSelection(const VirtualRecord& record, const std::string& source);
@@ -313,6 +357,12 @@ public:
     void openLocalPreview(const std::filesystem::path& file, const std::filesystem::path& root);
     void completeActiveNavigation();
     void persistPreviewWorkspace();
+    // Says in the preview window what became of the address the user asked for, with a button
+    // for what can be done about it (a retry); gone with the next load or tab.
+    void showPageNotice(const std::string& text, std::optional<PageNoticeAction> action = {});
+    void hidePageNotice();
+    // Says in the preview window where the workspace file start-up could not restore is now.
+    void showKeptWorkspace(const KeptWorkspace& kept);
     // Waits for the workspace writes still running and reports their outcomes.
     void finishWorkspaceWrites();
 
@@ -364,14 +414,22 @@ private:
 
     // ---- Window building (app/PreviewWindow.cpp, app/EditorWindow.cpp, app/InspectorRows.cpp)
     [[nodiscard]] Gtk::Widget& buildPreviewContents();
+    [[nodiscard]] Gtk::Widget& buildWorkspaceNotice();
+    [[nodiscard]] Gtk::Widget& buildPageNotice();
+    Glib::RefPtr<Gio::SimpleAction> openPageCSSAction;
+    // What the page notice's button does.
+    std::function<void()> pageNoticeAction;
     [[nodiscard]] Gtk::Widget& buildEditorContents();
     [[nodiscard]] Gtk::Widget& buildEditorPane();
+    [[nodiscard]] Gtk::Widget& buildFormatOffer();
     [[nodiscard]] Gtk::Widget& buildStylesPane();
     [[nodiscard]] Gtk::Widget& buildStylesHeader();
     [[nodiscard]] Gtk::Notebook& buildPropertyTabs();
     [[nodiscard]] Gtk::Widget& buildPropertyRow(const std::string& property);
     // The match table reads `matched` on every reload (app/MatchTableCells.cpp).
     [[nodiscard]] MatchTable& makeMatchTable();
+    // The commands of the editor window itself and their keys (app/Menus.cpp).
+    void addEditorWindowActions();
     // Close and resize notifications of one window (app/WindowSetup.cpp).
     void connectWindow(Gtk::ApplicationWindow& target);
     // The editor window's content width, as the window manager last reported it.

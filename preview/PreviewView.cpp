@@ -153,6 +153,12 @@ GObjectPtr<WebKitWebView> AppDelegate::makePreviewView() {
                               // The application's own ending of a page disconnects this first.
                               webProcessEnded(ended);
                           })));
+    for (const char* loading : {"notify::estimated-load-progress", "notify::is-loading"}) {
+        connections.push_back(connectSignal(
+            view.get(), loading,
+            TrackedCallback<void(WebKitWebView*, GParamSpec*)>(
+                *this, [this](WebKitWebView* shown, GParamSpec*) { showLoadProgress(shown); })));
+    }
     keepWithView(view.get(), std::move(connections));
 
     webkit_user_content_manager_register_script_message_handler(manager.get(), bridgeMessageHandler,

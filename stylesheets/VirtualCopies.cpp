@@ -6,12 +6,14 @@
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
 #include "css/CSSDocument.hpp"
+#include "css/CSSFormatting.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/ScriptEvaluation.hpp"
 #include "platform/WeakRef.hpp"
 #include "preview/TrackedCallback.hpp"
 #include "preview/model/BridgeScripts.hpp"
+#include "preview/model/PageRecords.hpp"
 #include "tabs/PreviewTab.hpp"
 
 #include <algorithm>
@@ -72,6 +74,37 @@ FetchedText readAnswer(const ScriptResult& result) {
 void AppDelegate::cacheDocument() {
     (tabState().activeSource ? tabState().virtualCache[*tabState().activeSource]
                              : tabState().overrideCSS) = editorText();
+}
+
+void AppDelegate::applyStoredCopies() {
+    const std::optional<std::string> shown = pageURL(web);
+    if (!shown) {
+        return;
+    }
+    for (const auto& entry : tabState().virtualCache) {
+        const std::string& key = entry.first;
+        if (key == tabState().activeSource || !sheetKeyBelongsTo(key, *shown)) {
+            continue;
+        }
+        // The copy takes its original's place once the page has the original's text (its
+        // base for relative URLs); by then the text sent is the tab's latest.
+        TrackedCallback<void(const ScriptResult&)> swap(
+            *this, [this, view = WeakRef<WebKitWebView>(web), generation = navigationGeneration,
+                    key](const ScriptResult&) {
+                const GObjectPtr<WebKitWebView> asked = view.lock();
+                if (!asked || asked.get() != web || generation != navigationGeneration ||
+                    tabState().activeSource == key) {
+                    return;
+                }
+                if (const auto copy = tabState().virtualCache.find(key);
+                    copy != tabState().virtualCache.end()) {
+                    // Kept under no token: the copy's first edit sends it whole.
+                    eval(setVirtualScript(key, copy->second, 0));
+                }
+            });
+        callAsyncFunction(web, bridgeWorldName(), sourceBody(), sourceArguments(key),
+                          [swap = std::move(swap)](ScriptResult result) { swap(result); });
+    }
 }
 
 void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
@@ -136,6 +169,11 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
                     draft != tabState().virtualCache.end()) {
                     text = draft->second;
                 }
+            }
+            // A copy the tab shows formatted comes back formatted, a fresh text included.
+            if (const auto choice = tabState().formatChoices.find(fetch.record.key);
+                choice != tabState().formatChoices.end() && choice->second) {
+                text = toUtf8(CSSFormatting::format(toUtf16(text)).text);
             }
             if (fetch.trigger == VirtualTrigger::automatic &&
                 !virtualRule(toUtf16(text), fetch.record)) {

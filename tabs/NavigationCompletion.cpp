@@ -114,6 +114,7 @@ void AppDelegate::completeActiveNavigation() {
         clearSelection();
     }
     refreshSources();
+    applyStoredCopies();
 
     if (wasRestoring && tabState().activeSource && web) {
         // The new document loads the stylesheet's own text first, so that the copy can take
