@@ -14,6 +14,7 @@
 #include "platform/SignalConnection.hpp"
 #include "preview/model/LoadFailure.hpp"
 #include "preview/model/PageRecords.hpp"
+#include "preview/model/RuleLocator.hpp"
 #include "stylesheets/model/VirtualRecord.hpp"
 #include "tabs/model/PreviewTabState.hpp"
 
@@ -148,8 +149,9 @@ public:
     EditorWindowViews editorViews;
     // Lists the page's stylesheets for the source picker; placed in neither window.
     std::unique_ptr<ItemPicker> sources;
-    // The rules the navigator lists, as it was last filled (only refreshNavigator fills it).
-    std::shared_ptr<const std::vector<CSSRule>> navigatorRules;
+    // The revision of the editor text whose rules the navigator lists (only refreshNavigator
+    // fills it); revisions name one text of one editor.
+    std::optional<std::uint64_t> navigatorRevision;
     std::unique_ptr<CSSSourcePicker> cssPicker;
     // The tab and copy (tab id, source key) the format offer was last decided for.
     std::optional<std::pair<std::string, std::string>> formatOfferSubject;
@@ -231,6 +233,10 @@ public:
     void setRuleLocator(const CSSRule& rule);
     [[nodiscard]] std::optional<CSSRule> targetRule() const;
     [[nodiscard]] std::optional<CSSRule> inspectorRule() const;
+    // The same as an index into the editor's rule table.
+    [[nodiscard]] std::optional<std::size_t> inspectorRuleIndex() const;
+    // The rules each locator in use counts among in the editor's table, kept as it changes.
+    mutable RuleLocator::CandidateCache ruleCandidates;
     void reloadMatchTable();
     void selectMatchRow();
     void pickMatch();
@@ -265,8 +271,9 @@ public:
     void refreshBraceWarning();
     // The editor text as the model sees it.
     [[nodiscard]] std::string editorText() const;
-    // The same in UTF-16, the form the CSS model reads; the editor keeps it.
-    [[nodiscard]] std::u16string editorText16() const;
+    // The same in UTF-16, the form the CSS model reads; the editor keeps it (the view is valid
+    // until the next edit).
+    [[nodiscard]] std::u16string_view editorText16() const;
     // An inspector on the editor text that answers from the editor's own rule scan.
     [[nodiscard]] CSSInspector editorInspector() const;
     // Rewrites the editor text as readable CSS in one undoable edit; the located rule stays

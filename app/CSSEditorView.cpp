@@ -5,7 +5,7 @@
 #include "app/LongTokenFolding.hpp"
 #include "app/RangeReveal.hpp"
 #include "app/TextBufferPositions.hpp"
-#include "app/model/Utf16Mirror.hpp"
+#include "app/model/ScannedText.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/CSSInspector.hpp"
 #include "css/Utf16.hpp"
@@ -148,9 +148,9 @@ struct CSSEditorView::Private {
     // user's doing and is not reported.
     bool unrealizing = false;
 
-    // The text as UTF-16, following the buffer edit by edit; none after a change it could
-    // not follow, until it is next asked for.
-    std::optional<Utf16Mirror> mirror{std::in_place};
+    // The text as UTF-16 and the model's reading of it, following the buffer edit by edit;
+    // taken again from the buffer after a change they could not follow.
+    ScannedText scanned;
     // The edit the buffer announced and is about to make; the mirror takes it over once the
     // buffer reports the change. An announced edit that a handler cancels (brace pairing
     // makes its own edits instead) is replaced by the next announcement.
@@ -161,13 +161,8 @@ struct CSSEditorView::Private {
     };
     std::optional<Edit> announcedEdit;
     std::uint64_t revision = nextRevision();
-    // What the model reads from the text of `revision`, each computed when first asked for.
-    struct Readings {
-        std::optional<std::string> utf8;
-        std::shared_ptr<const std::vector<CSSRule>> rules;
-        std::optional<bool> complete;
-    };
-    Readings readings;
+    // The text of `revision` as UTF-8, made when first asked for.
+    std::optional<std::string> utf8;
 
     std::unique_ptr<BracePairing> pairing;
     std::vector<SignalConnection> connections;
@@ -227,7 +222,7 @@ struct CSSEditorView::Private {
 
     void followEdit() {
         revision = nextRevision();
-        readings = {};
+        utf8.reset();
         const std::optional<Edit> edit = std::exchange(announcedEdit, std::nullopt);
         if (folding) {
             folding->textChanged();
@@ -237,48 +232,39 @@ struct CSSEditorView::Private {
         foldNow =
             foldNow || (edit && edit->inserted &&
                         static_cast<std::int64_t>(edit->inserted->size()) > foldedTokenLength);
-        if (!mirror || !edit) {
-            mirror.reset();
+        if (!scanned.holdsText() || !edit) {
+            scanned.forget();
             return;
         }
         if (edit->inserted) {
-            mirror->insert(edit->from, *edit->inserted);
+            scanned.insert(edit->from, *edit->inserted);
         } else {
-            mirror->erase(edit->from, edit->to);
+            scanned.erase(edit->from, edit->to);
         }
-        // The buffer keeps its length at hand; a mirror that disagrees is rebuilt.
-        if (mirror->codePointCount() != gtk_text_buffer_get_char_count(textBuffer())) {
-            mirror.reset();
+        // The buffer keeps its length at hand; a mirror that disagrees is taken again.
+        if (scanned.mirror().codePointCount() != gtk_text_buffer_get_char_count(textBuffer())) {
+            scanned.forget();
         }
     }
 
     const Utf16Mirror& currentMirror() {
-        if (!mirror) {
-            mirror.emplace(bufferText(textBuffer()));
+        if (!scanned.holdsText()) {
+            scanned.take(bufferText(textBuffer()));
         }
-        return *mirror;
+        return scanned.mirror();
     }
 
     const std::string& utf8Text() {
-        if (!readings.utf8) {
-            readings.utf8 = toUtf8(currentMirror().text());
+        if (!utf8) {
+            utf8 = toUtf8(currentMirror().text());
         }
-        return *readings.utf8;
+        return *utf8;
     }
 
-    const std::shared_ptr<const std::vector<CSSRule>>& rules() {
-        if (!readings.rules) {
-            readings.rules = std::make_shared<const std::vector<CSSRule>>(
-                CSSDocument(currentMirror().text()).allRules());
-        }
-        return readings.rules;
-    }
-
-    bool complete() {
-        if (!readings.complete) {
-            readings.complete = CSSInspector(currentMirror().text()).isComplete();
-        }
-        return *readings.complete;
+    // The model's reading of the current text, brought up to date with the edits.
+    const CSSTextScan& scan() {
+        currentMirror();
+        return scanned.scan(revision);
     }
 
     void configureView();
@@ -472,27 +458,44 @@ std::uint64_t CSSEditorView::revision() const {
     return d->revision;
 }
 
-const std::vector<CSSRule>& CSSEditorView::allRules() const {
-    return *d->rules();
+const CSSRuleTable& CSSEditorView::ruleTable() const {
+    return d->scan().rules();
 }
 
-std::shared_ptr<const std::vector<CSSRule>> CSSEditorView::sharedRules() const {
-    return d->rules();
+std::uint64_t CSSEditorView::ruleRevision() const {
+    d->scan();
+    return d->revision;
+}
+
+std::optional<RuleTableChange> CSSEditorView::ruleChangeSince(std::uint64_t revision) const {
+    d->scan();
+    return d->scanned.ruleChangeSince(revision);
 }
 
 bool CSSEditorView::isComplete() const {
-    return d->complete();
+    return d->scan().complete();
+}
+
+bool CSSEditorView::braceError() const {
+    return d->scan().braceError();
+}
+
+std::optional<CSSBraceEditing::Issue> CSSEditorView::braceIssue() const {
+    return d->scan().issue();
 }
 
 std::optional<CSSRule> CSSEditorView::ruleAt(TextRange range) const {
-    if (!isComplete()) {
+    const CSSTextScan& scan = d->scan();
+    if (!scan.complete()) {
         return std::nullopt;
     }
-    return CSSInspector::innermost(allRules(), range);
+    const auto index = scan.rules().holding(range);
+    return index ? std::optional<CSSRule>(scan.rules().rule(*index, text16())) : std::nullopt;
 }
 
 CSSInspector CSSEditorView::inspector() const {
-    return CSSInspector(text16(), CSSTextReading{isComplete(), sharedRules()});
+    const CSSTextScan& scan = d->scan();
+    return CSSInspector(text16(), CSSTextReading{scan.complete(), &scan.rules()});
 }
 
 void CSSEditorView::setText(std::string_view text) {

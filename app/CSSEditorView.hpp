@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/App.hpp"
+#include "css/CSSBraceEditing.hpp"
 #include "css/CSSInspector.hpp"
 #include "css/CSSRule.hpp"
+#include "css/CSSTextScan.hpp"
 #include "css/TextRange.hpp"
 #include "platform/GObjectPtr.hpp"
 
@@ -53,18 +55,26 @@ public:
     // it also tells editors apart.
     [[nodiscard]] std::uint64_t revision() const;
 
-    // The model's reading of the current text, computed once per revision. Each equals the
-    // named model call on text16(); references stay valid until the next edit.
-    // CSSDocument::allRules.
-    [[nodiscard]] const std::vector<CSSRule>& allRules() const;
-    // The same list, to hold on to across later edits.
-    [[nodiscard]] std::shared_ptr<const std::vector<CSSRule>> sharedRules() const;
+    // The model's reading of the current text, kept up to date edit by edit: after an edit
+    // only the top-level blocks around it are read again. Each equals the named model call on
+    // text16(); references stay valid until the next edit.
+    // CSSDocument::allRules, as a table.
+    [[nodiscard]] const CSSRuleTable& ruleTable() const;
     // CSSInspector::isComplete.
     [[nodiscard]] bool isComplete() const;
+    // CSSDocument::braceError.
+    [[nodiscard]] bool braceError() const;
+    // CSSBraceEditing::issue.
+    [[nodiscard]] std::optional<CSSBraceEditing::Issue> braceIssue() const;
     // CSSInspector::rule(at:): the innermost rule around the range, none in an incomplete text.
     [[nodiscard]] std::optional<CSSRule> ruleAt(TextRange range) const;
-    // An inspector on the current text that answers from this revision's readings.
+    // An inspector on the current text that answers from this reading, valid until the next
+    // edit.
     [[nodiscard]] CSSInspector inspector() const;
+    // The revision the rule table is of now, and which of its rules changed since the table
+    // was of an earlier revision (none when that is no longer known: read the table whole).
+    [[nodiscard]] std::uint64_t ruleRevision() const;
+    [[nodiscard]] std::optional<RuleTableChange> ruleChangeSince(std::uint64_t revision) const;
 
     // Replaces the text as a new document: irreversible, history cleared.
     void setText(std::string_view text);

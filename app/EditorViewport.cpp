@@ -36,14 +36,49 @@ namespace {
 // Typing faster than this re-applies the CSS once, after the last keystroke.
 constexpr std::chrono::milliseconds typingPause{120};
 
-std::string navigatorTitle(std::size_t number, const CSSRule& rule) {
+std::string navigatorTitle(std::size_t number, std::u16string_view selector,
+                           const std::vector<std::u16string>& context) {
     std::string title = "[" + std::to_string(number) + "] ";
-    for (const auto& entry : rule.context) {
+    for (const auto& entry : context) {
         title += toUtf8(entry);
         title += " › ";
     }
-    title += toUtf8(rule.selector);
+    title += toUtf8(selector);
     return MenuText::compact(title);
+}
+
+// The titles of the rules [first, end) of the table, numbered from 1 as the navigator lists
+// them.
+std::vector<std::string> navigatorTitles(const CSSRuleTable& rules, std::u16string_view text,
+                                         std::size_t first, std::size_t end) {
+    std::vector<std::string> titles;
+    titles.reserve(end - first);
+    for (std::size_t index = first; index < end; ++index) {
+        titles.push_back(
+            navigatorTitle(index + 1, rules.selector(index, text), rules.context(index)));
+    }
+    return titles;
+}
+
+// Brings the navigator's items (the heading, then one per rule) from the rules it listed to
+// the rules now, given what changed among them: only the changed rules are titled again, and
+// the ones after them too when their numbers moved.
+void updateNavigatorTitles(ItemPicker& navigator, const CSSRuleTable& rules,
+                           std::u16string_view text, const RuleTableChange& change) {
+    const std::size_t end =
+        change.added == change.removed ? change.first + change.added : rules.size();
+    std::vector<std::string> titles = navigatorTitles(rules, text, change.first, end);
+    const std::size_t replaced = end - change.first - change.added + change.removed;
+    // Titles that come out as they were are not handed to the list again.
+    std::size_t kept = 0;
+    while (replaced == titles.size() && kept < titles.size() &&
+           navigator.itemTitle(change.first + 1 + kept) == titles[kept]) {
+        ++kept;
+    }
+    if (kept == titles.size() && replaced == titles.size()) {
+        return;
+    }
+    navigator.spliceItems(change.first + 1, replaced, std::move(titles));
 }
 
 std::string braceMessage(const std::optional<CSSBraceEditing::Issue>& issue) {
@@ -54,44 +89,6 @@ std::string braceMessage(const std::optional<CSSBraceEditing::Issue>& issue) {
     return issue->kind == CSSBraceEditing::Issue::Kind::unexpectedClose
                ? L("%@ 行目の } に対応する { がありません。", line)
                : L("%@ 行目の { に対応する } がありません。", line);
-}
-
-// The navigator lists a rule by its number, context and selector; a rule that keeps all
-// three keeps its title.
-bool sameTitle(const CSSRule& rule, const CSSRule& listed) {
-    return rule.selector == listed.selector && rule.context == listed.context;
-}
-
-// Titles for the navigator: the title item, then one per rule. What the navigator already
-// lists (`listed`, the rules it was filled from) is taken over where it would come out the
-// same, and none when nothing would change.
-std::optional<std::vector<std::string>> navigatorTitles(const std::vector<CSSRule>& rules,
-                                                        const std::vector<CSSRule>* listed,
-                                                        const ItemPicker& navigator) {
-    const std::string heading = L("セレクタ一覧");
-    if (listed && navigator.size() != listed->size() + 1) {
-        listed = nullptr; // the navigator no longer holds those titles
-    }
-    const auto kept = [&](std::size_t index) {
-        return listed && index < listed->size() && sameTitle(rules[index], (*listed)[index]);
-    };
-    if (listed && listed->size() == rules.size() && navigator.itemTitle(0) == heading) {
-        bool unchanged = true;
-        for (std::size_t index = 0; unchanged && index < rules.size(); ++index) {
-            unchanged = kept(index);
-        }
-        if (unchanged) {
-            return std::nullopt;
-        }
-    }
-    std::vector<std::string> titles;
-    titles.reserve(rules.size() + 1);
-    titles.push_back(heading);
-    for (std::size_t index = 0; index < rules.size(); ++index) {
-        titles.push_back(kept(index) ? navigator.itemTitle(index + 1)
-                                     : navigatorTitle(index + 1, rules[index]));
-    }
-    return titles;
 }
 
 bool shows(const Gtk::ScrolledWindow* scroll, const CSSEditorView* editor) {
@@ -165,7 +162,7 @@ void AppDelegate::replaceCode(const std::string& text, Undo undo) {
             // One entry on the tab's own undo stack, as a user edit would be.
             code->replaceAllUndoable(text);
             if (const auto rule = inspectorRule()) {
-                setEditorSelection(CSSDocument(code->text16()).editingRange(*rule), Reveal::no);
+                setEditorSelection(CSSDocument::editingRange(code->text16(), *rule), Reveal::no);
             }
         } else {
             if (code->text() != text) {
@@ -183,7 +180,7 @@ void AppDelegate::replaceCode(const std::string& text, Undo undo) {
 }
 
 void AppDelegate::selectRuleInEditor(const CSSRule& rule, Reveal reveal) {
-    setEditorSelection(CSSDocument(editorText16()).editingRange(rule), reveal);
+    setEditorSelection(CSSDocument::editingRange(editorText16(), rule), reveal);
 }
 
 void AppDelegate::setEditorSelection(TextRange range, Reveal reveal) {
@@ -239,29 +236,38 @@ void AppDelegate::refreshNavigator() {
     if (!editorViews.navigator) {
         return;
     }
-    const auto remembered = editorViews.navigator->selectedIndex();
-    const auto shared = code ? code->sharedRules() : std::make_shared<const std::vector<CSSRule>>();
-    const std::vector<CSSRule>& rules = *shared;
-    // A caret move leaves the text, and so the list, as it was; typing mostly changes no
-    // selector. Either way the navigator keeps its items and only its selection follows.
-    if (shared != navigatorRules) {
-        if (auto titles = navigatorTitles(rules, navigatorRules.get(), *editorViews.navigator)) {
-            editorViews.navigator->setItems(std::move(*titles));
+    ItemPicker& navigator = *editorViews.navigator;
+    const auto remembered = navigator.selectedIndex();
+    static const CSSRuleTable none;
+    const CSSRuleTable& rules = code ? code->ruleTable() : none;
+    const std::u16string_view text = editorText16();
+    // A caret move leaves the text, and so the list, as it was; typing mostly changes one rule.
+    // Either way the navigator keeps its items, changes only those of the changed rules, and
+    // its selection follows.
+    const std::optional<std::uint64_t> revision =
+        code ? std::optional<std::uint64_t>(code->ruleRevision()) : std::nullopt;
+    if (revision != navigatorRevision || !revision) {
+        const auto change =
+            code && navigatorRevision ? code->ruleChangeSince(*navigatorRevision) : std::nullopt;
+        const std::string heading = L("セレクタ一覧");
+        if (change && navigator.itemTitle(0) == heading &&
+            navigator.size() == rules.size() - change->added + change->removed + 1) {
+            updateNavigatorTitles(navigator, rules, text, *change);
+        } else {
+            std::vector<std::string> titles{heading};
+            std::vector<std::string> ruleTitles = navigatorTitles(rules, text, 0, rules.size());
+            titles.insert(titles.end(), std::make_move_iterator(ruleTitles.begin()),
+                          std::make_move_iterator(ruleTitles.end()));
+            navigator.setItems(std::move(titles));
         }
-        navigatorRules = shared;
+        navigatorRevision = revision;
     }
-    const std::size_t count = rules.size() + 1;
 
-    if (const auto target = RuleLocator::inspected(rules, ruleLocator(*this))) {
-        const auto found = std::find_if(rules.begin(), rules.end(), [&](const CSSRule& rule) {
-            return rule.whole == target->whole;
-        });
-        if (found != rules.end()) {
-            editorViews.navigator->selectIndex(static_cast<std::size_t>(found - rules.begin()) + 1);
-            return;
-        }
+    if (const auto index = inspectorRuleIndex()) {
+        navigator.selectIndex(*index + 1);
+        return;
     }
-    editorViews.navigator->selectIndex(std::min(remembered.value_or(0), count - 1));
+    navigator.selectIndex(std::min(remembered.value_or(0), rules.size()));
 }
 
 void AppDelegate::pickRule() {
@@ -272,14 +278,14 @@ void AppDelegate::pickRule() {
     if (!index || *index == 0) {
         return; // the title item
     }
-    if (!code || *index - 1 >= code->allRules().size()) {
+    if (!code || *index - 1 >= code->ruleTable().size()) {
         return;
     }
-    const CSSRule rule = code->allRules()[*index - 1];
+    const CSSRule rule = code->ruleTable().rule(*index - 1, code->text16());
     tabState().selector = toUtf8(rule.selector);
     showSelectorText(tabState().selector);
     setRuleLocator(rule);
-    setEditorSelection(CSSDocument(code->text16()).editingRange(rule), Reveal::yes);
+    setEditorSelection(CSSDocument::editingRange(code->text16(), rule), Reveal::yes);
     refreshFields();
 }
 
@@ -287,7 +293,7 @@ void AppDelegate::refreshBraceWarning() {
     if (!editorViews.braceWarning) {
         return;
     }
-    const std::string message = braceMessage(CSSBraceEditing::issue(editorText16()));
+    const std::string message = braceMessage(code ? code->braceIssue() : std::nullopt);
     editorViews.braceWarning->set_text(message);
     editorViews.braceWarning->set_visible(!message.empty());
 }
@@ -296,8 +302,8 @@ std::string AppDelegate::editorText() const {
     return code ? code->text() : std::string();
 }
 
-std::u16string AppDelegate::editorText16() const {
-    return code ? code->text16() : std::u16string();
+std::u16string_view AppDelegate::editorText16() const {
+    return code ? std::u16string_view(code->text16()) : std::u16string_view();
 }
 
 CSSInspector AppDelegate::editorInspector() const {

@@ -115,12 +115,7 @@ void AppDelegate::refreshFields() {
         } else {
             // A rule with this selector that is not identified uniquely must not be duplicated
             // by the first edit; without one, that edit creates it.
-            const std::u16string wanted = toUtf16(tabState().selector);
-            const auto rules = inspector.allRules();
-            const bool exists = std::any_of(rules->begin(), rules->end(), [&](const CSSRule& each) {
-                return each.selector == wanted;
-            });
-            enabled = !exists && !tabState().context;
+            enabled = !inspector.hasSelector(toUtf16(tabState().selector)) && !tabState().context;
         }
     }
 

@@ -27,6 +27,7 @@
 #include "stylesheets/model/VirtualRecord.hpp"
 #include "tabs/PreviewTab.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
@@ -39,6 +40,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -82,6 +84,7 @@ Positions positions() {
     const CSSDocument document(toUtf16(editor().text()));
     const auto rules = document.allRules();
     const auto ruleFrom = [&](std::size_t index) -> const CSSRule& {
+        index = std::min(index, rules.size() - 1);
         while (index + 1 < rules.size() && rules[index].body.length <= 4) {
             ++index;
         }
@@ -264,6 +267,26 @@ void fieldsStep(benchmark::State& state) {
 constexpr benchmark::IterationCount iterations = 40;
 
 // Benchmarks run in the order they are registered.
+// The texts the keystroke rows compare: the generated 1 MB stylesheet every other row works
+// on, five times as much of it, and a text that holds only the rule typed into (what typing
+// into an empty override comes to, with the same work for the caret's rule and the inspector).
+enum class Text { oneMB, fiveMB, oneRule };
+
+void useText(Text wanted) {
+    static Text loaded = Text::oneMB;
+    if (wanted == loaded) {
+        return;
+    }
+    const std::string text =
+        wanted == Text::oneRule
+            ? std::string(".only { color: red; margin: 0 4px; }\n")
+            : generatedStylesheet(wanted == Text::fiveMB ? 5 * stylesheetBytes : stylesheetBytes);
+    controller->replaceCode(text, Undo::discardHistory);
+    controller->refreshNavigator();
+    settle();
+    loaded = wanted;
+}
+
 void registerAll() {
     const std::pair<const char*, void (*)(benchmark::State&)> rows[] = {
         {"Keystroke", keystroke},
@@ -278,22 +301,43 @@ void registerAll() {
         {"NavigatorRebuild", navigatorRebuild},
         {"NavigatorRebuild/TitleChanged", navigatorRebuildTitleChanged},
     };
+    // The keystroke on the other texts, right after the rows on 1 MB.
+    const std::tuple<const char*, Text, void (*)(benchmark::State&)> sized[] = {
+        {"Keystroke/EmptyText", Text::oneRule, keystroke},
+        {"Keystroke/EmptyText/Typed", Text::oneRule, typedKeystroke},
+        {"Keystroke/FiveMB", Text::fiveMB, keystroke},
+        {"Keystroke/FiveMB/InSelector", Text::fiveMB, keystrokeInSelector},
+        {"Keystroke/FiveMB/Typed", Text::fiveMB, typedKeystroke},
+    };
+    const auto add = [](const std::string& name, bool shown, Text text,
+                        void (*function)(benchmark::State&)) {
+        const std::string fullName = name + (shown ? "/NavigatorShown" : "/NavigatorNeverShown");
+        benchmark::RegisterBenchmark(fullName.c_str(),
+                                     [shown, text, function](benchmark::State& state) {
+                                         useText(text);
+                                         if (shown) {
+                                             showNavigatorOnce();
+                                         }
+                                         function(state);
+                                     })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations);
+    };
     for (const bool shown : {false, true}) {
         for (const auto& [name, function] : rows) {
-            const std::string fullName =
-                std::string(name) + (shown ? "/NavigatorShown" : "/NavigatorNeverShown");
-            benchmark::RegisterBenchmark(fullName.c_str(),
-                                         [shown, function](benchmark::State& state) {
-                                             if (shown) {
-                                                 showNavigatorOnce();
-                                             }
-                                             function(state);
-                                         })
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(iterations);
+            add(name, shown, Text::oneMB, function);
+        }
+        for (const auto& [name, text, function] : sized) {
+            add(name, shown, text, function);
         }
     }
+    // The rows after these work on the 1 MB text again.
+    benchmark::RegisterBenchmark("Keystroke/BackToOneMB", [](benchmark::State& state) {
+        useText(Text::oneMB);
+        for (auto _ : state) {
+        }
+    })->Iterations(1);
 }
 
 // ---- A minified theme --------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "css/CSSBraceEditing.hpp"
 
+#include "css/BraceScanner.hpp"
 #include "css/CharacterClasses.hpp"
 
 #include <algorithm>
@@ -10,159 +11,16 @@ namespace quarnet::CSSBraceEditing {
 
 namespace {
 
-struct Scan {
-    // Lines of the opening braces not yet closed, innermost last.
-    std::vector<std::int64_t> openings;
-    std::optional<std::int64_t> unexpected;
-    std::optional<char16_t> quote;
-    bool comment = false;
-    bool escaped = false;
-    std::int64_t parentheses = 0;
-    std::int64_t brackets = 0;
-};
-
-// Units the scanner acts on outside strings and comments; line breaks are among them because
-// lines are counted in every state.
-constexpr std::array<bool, 128> scannerUnits = [] {
-    std::array<bool, 128> units{};
-    for (const char16_t unit : std::u16string_view(u"\r\n\f\\\"'/()[]{}")) {
-        units[unit] = true;
-    }
-    return units;
-}();
-
-class Scanner {
-public:
-    explicit Scanner(std::u16string_view text) : units(text.data()), size(text.size()) {}
-
-    Scan run() {
-        std::size_t index = 0;
-        while (index < size) {
-            const char16_t unit = units[index];
-            if (unit >= 128 || !scannerUnits[unit]) {
-                ++index;
-                continue;
-            }
-            countLine(index);
-            switch (unit) {
-            case u'\\':
-                index = afterEscape(index + 1);
-                continue;
-            case u'"':
-            case u'\'':
-                index = afterString(index + 1, unit);
-                continue;
-            case u'/':
-                if (index + 1 < size && units[index + 1] == u'*') {
-                    index = afterComment(index);
-                    continue;
-                }
-                break;
-            case u'(':
-                ++state.parentheses;
-                break;
-            case u')':
-                state.parentheses = std::max<std::int64_t>(state.parentheses - 1, 0);
-                break;
-            case u'[':
-                if (state.parentheses == 0) {
-                    ++state.brackets;
-                }
-                break;
-            case u']':
-                if (state.parentheses == 0) {
-                    state.brackets = std::max<std::int64_t>(state.brackets - 1, 0);
-                }
-                break;
-            case u'{':
-                if (state.parentheses == 0 && state.brackets == 0) {
-                    state.openings.push_back(line);
-                }
-                break;
-            case u'}':
-                if (state.parentheses == 0 && state.brackets == 0) {
-                    if (!state.openings.empty()) {
-                        state.openings.pop_back();
-                    } else if (!state.unexpected) {
-                        state.unexpected = line;
-                    }
-                }
-                break;
-            default:
-                break;
-            }
-            ++index;
-        }
-        return std::move(state);
-    }
-
-private:
-    // CR and FF each start a line; LF does too, unless it completes a CR LF.
-    void countLine(std::size_t index) {
-        const char16_t unit = units[index];
-        if (unit == u'\r' || unit == u'\f' ||
-            (unit == u'\n' && (index == 0 || units[index - 1] != u'\r'))) {
-            ++line;
-        }
-    }
-
-    // The unit after a backslash is consumed whatever it is; at the end the escape stays open.
-    std::size_t afterEscape(std::size_t escapedIndex) {
-        if (escapedIndex >= size) {
-            state.escaped = true;
-            return size;
-        }
-        countLine(escapedIndex);
-        return escapedIndex + 1;
-    }
-
-    // A string ends at its quote or at the end of its line.
-    std::size_t afterString(std::size_t index, char16_t quote) {
-        while (index < size) {
-            const char16_t unit = units[index];
-            countLine(index);
-            if (unit == u'\\') {
-                if (index + 1 >= size) {
-                    state.escaped = true;
-                    break;
-                }
-                countLine(index + 1);
-                index += 2;
-                continue;
-            }
-            if (unit == quote || unit == u'\n' || unit == u'\f' || unit == u'\r') {
-                return index + 1;
-            }
-            ++index;
-        }
-        state.quote = quote;
-        return size;
-    }
-
-    // The "*" of the opening "/*" cannot also close it.
-    std::size_t afterComment(std::size_t opening) {
-        for (std::size_t index = opening + 1; index < size; ++index) {
-            countLine(index);
-            if (units[index] == u'/' && units[index - 1] == u'*' && index >= opening + 3) {
-                return index + 1;
-            }
-        }
-        state.comment = true;
-        return size;
-    }
-
-    const char16_t* units;
-    std::size_t size;
-    std::int64_t line = 1;
-    Scan state;
-};
-
-Scan scan(std::u16string_view text, std::optional<std::int64_t> limit = std::nullopt) {
+// The walk over the text, or over the part of it before a position.
+detail::BraceScanner scan(std::u16string_view text,
+                          std::optional<std::int64_t> limit = std::nullopt) {
     if (limit) {
         text = text.substr(
             0, static_cast<std::size_t>(std::clamp<std::int64_t>(*limit, 0, std::ssize(text))));
     }
-    return Scanner(text).run();
+    detail::BraceScanner scanner(text);
+    scanner.advanceTo(text.size());
+    return scanner;
 }
 
 constexpr bool isLineTerminator(char16_t unit) {
@@ -202,7 +60,7 @@ LineBounds lineBounds(std::u16string_view text, std::size_t position) {
 } // namespace
 
 std::optional<Issue> issue(std::u16string_view text) {
-    const Scan state = scan(text);
+    const detail::BraceScanner state = scan(text);
     if (state.unexpected) {
         return Issue{Issue::Kind::unexpectedClose, *state.unexpected};
     }
@@ -216,9 +74,9 @@ std::optional<Insertion> insertion(std::u16string_view text, TextRange at) {
     if (at.length != 0 || at.location < 0 || at.location > std::ssize(text)) {
         return std::nullopt;
     }
-    const Scan state = scan(text, at.location);
-    if (state.quote || state.comment || state.escaped || state.parentheses != 0 ||
-        state.brackets != 0) {
+    const detail::BraceScanner state = scan(text, at.location);
+    if (state.openQuote() || state.inComment() || state.escapePending() ||
+        state.parentheses() != 0 || state.brackets() != 0) {
         return std::nullopt;
     }
     const auto caret = static_cast<std::size_t>(at.location);

@@ -44,8 +44,11 @@ public:
     [[nodiscard]] std::vector<CSSRule> allRules() const;
     // From the first character of the selector to the closing brace inclusive.
     [[nodiscard]] TextRange editingRange(const CSSRule& rule) const;
+    // The same for a rule of a text the caller holds.
+    [[nodiscard]] static TextRange editingRange(std::u16string_view text, const CSSRule& rule);
     // 1-based line of the selector's first character.
     [[nodiscard]] std::int64_t selectorLine(const CSSRule& rule) const;
+    [[nodiscard]] static std::int64_t selectorLine(std::u16string_view text, const CSSRule& rule);
     // The form in which selectors and preludes from the text and from the page are compared.
     [[nodiscard]] static std::u16string canonical(std::u16string_view selector);
     // True when the braces of the text do not balance.

@@ -22,43 +22,6 @@ bool isGroupingPrelude(std::u16string_view prelude) {
                        [&](std::u16string_view prefix) { return prelude.starts_with(prefix); });
 }
 
-// The prelude of a block: the text before its opening brace without comments, trimmed.
-// Without a comment in it (the common case) it is a view of the text, built without copying.
-class Prelude {
-public:
-    void assign(std::u16string_view text) {
-        hasComment = text.find(u"/*") != std::u16string_view::npos;
-        if (hasComment) {
-            stripped = CSSDocument::stripComments(text);
-        } else {
-            trimmedText = detail::trimmed(text);
-        }
-    }
-
-    [[nodiscard]] std::u16string_view view() const {
-        return hasComment ? std::u16string_view(stripped) : trimmedText;
-    }
-
-private:
-    bool hasComment = false;
-    std::u16string_view trimmedText;
-    std::u16string stripped;
-};
-
-// One level of the block bookkeeping: the whole text, or the body of a grouping block
-// entered by allRules. The body of an entered block is walked with the same delimiter
-// positions the enclosing walk sees (its state at the opening brace is the initial one), so
-// one pass over the text serves every level of nesting.
-struct BlockLevel {
-    // Signed on purpose: a stray "}" at the top level leaves it at -1.
-    std::int64_t depth = 0;
-    std::int64_t segmentStart = 0;
-    std::int64_t bodyStart = 0;
-    // Prelude of the block currently open at depth 1, taken when it opened.
-    Prelude prelude;
-    std::vector<std::u16string> context;
-};
-
 class CollectingVisitor final : public detail::RuleVisitor {
 public:
     void found(const detail::FoundRule& rule) override {
@@ -75,63 +38,90 @@ private:
 
 } // namespace
 
-void detail::scanRules(std::u16string_view text, GroupingBlocks grouping, RuleVisitor& visitor) {
-    std::vector<BlockLevel> levels(1);
-    walkDelimiters(text, blockDelimiters, [&](std::size_t at, char16_t unit) {
-        const auto position = static_cast<std::int64_t>(at);
-        BlockLevel* level = &levels.back();
-        if (unit == u'{') {
-            if (level->depth != 0) {
-                ++level->depth;
-                return;
-            }
-            level->bodyStart = position;
-            level->prelude.assign(text.substr(level->segmentStart, position - level->segmentStart));
-            level->depth = 1;
-            const std::u16string_view prelude = level->prelude.view();
-            if (grouping == GroupingBlocks::enter && isGroupingPrelude(prelude)) {
-                if (levels.size() == 1) {
-                    visitor.checkpoint();
-                }
-                BlockLevel inner;
-                inner.segmentStart = position + 1;
-                inner.context = level->context;
-                inner.context.emplace_back(prelude);
-                levels.push_back(std::move(inner));
-            }
+void detail::Prelude::assign(std::u16string_view text) {
+    hasComment = text.find(u"/*") != std::u16string_view::npos;
+    if (hasComment) {
+        stripped = CSSDocument::stripComments(text);
+    } else {
+        trimmedText = detail::trimmed(text);
+    }
+}
+
+detail::RuleScanner::RuleScanner(std::u16string_view text, GroupingBlocks grouping,
+                                 RuleVisitor& visitor, std::int64_t start)
+    : text(text), grouping(grouping), visitor(visitor), levels(1) {
+    levels.front().segmentStart = start;
+}
+
+void detail::RuleScanner::delimiter(std::int64_t position, char16_t unit) {
+    BlockLevel* level = &levels.back();
+    if (unit == u'{') {
+        if (level->depth != 0) {
+            ++level->depth;
             return;
         }
-        if (unit == u'}') {
-            if (levels.size() > 1 && level->depth == 0) {
-                // The entered grouping block closes; its rules are already reported.
-                levels.pop_back();
-                level = &levels.back();
-                level->depth = 0;
-                level->segmentStart = position + 1;
-                return;
+        level->bodyStart = position;
+        level->prelude.assign(text.substr(level->segmentStart, position - level->segmentStart));
+        level->depth = 1;
+        const std::u16string_view prelude = level->prelude.view();
+        if (grouping == GroupingBlocks::enter && isGroupingPrelude(prelude)) {
+            if (levels.size() == 1) {
+                visitor.checkpoint();
             }
-            --level->depth;
-            if (level->depth != 0) {
-                return;
-            }
-            const std::u16string_view prelude = level->prelude.view();
-            if (!prelude.empty() && prelude.front() != u'@') {
-                visitor.found({prelude,
-                               {level->bodyStart + 1, position - level->bodyStart - 1},
-                               {level->segmentStart, position + 1 - level->segmentStart},
-                               level->context});
-            }
+            BlockLevel inner;
+            inner.segmentStart = position + 1;
+            inner.context = level->context;
+            inner.context.emplace_back(prelude);
+            levels.push_back(std::move(inner));
+        }
+        return;
+    }
+    if (unit == u'}') {
+        if (levels.size() > 1 && level->depth == 0) {
+            // The entered grouping block closes; its rules are already reported.
+            levels.pop_back();
+            level = &levels.back();
+            level->depth = 0;
             level->segmentStart = position + 1;
             return;
         }
-        if (level->depth == 0) {
-            level->segmentStart = position + 1;
+        --level->depth;
+        if (level->depth != 0) {
+            return;
         }
-    });
+        const std::u16string_view prelude = level->prelude.view();
+        if (!prelude.empty() && prelude.front() != u'@') {
+            visitor.found({prelude,
+                           {level->bodyStart + 1, position - level->bodyStart - 1},
+                           {level->segmentStart, position + 1 - level->segmentStart},
+                           level->context});
+        }
+        level->segmentStart = position + 1;
+        return;
+    }
+    if (level->depth == 0) {
+        level->segmentStart = position + 1;
+    }
+}
+
+void detail::RuleScanner::finish() {
     if (levels.size() > 1) {
         // A grouping block left open hides every rule inside it.
         visitor.rollback();
     }
+}
+
+bool detail::RuleScanner::atTopLevelBoundary(std::int64_t position) const {
+    const BlockLevel& level = levels.back();
+    return levels.size() == 1 && level.depth == 0 && level.segmentStart == position + 1;
+}
+
+void detail::scanRules(std::u16string_view text, GroupingBlocks grouping, RuleVisitor& visitor) {
+    RuleScanner scanner(text, grouping, visitor);
+    walkDelimiters(text, blockDelimiters, [&](std::size_t at, char16_t unit) {
+        scanner.delimiter(static_cast<std::int64_t>(at), unit);
+    });
+    scanner.finish();
 }
 
 CSSDocument::CSSDocument(std::u16string text) : text(std::move(text)) {}
@@ -177,7 +167,10 @@ bool CSSDocument::braceError() const {
 }
 
 TextRange CSSDocument::editingRange(const CSSRule& rule) const {
-    const std::u16string_view units = text;
+    return editingRange(text, rule);
+}
+
+TextRange CSSDocument::editingRange(std::u16string_view units, const CSSRule& rule) {
     const auto size = static_cast<std::int64_t>(units.size());
     const std::int64_t brace = std::min(rule.body.location - 1, size);
     std::int64_t position = std::max<std::int64_t>(rule.whole.location, 0);
@@ -205,8 +198,12 @@ TextRange CSSDocument::editingRange(const CSSRule& rule) const {
 }
 
 std::int64_t CSSDocument::selectorLine(const CSSRule& rule) const {
+    return selectorLine(text, rule);
+}
+
+std::int64_t CSSDocument::selectorLine(std::u16string_view text, const CSSRule& rule) {
     const auto size = static_cast<std::int64_t>(text.size());
-    const std::int64_t end = std::clamp<std::int64_t>(editingRange(rule).location, 0, size);
+    const std::int64_t end = std::clamp<std::int64_t>(editingRange(text, rule).location, 0, size);
     std::int64_t lines = 1;
     for (std::int64_t index = 0; index < end; ++index) {
         const char16_t unit = text[index];

@@ -3,6 +3,7 @@
 #include "css/CSSInspector.hpp"
 
 #include "css/CharacterClasses.hpp"
+#include "css/CompletenessScanner.hpp"
 #include "css/DelimiterScanner.hpp"
 #include "css/RuleScan.hpp"
 
@@ -97,91 +98,25 @@ private:
 
 } // namespace
 
-CSSInspector::CSSInspector(std::u16string text) : source(std::move(text)) {}
+CSSInspector::CSSInspector(std::u16string text) : owned(std::move(text)), view(owned) {}
 
-CSSInspector::CSSInspector(std::u16string text, CSSTextReading reading)
-    : source(std::move(text)), reading(std::move(reading)) {
-    if (!this->reading->rules) {
-        this->reading.reset();
+CSSInspector::CSSInspector(std::u16string_view text, CSSTextReading reading) : view(text) {
+    if (reading.rules) {
+        this->reading = reading;
     }
 }
 
-const std::u16string& CSSInspector::text() const {
-    return source.text;
-}
-
 CSSDocument CSSInspector::document() const {
-    return source;
+    return CSSDocument(std::u16string(view));
 }
 
 bool CSSInspector::isComplete() const {
     if (reading) {
         return reading->complete;
     }
-    // Units that mean something to the walk; everything else is skipped at the cost of one
-    // table lookup.
-    static constexpr detail::AsciiClasses meaningful = detail::delimiterClasses(u"(){}");
-    const char16_t* units = source.text.data();
-    const std::size_t size = source.text.size();
-    std::u16string openers;
-    std::size_t index = 0;
-    while (index < size) {
-        const char16_t unit = units[index];
-        if (unit >= 128 || meaningful[unit] == detail::ordinaryUnit) {
-            ++index;
-            continue;
-        }
-        switch (unit) {
-        case u'\\':
-            // An escape left pending at the end leaves the text incomplete.
-            if (index + 1 >= size) {
-                return false;
-            }
-            index += 2;
-            continue;
-        case u'"':
-        case u'\'': {
-            std::size_t next = index + 1;
-            while (next < size && units[next] != unit) {
-                next += units[next] == u'\\' ? 2 : 1;
-            }
-            if (next >= size) {
-                return false;
-            }
-            index = next + 1;
-            continue;
-        }
-        case u'/':
-            if (index + 1 < size && units[index + 1] == u'*') {
-                const std::size_t end = detail::commentEnd(units, size, index + 2);
-                if (end == detail::notFound) {
-                    return false;
-                }
-                index = end;
-                continue;
-            }
-            break;
-        case u'(':
-        case u'[':
-        case u'{':
-            openers.push_back(unit);
-            break;
-        case u')':
-        case u']':
-        case u'}': {
-            const char16_t opener = unit == u')' ? u'(' : unit == u']' ? u'[' : u'{';
-            if (openers.empty() || openers.back() != opener) {
-                return false;
-            }
-            openers.pop_back();
-            break;
-        }
-        default:
-            break;
-        }
-        ++index;
-    }
-    return openers.empty();
+    detail::CompletenessScanner scanner(view);
+    scanner.advanceTo(view.size());
+    return scanner.complete();
 }
 
 std::optional<CSSRule> CSSInspector::rule(TextRange at) const {
@@ -189,18 +124,27 @@ std::optional<CSSRule> CSSInspector::rule(TextRange at) const {
         return std::nullopt;
     }
     if (reading) {
-        return innermost(*reading->rules, at);
+        const auto index = reading->rules->holding(at);
+        return index ? std::optional<CSSRule>(reading->rules->rule(*index, view)) : std::nullopt;
     }
     InnermostRule visitor(at);
-    detail::scanRules(source.text, detail::GroupingBlocks::enter, visitor);
+    detail::scanRules(view, detail::GroupingBlocks::enter, visitor);
     return std::move(visitor.innermost);
 }
 
-std::shared_ptr<const std::vector<CSSRule>> CSSInspector::allRules() const {
+bool CSSInspector::hasSelector(std::u16string_view selector) const {
     if (reading) {
-        return reading->rules;
+        const CSSRuleTable& rules = *reading->rules;
+        for (std::size_t index = 0; index < rules.size(); ++index) {
+            if (rules.selector(index, view) == selector) {
+                return true;
+            }
+        }
+        return false;
     }
-    return std::make_shared<const std::vector<CSSRule>>(source.allRules());
+    const auto rules = document().allRules();
+    return std::any_of(rules.begin(), rules.end(),
+                       [&](const CSSRule& rule) { return rule.selector == selector; });
 }
 
 std::optional<CSSRule> CSSInspector::innermost(const std::vector<CSSRule>& rules, TextRange at) {
@@ -215,13 +159,15 @@ std::optional<CSSRule> CSSInspector::innermost(const std::vector<CSSRule>& rules
 
 bool CSSInspector::stillPresent(const CSSRule& rule) const {
     if (reading) {
-        return std::any_of(
-            reading->rules->begin(), reading->rules->end(), [&](const CSSRule& candidate) {
-                return isRecord(candidate.whole, candidate.selector, candidate.context, rule);
-            });
+        // Rules never overlap: the only rule that can be the record is the one holding its
+        // whole range.
+        const CSSRuleTable& rules = *reading->rules;
+        const auto index = rules.holding(rule.whole);
+        return index && isRecord(rules.whole(*index), rules.selector(*index, view),
+                                 rules.context(*index), rule);
     }
     SameRulePresent visitor(rule);
-    detail::scanRules(source.text, detail::GroupingBlocks::enter, visitor);
+    detail::scanRules(view, detail::GroupingBlocks::enter, visitor);
     return visitor.present;
 }
 
@@ -232,8 +178,7 @@ bool CSSInspector::editable(const CSSRule& rule) const {
     if (!stillPresent(rule)) {
         return false;
     }
-    const std::u16string_view body =
-        std::u16string_view(source.text).substr(rule.body.location, rule.body.length);
+    const std::u16string_view body = view.substr(rule.body.location, rule.body.length);
     if (holdsNestedBlock(body)) {
         return false;
     }
@@ -269,8 +214,7 @@ std::map<std::u16string, std::u16string> CSSInspector::values(const CSSRule& rul
     if (!editable(rule)) {
         return result;
     }
-    const std::u16string_view body =
-        std::u16string_view(source.text).substr(rule.body.location, rule.body.length);
+    const std::u16string_view body = view.substr(rule.body.location, rule.body.length);
     for (CSSDeclaration& declaration : CSSDocument::declarations(body)) {
         const auto stored = result.find(declaration.property);
         if (stored == result.end()) {

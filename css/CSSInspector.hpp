@@ -2,6 +2,7 @@
 
 #include "css/CSSDocument.hpp"
 #include "css/CSSRule.hpp"
+#include "css/CSSRuleTable.hpp"
 #include "css/TextRange.hpp"
 
 #include <map>
@@ -13,12 +14,12 @@
 
 namespace quarnet {
 
-// What a caller has already read off one exact text: whether it is complete and its
-// CSSDocument::allRules. An inspector given it answers without scanning the text again, which
+// What a caller has already read off one exact text: whether it is complete and its rules
+// (CSSDocument::allRules). An inspector given it answers without scanning the text again, which
 // on a large stylesheet is most of what a query costs.
 struct CSSTextReading {
     bool complete = false;
-    std::shared_ptr<const std::vector<CSSRule>> rules;
+    const CSSRuleTable* rules = nullptr;
 };
 
 // Reads and rewrites one rule for the native inspector. A change touches the characters of
@@ -27,18 +28,19 @@ struct CSSTextReading {
 class CSSInspector {
 public:
     explicit CSSInspector(std::u16string text);
-    // The reading must be the text's own; every answer is then the same as without it.
-    CSSInspector(std::u16string text, CSSTextReading reading);
+    // An inspector on a text it does not own, with the text's own reading: every answer is
+    // then the same as without it. The text and the reading's rules must outlive the inspector.
+    CSSInspector(std::u16string_view text, CSSTextReading reading);
 
-    [[nodiscard]] const std::u16string& text() const;
+    [[nodiscard]] std::u16string_view text() const { return view; }
     [[nodiscard]] CSSDocument document() const;
 
     // Every comment, string and bracket of the text is closed and properly nested.
     [[nodiscard]] bool isComplete() const;
     // The innermost rule whose whole range contains the range; none in an incomplete text.
     [[nodiscard]] std::optional<CSSRule> rule(TextRange at) const;
-    // CSSDocument::allRules of the text: the reading's when given, else a fresh scan.
-    [[nodiscard]] std::shared_ptr<const std::vector<CSSRule>> allRules() const;
+    // Whether a rule of the text (CSSDocument::allRules) has exactly this selector.
+    [[nodiscard]] bool hasSelector(std::u16string_view selector) const;
     // The same choice among rules already read: the shortest whose whole range contains the
     // range, the earliest among equals.
     [[nodiscard]] static std::optional<CSSRule> innermost(const std::vector<CSSRule>& rules,
@@ -59,7 +61,8 @@ private:
     // The rule record still matches the text: same whole range, selector and context.
     [[nodiscard]] bool stillPresent(const CSSRule& rule) const;
 
-    CSSDocument source;
+    std::u16string owned;
+    std::u16string_view view;
     std::optional<CSSTextReading> reading;
 };
 

@@ -117,9 +117,8 @@ std::optional<std::u16string> CSSInspector::changing(std::u16string_view propert
     if (!editable(rule)) {
         return std::nullopt;
     }
-    const std::u16string& text = source.text;
-    const std::u16string_view body =
-        std::u16string_view(text).substr(rule.body.location, rule.body.length);
+    const std::u16string_view text = view;
+    const std::u16string_view body = text.substr(rule.body.location, rule.body.length);
     std::u16string newValue(detail::trimmed(value));
 
     const std::vector<CSSDeclaration> existing = CSSDocument::declarations(body);
@@ -142,7 +141,7 @@ std::optional<std::u16string> CSSInspector::changing(std::u16string_view propert
 
     if (target == nullptr) {
         if (newValue.empty()) {
-            return text;
+            return std::u16string(text);
         }
         std::u16string declaration(property);
         declaration.append(u": ").append(newValue).append(u";");

@@ -16,8 +16,8 @@ std::u16string_view part(std::u16string_view text, std::int64_t from, std::int64
     return text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
 }
 
-std::u16string_view bodyOf(std::u16string_view text, const CSSRule& rule) {
-    return part(text, rule.body.location, rule.body.end());
+std::u16string_view bodyOf(std::u16string_view text, TextRange body) {
+    return part(text, body.location, body.end());
 }
 
 constexpr bool isParserLineBreak(char16_t unit) {
@@ -159,8 +159,8 @@ bool isPlainDeclarationBlock(std::u16string_view body) {
     return open.empty();
 }
 
-CSSTextDifference difference(std::u16string_view earlier, const std::vector<CSSRule>& earlierRules,
-                             std::u16string_view later, const std::vector<CSSRule>& laterRules) {
+CSSTextDifference difference(std::u16string_view earlier, const CSSRuleTable& earlierRules,
+                             std::u16string_view later, const CSSRuleTable& laterRules) {
     const std::size_t shorter = std::min(earlier.size(), later.size());
     auto prefix = static_cast<std::size_t>(
         std::mismatch(earlier.begin(), earlier.begin() + static_cast<std::ptrdiff_t>(shorter),
@@ -192,45 +192,43 @@ CSSTextDifference difference(std::u16string_view earlier, const std::vector<CSSR
     CSSTextDifference general;
     general.splices.push_back(
         {TextRange{from, earlierEnd - from}, std::u16string(part(later, from, laterEnd))});
-    if (earlierRules.size() != laterRules.size() || earlierRules.empty()) {
+    const std::size_t count = earlierRules.size();
+    if (count != laterRules.size() || count == 0) {
         return general;
     }
 
     // The rules whose bodies the change starts and ends in. Bodies never overlap and come in
     // text order, so the first one reaching the change is found by bisection.
-    const auto first =
-        std::partition_point(earlierRules.begin(), earlierRules.end(),
-                             [&](const CSSRule& rule) { return rule.body.end() < from; });
-    if (first == earlierRules.end() || first->body.location > from) {
+    const std::size_t firstIndex = earlierRules.firstBodyEndingFrom(from);
+    if (firstIndex == count || earlierRules.body(firstIndex).location > from) {
         return general;
     }
-    auto last = first;
-    while (last->body.end() < earlierEnd && std::next(last) != earlierRules.end()) {
-        ++last;
+    std::size_t lastIndex = firstIndex;
+    while (earlierRules.body(lastIndex).end() < earlierEnd && lastIndex + 1 < count) {
+        ++lastIndex;
     }
-    if (last->body.location > earlierEnd || last->body.end() < earlierEnd) {
+    const TextRange lastBody = earlierRules.body(lastIndex);
+    if (lastBody.location > earlierEnd || lastBody.end() < earlierEnd) {
         return general;
     }
-    const auto firstIndex = static_cast<std::size_t>(first - earlierRules.begin());
-    const auto lastIndex = static_cast<std::size_t>(last - earlierRules.begin());
-    const CSSRule& laterLast = laterRules[lastIndex];
-    if (laterRules[firstIndex].body.location != first->body.location ||
-        laterLast.body.end() - laterEnd != last->body.end() - earlierEnd) {
+    if (laterRules.body(firstIndex).location != earlierRules.body(firstIndex).location ||
+        laterRules.body(lastIndex).end() - laterEnd != lastBody.end() - earlierEnd) {
         return general;
     }
 
     CSSTextDifference declarations{{}, std::vector<std::size_t>()};
     for (std::size_t index = firstIndex; index <= lastIndex; ++index) {
-        const CSSRule& before = earlierRules[index];
-        const CSSRule& after = laterRules[index];
-        if (before.selector != after.selector || before.context != after.context) {
+        const TextRange before = earlierRules.body(index);
+        const TextRange after = laterRules.body(index);
+        if (earlierRules.selector(index, earlier) != laterRules.selector(index, later) ||
+            earlierRules.context(index) != laterRules.context(index)) {
             return general;
         }
         // Between two changed bodies, everything (the closing brace, the next selector and
         // whatever stands between) must be as it was.
         if (index < lastIndex &&
-            part(earlier, before.body.end(), earlierRules[index + 1].body.location) !=
-                part(later, after.body.end(), laterRules[index + 1].body.location)) {
+            part(earlier, before.end(), earlierRules.body(index + 1).location) !=
+                part(later, after.end(), laterRules.body(index + 1).location)) {
             return general;
         }
         const std::u16string_view oldBody = bodyOf(earlier, before);
@@ -241,7 +239,7 @@ CSSTextDifference difference(std::u16string_view earlier, const std::vector<CSSR
         if (!isPlainDeclarationBlock(oldBody) || !isPlainDeclarationBlock(newBody)) {
             return general;
         }
-        declarations.splices.push_back({before.body, std::u16string(newBody)});
+        declarations.splices.push_back({before, std::u16string(newBody)});
         declarations.rules->push_back(index);
     }
     return declarations;

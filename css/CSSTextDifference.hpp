@@ -1,6 +1,6 @@
 #pragma once
 
-#include "css/CSSRule.hpp"
+#include "css/CSSRuleTable.hpp"
 #include "css/TextRange.hpp"
 
 #include <cstddef>
@@ -31,11 +31,11 @@ struct CSSTextDifference {
     std::optional<std::vector<std::size_t>> rules;
 };
 
-// The difference between two texts, given the allRules of each.
+// The difference between two texts, given the rules of each.
 [[nodiscard]] CSSTextDifference difference(std::u16string_view earlier,
-                                           const std::vector<CSSRule>& earlierRules,
+                                           const CSSRuleTable& earlierRules,
                                            std::u16string_view later,
-                                           const std::vector<CSSRule>& laterRules);
+                                           const CSSRuleTable& laterRules);
 
 // The later text: the earlier one with the splices made. None when they do not fit it.
 [[nodiscard]] std::optional<std::u16string> spliced(std::u16string_view earlier,

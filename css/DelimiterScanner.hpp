@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace quarnet::detail {
 
@@ -69,10 +70,18 @@ inline constexpr std::size_t notFound = static_cast<std::size_t>(-1);
 // Calls visit(position, unit) for every target unit outside comments, quoted strings,
 // escapes, parentheses and brackets. The counters are not clamped: after a stray ")" or "]"
 // nothing is reported until an opener brings the count back to zero. Non-ASCII targets are
-// tested with isNonAsciiTarget.
+// tested with isNonAsciiTarget. A visit that answers a bool ends the walk by answering false.
 template <typename NonAsciiTarget, typename Visit>
 void walkDelimiters(std::u16string_view text, const AsciiClasses& classes,
                     NonAsciiTarget&& isNonAsciiTarget, Visit&& visit) {
+    const auto report = [&](std::size_t position, char16_t unit) {
+        if constexpr (std::is_same_v<decltype(visit(position, unit)), bool>) {
+            return visit(position, unit);
+        } else {
+            visit(position, unit);
+            return true;
+        }
+    };
     const char16_t* units = text.data();
     const std::size_t size = text.size();
     std::int64_t parentheses = 0;
@@ -81,8 +90,9 @@ void walkDelimiters(std::u16string_view text, const AsciiClasses& classes,
     while (index < size) {
         const char16_t unit = units[index];
         if (unit >= 128) {
-            if (parentheses == 0 && brackets == 0 && isNonAsciiTarget(unit)) {
-                visit(index, unit);
+            if (parentheses == 0 && brackets == 0 && isNonAsciiTarget(unit) &&
+                !report(index, unit)) {
+                return;
             }
             ++index;
             continue;
@@ -125,8 +135,9 @@ void walkDelimiters(std::u16string_view text, const AsciiClasses& classes,
         default:
             break;
         }
-        if ((unitClass & targetUnit) != 0 && parentheses == 0 && brackets == 0) {
-            visit(index, unit);
+        if ((unitClass & targetUnit) != 0 && parentheses == 0 && brackets == 0 &&
+            !report(index, unit)) {
+            return;
         }
         ++index;
     }

@@ -23,12 +23,16 @@ namespace {
 // those of the top-level rules, as the editor text spells them. Rules inside at-rules may hold
 // syntax of their own and are not judged. Written out directly: a large stylesheet has tens of
 // thousands of declarations, and a JSON value per pair would cost more than the judging.
-std::string declarationPairs(const CSSDocument& document) {
+std::string declarationPairs(const CSSRuleTable& rules, std::u16string_view text) {
     std::string list;
-    for (const CSSRule& rule : document.rules()) {
-        const std::u16string_view body = std::u16string_view(document.text)
-                                             .substr(static_cast<std::size_t>(rule.body.location),
-                                                     static_cast<std::size_t>(rule.body.length));
+    for (std::size_t index = 0; index < rules.size(); ++index) {
+        // The top-level rules are those without a context.
+        if (!rules.context(index).empty()) {
+            continue;
+        }
+        const TextRange range = rules.body(index);
+        const std::u16string_view body = text.substr(static_cast<std::size_t>(range.location),
+                                                     static_cast<std::size_t>(range.length));
         // A body with nested rules is no list of declarations: its segments would be counted
         // as declarations the page does not support.
         if (!CSSDocument::delimiters(body, u"{}").empty()) {
@@ -70,16 +74,16 @@ void AppDelegate::applyCSS() {
     refreshBraceWarning();
     cacheDocument();
     const std::string text = editorText();
-    // The editor keeps its text as UTF-16 too; copying it costs less than converting again.
-    const CSSDocument document(editorText16());
-    const bool braceError = document.braceError();
+    // The editor keeps its text as UTF-16 too, and its reading of it.
+    static const CSSRuleTable noRules;
+    const CSSRuleTable& rules = code ? code->ruleTable() : noRules;
+    const bool braceError = code && code->braceError();
 
     // The page holds what this tab sent it before: only the change travels. The editor's own
     // reading of its text serves as the reading of the text sent.
     SentTexts& sentTexts = activeTab->sentTexts;
     const auto fromEditor = [&](std::string_view utf8) {
-        return OutgoingText{utf8, code ? &code->text16() : nullptr,
-                            code ? code->sharedRules() : nullptr};
+        return OutgoingText{utf8, code ? &code->text16() : nullptr, code ? &rules : nullptr};
     };
 
     if (tabState().activeSource) {
@@ -144,7 +148,7 @@ void AppDelegate::applyCSS() {
     if (braceError) {
         return;
     }
-    const std::string list = declarationPairs(document);
+    const std::string list = declarationPairs(rules, editorText16());
     if (list.empty()) {
         return;
     }

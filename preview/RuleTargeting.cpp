@@ -14,10 +14,24 @@ namespace quarnet {
 
 namespace {
 
-// The editor scans its text once per revision; every query until the next edit shares it.
-const std::vector<CSSRule>& editorRules(const AppDelegate& controller) {
-    static const std::vector<CSSRule> none;
-    return controller.code ? controller.code->allRules() : none;
+// The editor keeps its rules read edit by edit; every query until the next edit shares them.
+const CSSRuleTable& editorRules(const AppDelegate& controller) {
+    static const CSSRuleTable none;
+    return controller.code ? controller.code->ruleTable() : none;
+}
+
+// The rules a locator with this selector and context counts among, kept up to date with the
+// editor's table as it changes, so that a keystroke does not look through every rule.
+const RuleLocator::Candidates&
+candidatesFor(const AppDelegate& controller, std::u16string_view selector,
+              const std::optional<std::vector<std::u16string>>& context) {
+    const CSSEditorView* editor = controller.code;
+    return controller.ruleCandidates.candidates(
+        editorRules(controller), controller.editorText16(), editor ? editor->ruleRevision() : 0,
+        [editor](std::uint64_t revision) {
+            return editor ? editor->ruleChangeSince(revision) : std::nullopt;
+        },
+        selector, context);
 }
 
 } // namespace
@@ -37,7 +51,8 @@ RuleLocator::Locator ruleLocator(const AppDelegate& controller) {
 }
 
 void AppDelegate::setRuleLocator(const CSSRule& rule) {
-    const auto located = RuleLocator::locate(editorRules(*this), rule);
+    const auto located = RuleLocator::locate(candidatesFor(*this, rule.selector, rule.context),
+                                             editorRules(*this), rule);
     std::vector<std::string> context;
     context.reserve(rule.context.size());
     for (const auto& entry : rule.context) {
@@ -51,11 +66,22 @@ std::optional<CSSRule> AppDelegate::targetRule() const {
     if (!tabState().context) {
         return std::nullopt;
     }
-    return RuleLocator::target(editorRules(*this), ruleLocator(*this));
+    const RuleLocator::Locator locator = ruleLocator(*this);
+    const auto index =
+        RuleLocator::target(candidatesFor(*this, locator.selector, locator.context), locator);
+    return index ? std::optional<CSSRule>(editorRules(*this).rule(*index, editorText16()))
+                 : std::nullopt;
+}
+
+std::optional<std::size_t> AppDelegate::inspectorRuleIndex() const {
+    const RuleLocator::Locator locator = ruleLocator(*this);
+    return RuleLocator::inspected(candidatesFor(*this, locator.selector, locator.context), locator);
 }
 
 std::optional<CSSRule> AppDelegate::inspectorRule() const {
-    return RuleLocator::inspected(editorRules(*this), ruleLocator(*this));
+    const auto index = inspectorRuleIndex();
+    return index ? std::optional<CSSRule>(editorRules(*this).rule(*index, editorText16()))
+                 : std::nullopt;
 }
 
 } // namespace quarnet

@@ -9,8 +9,8 @@
 #include "platform/ScriptEvaluation.hpp"
 #include "preview/PageAddress.hpp"
 #include "preview/model/BridgeScripts.hpp"
-#include "preview/model/SelectorText.hpp"
 #include "preview/model/MatchTitles.hpp"
+#include "preview/model/SelectorText.hpp"
 #include "preview/model/SourceInfo.hpp"
 #include "preview/model/UnicodeText.hpp"
 #include "tabs/PreviewTab.hpp"
@@ -60,7 +60,7 @@ std::optional<VirtualCopyInfo> virtualCopyInfo(const AppDelegate& controller) {
         }
     }
     if (const auto rule = controller.targetRule()) {
-        info.line = CSSDocument(controller.editorText16()).selectorLine(*rule);
+        info.line = CSSDocument::selectorLine(controller.editorText16(), *rule);
     }
     return info;
 }

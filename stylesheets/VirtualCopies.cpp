@@ -216,7 +216,7 @@ void AppDelegate::finishVirtualSelection(const VirtualRecord& record, const std:
         if (const auto rule = targetRule()) {
             selectRuleInEditor(*rule, Reveal::yes);
             refreshNavigator();
-            const auto number = CSSDocument(editorText16()).selectorLine(*rule);
+            const auto number = CSSDocument::selectorLine(editorText16(), *rule);
             line = L("仮想コピー: %@ • %@ 行付近 • 元ファイルは変更しません", source, number);
         } else {
             line = L("仮想コピーを開きました。元テキストとの正確な規則対応を確認できないため、"

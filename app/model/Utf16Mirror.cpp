@@ -69,12 +69,12 @@ std::int64_t Utf16Mirror::codePointOffset(std::int64_t utf16) const {
     return clamped - static_cast<std::int64_t>(before);
 }
 
-void Utf16Mirror::insert(std::int64_t codePoint, std::string_view utf8) {
+TextRange Utf16Mirror::insert(std::int64_t codePoint, std::string_view utf8) {
     const std::u16string inserted = toUtf16(utf8);
-    if (inserted.empty()) {
-        return;
-    }
     const std::int64_t at = utf16Offset(codePoint);
+    if (inserted.empty()) {
+        return TextRange{at, 0};
+    }
     const auto shift = static_cast<std::int64_t>(inserted.size());
     const std::size_t first = firstPairFrom(at);
     std::for_each(pairs.begin() + static_cast<std::ptrdiff_t>(first), pairs.end(),
@@ -83,13 +83,14 @@ void Utf16Mirror::insert(std::int64_t codePoint, std::string_view utf8) {
     collectPairs(inserted, at, added);
     pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(first), added.begin(), added.end());
     units.insert(static_cast<std::size_t>(at), inserted);
+    return TextRange{at, static_cast<std::int64_t>(inserted.size())};
 }
 
-void Utf16Mirror::erase(std::int64_t from, std::int64_t to) {
+TextRange Utf16Mirror::erase(std::int64_t from, std::int64_t to) {
     const std::int64_t start = utf16Offset(std::min(from, to));
     const std::int64_t end = utf16Offset(std::max(from, to));
     if (start == end) {
-        return;
+        return TextRange{start, 0};
     }
     const auto first = pairs.begin() + static_cast<std::ptrdiff_t>(firstPairFrom(start));
     const auto last = pairs.begin() + static_cast<std::ptrdiff_t>(firstPairFrom(end));
@@ -97,6 +98,7 @@ void Utf16Mirror::erase(std::int64_t from, std::int64_t to) {
                   [removed = end - start](std::int64_t& offset) { offset -= removed; });
     pairs.erase(first, last);
     units.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    return TextRange{start, end - start};
 }
 
 } // namespace quarnet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "css/TextRange.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,10 +29,12 @@ public:
     // surrogate pair counts as the position before the pair.
     [[nodiscard]] std::int64_t codePointOffset(std::int64_t utf16) const;
 
-    // Inserts text at a code-point offset (clamped), decoded as the constructor decodes.
-    void insert(std::int64_t codePoint, std::string_view utf8);
-    // Removes the code points from `from` up to `to` (clamped, either order).
-    void erase(std::int64_t from, std::int64_t to);
+    // Inserts text at a code-point offset (clamped), decoded as the constructor decodes;
+    // answers the inserted units.
+    TextRange insert(std::int64_t codePoint, std::string_view utf8);
+    // Removes the code points from `from` up to `to` (clamped, either order); answers the
+    // removed units as they stood.
+    TextRange erase(std::int64_t from, std::int64_t to);
 
 private:
     // Where the pairs at or after a UTF-16 offset start in `pairs`.

@@ -178,6 +178,29 @@ void ItemPicker::setItems(std::vector<std::string> titles) {
     selectIndex(d->titles.empty() ? std::nullopt : std::optional<std::size_t>(0));
 }
 
+void ItemPicker::spliceItems(std::size_t position, std::size_t removed,
+                             std::vector<std::string> added) {
+    position = std::min(position, d->titles.size());
+    removed = std::min(removed, d->titles.size() - position);
+    if (d->model) {
+        d->model->splice(static_cast<guint>(position), static_cast<guint>(removed),
+                         toUstrings(added));
+    }
+    const auto first = d->titles.begin() + static_cast<std::ptrdiff_t>(position);
+    const std::size_t common = std::min(removed, added.size());
+    std::move(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(common), first);
+    if (common < removed) {
+        d->titles.erase(first + static_cast<std::ptrdiff_t>(common),
+                        first + static_cast<std::ptrdiff_t>(removed));
+    } else {
+        d->titles.insert(
+            first + static_cast<std::ptrdiff_t>(common),
+            std::make_move_iterator(added.begin() + static_cast<std::ptrdiff_t>(common)),
+            std::make_move_iterator(added.end()));
+    }
+    selectIndex(d->selected);
+}
+
 std::size_t ItemPicker::size() const {
     return d->titles.size();
 }

@@ -20,6 +20,9 @@ public:
     void removeAll();
     void addItem(const std::string& title);
     void setItems(std::vector<std::string> titles);
+    // Replaces `removed` items from `position` on with `added`; the selection stays where it
+    // is while it stays among the items.
+    void spliceItems(std::size_t position, std::size_t removed, std::vector<std::string> added);
     [[nodiscard]] std::size_t size() const;
     [[nodiscard]] const std::string& itemTitle(std::size_t index) const;
 

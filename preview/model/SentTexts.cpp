@@ -1,6 +1,5 @@
 #include "preview/model/SentTexts.hpp"
 
-#include "css/CSSDocument.hpp"
 #include "css/CSSTextDifference.hpp"
 #include "css/Utf16.hpp"
 #include "preview/model/BridgeScripts.hpp"
@@ -17,7 +16,7 @@ constexpr std::size_t maxRulesChangedInPlace = 256;
 // The outgoing text as a record, in UTF-16 and with its rules; a text equal to the held one
 // takes over the held reading instead of making its own.
 SentText recordOf(const SentText* held, const OutgoingText& outgoing, std::int64_t token) {
-    SentText sent{token, std::string(outgoing.text), {}, outgoing.rules};
+    SentText sent{token, std::string(outgoing.text), {}, {}};
     if (held && held->text == outgoing.text) {
         sent.text16 = held->text16;
         sent.rules = held->rules;
@@ -25,10 +24,8 @@ SentText recordOf(const SentText* held, const OutgoingText& outgoing, std::int64
     }
     sent.text16 = std::make_shared<const std::u16string>(outgoing.text16 ? *outgoing.text16
                                                                          : toUtf16(outgoing.text));
-    if (!sent.rules) {
-        sent.rules =
-            std::make_shared<const std::vector<CSSRule>>(CSSDocument(*sent.text16).allRules());
-    }
+    sent.rules = std::make_shared<const CSSRuleTable>(
+        outgoing.rules ? *outgoing.rules : CSSRuleTable::of(*sent.text16));
     return sent;
 }
 

@@ -4,7 +4,7 @@
 // sends only the change: the bridge keeps each text under a token, and a change names the token
 // it was made against.
 
-#include "css/CSSRule.hpp"
+#include "css/CSSRuleTable.hpp"
 
 #include <cstdint>
 #include <map>
@@ -22,8 +22,7 @@ struct SentText {
     std::int64_t token = 0;
     std::string text;
     std::shared_ptr<const std::u16string> text16;
-    // CSSDocument::allRules of the text.
-    std::shared_ptr<const std::vector<CSSRule>> rules;
+    std::shared_ptr<const CSSRuleTable> rules;
 };
 
 // The override CSS and the virtual copies (by source key) the page holds. Forgotten whenever the
@@ -47,7 +46,7 @@ struct SentTexts {
 struct OutgoingText {
     std::string_view text;
     const std::u16string* text16 = nullptr;
-    std::shared_ptr<const std::vector<CSSRule>> rules;
+    const CSSRuleTable* rules = nullptr;
 };
 
 // The bridge call that brings the page's copy up to the outgoing text, and the record of what

@@ -6,6 +6,7 @@
 #include "app/CSSEditorView.hpp"
 #include "app/TextBufferPositions.hpp"
 #include "app/widgets/ItemPicker.hpp"
+#include "css/CSSBraceEditing.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/CSSInspector.hpp"
 #include "css/Utf16.hpp"
@@ -40,9 +41,11 @@ void expectReadingsMatchTheBuffer(CSSEditorView& editor) {
     ASSERT_EQ(editor.text16(), raw16);
     EXPECT_EQ(editor.text(), raw);
     EXPECT_EQ(editor.length(), static_cast<std::int64_t>(raw16.size()));
-    EXPECT_EQ(editor.allRules(), CSSDocument(raw16).allRules());
+    EXPECT_EQ(editor.ruleTable().rules(editor.text16()), CSSDocument(raw16).allRules());
     const CSSInspector inspector(raw16);
     EXPECT_EQ(editor.isComplete(), inspector.isComplete());
+    EXPECT_EQ(editor.braceError(), CSSDocument(raw16).braceError());
+    EXPECT_EQ(editor.braceIssue(), CSSBraceEditing::issue(raw16));
     // The caret in UTF-16 units, as the model would place it on the buffer's own text.
     GtkTextIter insert;
     GtkTextBuffer* buffer = GTK_TEXT_BUFFER(editor.buffer());
@@ -172,19 +175,20 @@ TEST_F(EditorTextCacheTest, RevisionsAreDistinctAcrossEditorsAndStableWithoutEdi
     EXPECT_NE(other.revision(), editor.revision());
     editor.setText(".a {}");
     const std::uint64_t revision = editor.revision();
-    const auto rules = editor.sharedRules();
+    const CSSRuleTable* rules = &editor.ruleTable();
     editor.select(TextRange{2, 1});
     static_cast<void>(editor.text());
     EXPECT_EQ(editor.revision(), revision);
-    EXPECT_EQ(editor.sharedRules(), rules); // the same scan, not a new one
+    EXPECT_EQ(editor.ruleRevision(), revision);
+    EXPECT_EQ(editor.ruleChangeSince(revision), RuleTableChange{}) << "nothing was read again";
 
     other.setText(".a {}");
     EXPECT_NE(other.revision(), editor.revision());
     testing::typeText(editor, "x");
     EXPECT_NE(editor.revision(), revision);
-    // What was handed out before the edit still holds the old reading.
-    ASSERT_EQ(rules->size(), 1u);
-    EXPECT_EQ(rules->front().selector, u".a");
+    EXPECT_EQ(&editor.ruleTable(), rules) << "the reading is kept up to date, not made anew";
+    EXPECT_EQ(editor.ruleChangeSince(revision), (RuleTableChange{0, 1, 1}));
+    EXPECT_EQ(other.ruleChangeSince(revision), std::nullopt) << "a revision of another editor";
 }
 
 // The navigator keeps the titles of rules that did not change and retitles the others,

@@ -165,7 +165,7 @@ TEST_F(FormatTest, ALocatedRuleComesIntoTheUpperThirdWithItsBodyInSight) {
     css += "}\n";
     app().replaceCode(css, Undo::discardHistory);
     app().refreshNavigator();
-    const auto& rules = app().code->allRules();
+    const auto& rules = app().code->ruleTable();
     ASSERT_EQ(rules.size(), 101u);
 
     // Picked in the navigator, as the user does: the middle rule, then the tall one.

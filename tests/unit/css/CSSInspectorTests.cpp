@@ -242,7 +242,8 @@ TEST(CSSInspector, AReadingOfTheTextGivesTheSameAnswersAsScanningIt) {
         const CSSInspector scanning(text);
         const auto rules =
             std::make_shared<const std::vector<CSSRule>>(CSSDocument(text).allRules());
-        const CSSInspector reading(text, CSSTextReading{scanning.isComplete(), rules});
+        const CSSRuleTable table = CSSRuleTable::of(text);
+        const CSSInspector reading(text, CSSTextReading{scanning.isComplete(), &table});
         ASSERT_EQ(reading.isComplete(), scanning.isComplete()) << toUtf8(text);
         for (std::size_t location = 0; location <= text.size(); ++location) {
             for (const std::int64_t length : {0, 3}) {

@@ -288,7 +288,7 @@ void checkChange(const CSSInspector& inspector, const CSSRule& rule, std::u16str
     if (!changed) {
         return;
     }
-    const std::u16string& before = inspector.text();
+    const std::u16string_view before = inspector.text();
     const std::u16string_view body = slice(before, rule.body);
     const std::vector<CSSDeclaration> declarations = CSSDocument::declarations(body);
     std::vector<const CSSDeclaration*> matching;
@@ -304,7 +304,7 @@ void checkChange(const CSSInspector& inspector, const CSSRule& rule, std::u16str
     if (value.empty()) {
         // Removed exactly one declaration, the only one of the property.
         ASSERT_EQ(matching.size(), 1u);
-        std::u16string expected = before;
+        std::u16string expected(before);
         expected.erase(rule.body.location + matching.front()->range.location,
                        matching.front()->range.length);
         EXPECT_EQ(*changed, expected);

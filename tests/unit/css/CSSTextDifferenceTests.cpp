@@ -13,8 +13,7 @@ namespace quarnet {
 namespace {
 
 CSSTextDifference differenceOf(std::u16string_view earlier, std::u16string_view later) {
-    return difference(earlier, CSSDocument(std::u16string(earlier)).allRules(), later,
-                      CSSDocument(std::u16string(later)).allRules());
+    return difference(earlier, CSSRuleTable::of(earlier), later, CSSRuleTable::of(later));
 }
 
 struct DifferenceCase {
@@ -143,7 +142,8 @@ TEST(DifferenceRandomTest, SplicesAlwaysRebuildTheLaterText) {
         }
         const auto earlierRules = CSSDocument(earlier).allRules();
         const auto laterRules = CSSDocument(later).allRules();
-        const CSSTextDifference found = difference(earlier, earlierRules, later, laterRules);
+        const CSSTextDifference found =
+            difference(earlier, CSSRuleTable::of(earlier), later, CSSRuleTable::of(later));
         ASSERT_EQ(spliced(earlier, found.splices), later) << toUtf8(earlier) << "\n->\n"
                                                           << toUtf8(later);
         if (found.rules) {

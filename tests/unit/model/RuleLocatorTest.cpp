@@ -1,8 +1,11 @@
 #include "preview/model/RuleLocator.hpp"
 
 #include "css/CSSDocument.hpp"
+#include "css/CSSTextScan.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,51 @@ TEST(RuleLocatorTest, WithoutContextOnlyAUniqueTopLevelRuleIsInspected) {
     const auto single = rulesOf(once);
     EXPECT_EQ(RuleLocator::inspected(single, Locator{u".card", std::nullopt, 0}), single[0]);
     EXPECT_EQ(RuleLocator::inspected(single, Locator{u" .card", std::nullopt, 0}), std::nullopt);
+}
+
+// Candidates kept up to date with a table as it is edited resolve every locator as the rules
+// themselves do.
+TEST(RuleLocatorTest, CandidatesFollowingATableResolveAsTheRulesDo) {
+    std::u16string text = u"#a { color: red; }\n@media (min-width: 1px) { #a { top: 0 } }\n"
+                          u"#a{}\n.b {}\n@media (min-width:1px) { #a {} .b {} }\n";
+    CSSTextScan scan(text);
+    const std::vector<std::pair<std::u16string, std::optional<std::vector<std::u16string>>>> keys =
+        {{u"#a", std::vector<std::u16string>{}},
+         {u"#a", std::vector<std::u16string>{u"@media (min-width: 1px)"}},
+         {u".b", std::nullopt},
+         {u"#a", std::nullopt}};
+    std::vector<RuleLocator::Candidates> kept;
+    for (const auto& [selector, context] : keys) {
+        kept.emplace_back(scan.rules(), text, selector, context);
+    }
+    const std::u16string pieces[] = {u"#a {}", u".b{x:y}", u"}",
+                                     u"{",     u" ",       u"@media (min-width: 1px) {"};
+    for (int step = 0; step < 300; ++step) {
+        const std::size_t at = (static_cast<std::size_t>(step) * 7919) % (text.size() + 1);
+        const std::u16string& piece = pieces[static_cast<std::size_t>(step) % std::size(pieces)];
+        const std::int64_t removed =
+            step % 3 == 0 ? std::min<std::int64_t>(3, static_cast<std::int64_t>(text.size() - at))
+                          : 0;
+        text.replace(at, static_cast<std::size_t>(removed), piece);
+        const RuleTableChange change = scan.edit(text, static_cast<std::int64_t>(at), removed,
+                                                 static_cast<std::int64_t>(piece.size()));
+        const auto rules = scan.rules().rules(text);
+        for (std::size_t index = 0; index < keys.size(); ++index) {
+            kept[index].follow(scan.rules(), text, change);
+            const RuleLocator::Candidates fresh(scan.rules(), text, keys[index].first,
+                                                keys[index].second);
+            ASSERT_EQ(kept[index].indexes(), fresh.indexes()) << "step " << step;
+            for (std::int64_t occurrence = 0; occurrence < 3; ++occurrence) {
+                const Locator locator{keys[index].first, keys[index].second, occurrence};
+                const auto found = RuleLocator::inspected(kept[index], locator);
+                const auto expected = RuleLocator::inspected(rules, locator);
+                ASSERT_EQ(found ? std::optional<CSSRule>(rules[*found]) : std::nullopt, expected);
+            }
+        }
+        if (text.size() > 2000) {
+            break;
+        }
+    }
 }
 
 } // namespace

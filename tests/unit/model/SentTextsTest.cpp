@@ -47,11 +47,12 @@ TEST(SentTextsTest, AnUnchangedTextSharesItsReadingAndSendsNoSplice) {
 
 TEST(SentTextsTest, TheCallersReadingIsTakenOverAsItIs) {
     const std::u16string text16 = u"p { top: 0 }";
-    const auto rules = std::make_shared<const std::vector<CSSRule>>();
+    // A reading no scan of the text would give: it is taken over, not made again.
+    const CSSRuleTable rules;
     const TextDelivery delivery =
-        deliverOverride(nullptr, OutgoingText{"p { top: 0 }", &text16, rules}, true, 1);
+        deliverOverride(nullptr, OutgoingText{"p { top: 0 }", &text16, &rules}, true, 1);
     EXPECT_EQ(*delivery.sent.text16, text16);
-    EXPECT_EQ(delivery.sent.rules, rules);
+    EXPECT_TRUE(delivery.sent.rules->empty());
 }
 
 } // namespace

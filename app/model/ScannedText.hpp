@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/model/Utf16Mirror.hpp"
+#include "css/CSSTextScan.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace quarnet {
+
+// The editor's text as the CSS model reads it: in UTF-16 (a mirror of the buffer, patched edit
+// by edit) and the model's reading of it (a CSSTextScan). The reading catches up with the edits
+// when it is next asked for: however many edits the buffer made in between (a replacement is a
+// deletion and an insertion), it reads their span once. The view feeds it the buffer's edits.
+class ScannedText {
+public:
+    // The buffer's edits, in code points as the buffer counts them.
+    void insert(std::int64_t codePoint, std::string_view utf8);
+    void erase(std::int64_t from, std::int64_t to);
+    // The buffer changed in a way that cannot be followed: the text is taken again (take) and
+    // read afresh when next needed.
+    void forget();
+    void take(std::string_view utf8);
+    [[nodiscard]] bool holdsText() const { return text.has_value(); }
+    // The text; only while holdsText().
+    [[nodiscard]] const Utf16Mirror& mirror() const { return *text; }
+
+    // The reading of the text now, which `revision` names.
+    [[nodiscard]] const CSSTextScan& scan(std::uint64_t revision);
+    // Which rules changed since the reading was of the text that `revision` named, when that
+    // is known (none: the rules are to be read whole). Counted from the reading scan() last
+    // answered.
+    [[nodiscard]] std::optional<RuleTableChange> ruleChangeSince(std::uint64_t revision) const;
+
+private:
+    void noteEdit(std::int64_t location, std::int64_t removed, std::int64_t inserted);
+
+    std::optional<Utf16Mirror> text{std::in_place};
+    std::optional<CSSTextScan> reading;
+    // The span of today's text that changed since the reading, and how much the text grew.
+    struct Span {
+        std::int64_t low = 0;
+        std::int64_t high = 0;
+        std::int64_t growth = 0;
+    };
+    std::optional<Span> unread;
+    // What each catching up changed among the rules, from the revision before to the one after.
+    struct Step {
+        std::uint64_t from = 0;
+        std::uint64_t to = 0;
+        RuleTableChange change;
+    };
+    std::vector<Step> steps;
+    std::uint64_t readRevision = 0;
+};
+
+} // namespace quarnet
