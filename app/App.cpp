@@ -12,6 +12,7 @@
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/FileURL.hpp"
 #include "tabs/model/WorkspaceFile.hpp"
+#include "tabs/model/WorkspaceReading.hpp"
 
 #include <gtkmm/applicationwindow.h>
 #include <webkit/webkit.h>

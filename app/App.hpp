@@ -106,6 +106,8 @@ public:
     // Where start-up kept aside a workspace file it could not restore whole, while the preview
     // window tells of it (app/WorkspaceNotice.cpp).
     std::optional<std::filesystem::path> keptWorkspaceFolder;
+    // What start-up has to tell of it before the preview window is built.
+    std::unique_ptr<KeptWorkspace> untoldKeptWorkspace;
     // The bytes last handed to the workspace writer; cleared when a write fails.
     std::optional<std::string> lastWorkspaceData;
     std::unique_ptr<BackgroundWriter> workspaceWriter;
@@ -328,6 +330,15 @@ public:
 
     // ---- Start-up and shutdown ---------------------------------------------------------
     void applicationDidFinishLaunching();
+    // At start-up the windows come on screen once the first page has loaded, or a moment
+    // after the start at the latest: the preview first, the editor window after the preview's
+    // first frame (tests that work in the windows at once turn the wait off before launching).
+    bool windowsAfterFirstPage = true;
+    DeferredTask windowsPending;
+    int previewFramesAtStart = 0;
+    void showWindowsAfterFirstPage();
+    // For the start-up benchmark: writes when the first page painted (app/StartupProbe.cpp).
+    void probeFirstPaint();
     bool applicationShouldHandleReopen();
     bool windowShouldClose(Gtk::ApplicationWindow& closing);
     void applicationWillTerminate();

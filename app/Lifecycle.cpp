@@ -8,9 +8,12 @@
 #include "app/ProgramChanges.hpp"
 #include "app/model/CSSFileText.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "tabs/PreviewTab.hpp"
 #include "tabs/model/PreviewWorkspace.hpp"
 #include "tabs/model/WorkspaceFile.hpp"
+#include "tabs/model/WorkspaceReading.hpp"
 
+#include <chrono>
 #include <gtkmm/application.h>
 #include <gtkmm/applicationwindow.h>
 #include <webkit/webkit.h>
@@ -18,6 +21,9 @@
 namespace quarnet {
 
 namespace {
+
+// The windows wait this long at most for the first page.
+constexpr std::chrono::milliseconds firstPageWait{1500};
 
 std::string draftText(const std::filesystem::path& file) {
     if (auto bytes = readWholeFile(file)) {
@@ -37,6 +43,23 @@ std::map<std::string, std::string> virtualDrafts(const std::filesystem::path& fi
 } // namespace
 
 void AppDelegate::applicationDidFinishLaunching() {
+    // The tabs come first and the active one starts loading its page before the windows are
+    // built: the page's web process starts meanwhile.
+    if (tabs.empty()) {
+        tabs.push_back(makePreviewTab(std::nullopt));
+        activeTab = tabs.front().get();
+        web = activeTab->view.get();
+        code = activeTab->editor.get();
+    }
+    const std::string draft = draftText(draftURL());
+    if (code) {
+        const UpdatingScope filling(*this);
+        code->setText(draft);
+    }
+    tabState().overrideCSS = editorText();
+    tabState().virtualCache = virtualDrafts(virtualDraftURL());
+    initializePreviewTabs(std::nullopt);
+
     setupMenu();
     setupWindow();
     // gtkmm takes a hidden window out of its application, which would end the process
@@ -49,29 +72,76 @@ void AppDelegate::applicationDidFinishLaunching() {
         shown->signal_hide().connect(
             sigc::track_obj([this, shown] { application.add_window(*shown); }, *this));
     }
-
-    const std::string draft = draftText(draftURL());
-    if (code) {
+    // The windows show the active tab as the start left it, its selection scrolled into view
+    // as a tab's is the first time it is shown.
+    {
         const UpdatingScope filling(*this);
-        code->setText(draft);
+        placeActiveView();
+        activeTab->shown = false;
+        hydrateTab(*activeTab);
+        activeTab->shown = true;
     }
-    tabState().overrideCSS = editorText();
-    tabState().virtualCache = virtualDrafts(virtualDraftURL());
-
-    initializePreviewTabs(std::nullopt);
+    refreshTabBar();
     refreshNavigator();
+    if (untoldKeptWorkspace) {
+        const KeptWorkspace kept = *untoldKeptWorkspace;
+        showKeptWorkspace(kept);
+    }
 
-    showEditor();
+    if (windowsAfterFirstPage) {
+        // Nothing comes on screen before the first page has loaded, or a moment after the
+        // start at the latest: the page's load runs through this process (its local pages,
+        // its navigation answers), and the windows' first frames would hold it up for longer
+        // than the page takes.
+        windowsPending.schedule(firstPageWait, [this] { showWindowsAfterFirstPage(); });
+    } else {
+        showEditor();
+        showPreview();
+        if (web) {
+            gtk_widget_grab_focus(GTK_WIDGET(web));
+        }
+    }
+    probeFirstPaint();
+}
+
+void AppDelegate::showWindowsAfterFirstPage() {
+    if (!std::exchange(windowsAfterFirstPage, false)) {
+        return;
+    }
+    windowsPending.cancel();
     showPreview();
     if (web) {
         gtk_widget_grab_focus(GTK_WIDGET(web));
     }
+    if (!previewWindow || !window) {
+        showEditor();
+        return;
+    }
+    // The editor window follows once the preview has drawn its first frame, so that the page
+    // paints first; the preview stays the window the user works in.
+    gtk_widget_add_tick_callback(
+        GTK_WIDGET(previewWindow->gobj()),
+        [](GtkWidget*, GdkFrameClock*, gpointer data) -> gboolean {
+            auto& controller = *static_cast<AppDelegate*>(data);
+            // The first tick comes before the first frame is drawn, the second after it.
+            if (++controller.previewFramesAtStart < 2) {
+                return G_SOURCE_CONTINUE;
+            }
+            if (controller.window && !controller.window->get_visible()) {
+                controller.showEditor();
+                controller.showPreview();
+            }
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
 }
 
 bool AppDelegate::applicationShouldHandleReopen() {
     if (!window) {
         return false;
     }
+    windowsPending.cancel();
+    windowsAfterFirstPage = false;
     showEditor();
     showPreview();
     return true;
@@ -87,6 +157,7 @@ bool AppDelegate::windowShouldClose(Gtk::ApplicationWindow& closing) {
 
 void AppDelegate::applicationWillTerminate() {
     forgetTabWork();
+    windowsPending.cancel();
     if (window) {
         persistPreviewWorkspace();
         finishWorkspaceWrites();

@@ -91,9 +91,11 @@ void AppDelegate::setupWindow() {
     applySize(*previewWindow, previewAutosaveName, placement.previewContent);
     applySize(*window, editorAutosaveName, placement.editorContent);
 
-    // The first tab exists with the windows: its views are the ones they show.
-    tabs.push_back(makePreviewTab(std::nullopt));
-    activeTab = tabs.front().get();
+    // The windows show the active tab's views; without tabs, the first tab comes with them.
+    if (tabs.empty()) {
+        tabs.push_back(makePreviewTab(std::nullopt));
+        activeTab = tabs.front().get();
+    }
     web = activeTab->view.get();
     code = activeTab->editor.get();
 

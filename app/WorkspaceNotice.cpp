@@ -59,8 +59,11 @@ void AppDelegate::showKeptWorkspace(const KeptWorkspace& kept) {
     keptWorkspaceFolder =
         kept.path ? std::optional<std::filesystem::path>(kept.path->parent_path()) : std::nullopt;
     if (!previewViews.workspaceNotice || !previewViews.workspaceNoticeText) {
+        // Told once the preview window is there.
+        untoldKeptWorkspace = std::make_unique<KeptWorkspace>(kept);
         return;
     }
+    untoldKeptWorkspace.reset();
     previewViews.workspaceNoticeText->set_text(keptWorkspaceText(kept));
     previewViews.workspaceNotice->set_response_sensitive(showFolderResponse,
                                                          keptWorkspaceFolder.has_value());

@@ -89,6 +89,8 @@ int runWithController(int argc, char** argv, const char* name,
             std::string(config::applicationID) + ".Bench", Gio::Application::Flags::NON_UNIQUE);
         application->register_application();
         auto controller = std::make_unique<AppDelegate>(*application);
+        // The benchmarks work in both windows at once.
+        controller->windowsAfterFirstPage = false;
         controller->applicationDidFinishLaunching();
         settle();
         status = run(*controller);

@@ -558,6 +558,8 @@ int main(int argc, char** argv) {
         application->register_application();
         auto delegate = std::make_unique<AppDelegate>(*application);
         controller = delegate.get();
+        // The benchmark works in both windows at once.
+        delegate->windowsAfterFirstPage = false;
         delegate->applicationDidFinishLaunching();
         settle();
         if (!delegate->code) {

@@ -339,6 +339,10 @@ void AppDelegate::didFinishNavigation(WebKitWebView* view) {
 }
 
 void AppDelegate::didFailNavigation(WebKitWebView* view, const GError* error) {
+    // A first page that failed has nothing more to wait for; the windows say why.
+    if (view == web && windowsPending.isPending()) {
+        showWindowsAfterFirstPage();
+    }
     // Our own policy answers interrupt a load this way, and have said so already.
     const bool refused = g_error_matches(
         error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);

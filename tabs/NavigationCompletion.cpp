@@ -98,6 +98,10 @@ void AppDelegate::completeActiveNavigation() {
     PreviewTab& tab = *activeTab;
     const bool wasRestoring = std::exchange(tab.restoringDraft, false);
     tab.didNavigate = false;
+    // The first page of the start has loaded: the windows may come now.
+    if (windowsPending.isPending()) {
+        showWindowsAfterFirstPage();
+    }
 
     const char* shown = web ? webkit_web_view_get_uri(web) : nullptr;
     const std::optional<std::string> viewURL =

@@ -37,6 +37,25 @@ TEST_F(StartupTest, WithoutFilesTheEditorShowsTheDefaultDraft) {
     EXPECT_EQ(controller().activeTab->state.overrideCSS, defaultDraft());
 }
 
+// The first page loads before anything comes on screen; then the preview comes with the
+// keyboard in the page, and the editor window after the preview's first frame.
+TEST_F(StartupTest, TheWindowsComeOnceTheFirstPageHasLoaded) {
+    launchWaitsForFirstPage = true;
+    launch();
+    Gtk::ApplicationWindow& preview = *controller().previewWindow;
+    Gtk::ApplicationWindow& editor = *controller().window;
+    EXPECT_FALSE(preview.get_visible());
+    EXPECT_FALSE(editor.get_visible());
+    ASSERT_TRUE(controller().activeTab->started) << "the page loads before the windows show";
+
+    ASSERT_TRUE(runUntil([&] { return preview.get_visible(); }));
+    EXPECT_TRUE(controller().activeTab->finished) << "the preview waited for the page";
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(preview.gobj())), GTK_WIDGET(controller().web));
+    EXPECT_TRUE(runUntil([&] { return editor.get_visible(); }));
+    EXPECT_EQ(controller().code->text(), defaultDraft());
+    EXPECT_FALSE(controller().editorViews.status->get_text().empty()) << "the page has its CSS";
+}
+
 // Points the program's resources at another folder for as long as it lives.
 class ResourceFolderOverride {
 public:

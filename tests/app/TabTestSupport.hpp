@@ -73,6 +73,7 @@ protected:
             retired.push_back(std::move(restarted));
         }
         restarted = std::make_unique<AppDelegate>(application());
+        restarted->windowsAfterFirstPage = false;
         restarted->applicationDidFinishLaunching();
     }
 

@@ -75,6 +75,8 @@ void AppFixture::writeDataFile(const std::filesystem::path& relativePath, std::s
 }
 
 void AppFixture::launch() {
+    // The tests work in both windows at once; the wait for the first page has a test of its own.
+    delegate->windowsAfterFirstPage = launchWaitsForFirstPage;
     delegate->applicationDidFinishLaunching();
 }
 

@@ -32,8 +32,10 @@ protected:
 
     // Writes a file under the data folder, e.g. "draft.css"; call before launch().
     void writeDataFile(const std::filesystem::path& relativePath, std::string_view bytes);
-    // Runs the start-up sequence, as the first activation of the application does.
+    // Runs the start-up sequence, as the first activation of the application does, showing
+    // both windows at once unless launchWaitsForFirstPage is set.
     void launch();
+    bool launchWaitsForFirstPage = false;
 
     [[nodiscard]] AppDelegate& controller() const { return *delegate; }
     [[nodiscard]] static Gtk::Application& application();
