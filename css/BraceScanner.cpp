@@ -52,7 +52,10 @@ void BraceScanner::advanceTo(std::size_t limit) {
         switch (mode) {
         case Mode::normal:
             if (unit >= 128 || !scannerUnits[unit]) {
-                ++index;
+                // Most units mean nothing to the walk: they are passed in a tight loop.
+                do {
+                    ++index;
+                } while (index < end && (text[index] >= 128 || !scannerUnits[text[index]]));
                 continue;
             }
             countLine(index);
@@ -112,19 +115,29 @@ void BraceScanner::advanceTo(std::size_t limit) {
             mode = Mode::normal;
             break;
         case Mode::string:
-            // A string ends at its quote or at the end of its line.
-            countLine(index);
-            if (unit == u'\\') {
-                mode = Mode::stringEscape;
-            } else if (unit == quote || unit == u'\n' || unit == u'\f' || unit == u'\r') {
-                mode = Mode::normal;
+            // A string ends at its quote or at the end of its line; nothing else in it counts.
+            if (unit != quote && unit != u'\\' && unit != u'\n' && unit != u'\f' && unit != u'\r') {
+                do {
+                    ++index;
+                } while (index < end && text[index] != quote && text[index] != u'\\' &&
+                         text[index] != u'\n' && text[index] != u'\f' && text[index] != u'\r');
+                continue;
             }
+            countLine(index);
+            mode = unit == u'\\' ? Mode::stringEscape : Mode::normal;
             break;
         case Mode::stringEscape:
             countLine(index);
             mode = Mode::string;
             break;
         case Mode::comment:
+            if (unit != u'/' && unit != u'\n' && unit != u'\f' && unit != u'\r') {
+                do {
+                    ++index;
+                } while (index < end && text[index] != u'/' && text[index] != u'\n' &&
+                         text[index] != u'\f' && text[index] != u'\r');
+                continue;
+            }
             countLine(index);
             if (unit == u'/' && text[index - 1] == u'*' && index >= commentStart + 3) {
                 mode = Mode::normal;

@@ -36,7 +36,12 @@ void CompletenessScanner::advanceTo(std::size_t limit) {
         switch (mode) {
         case Mode::normal:
             if (unit >= 128 || meaningful[unit] == ordinaryUnit) {
-                break;
+                // Most units mean nothing to the walk: they are passed in a tight loop.
+                do {
+                    ++index;
+                } while (index < end &&
+                         (text[index] >= 128 || meaningful[text[index]] == ordinaryUnit));
+                continue;
             }
             switch (unit) {
             case u'\\':
@@ -84,17 +89,26 @@ void CompletenessScanner::advanceTo(std::size_t limit) {
                 mode = Mode::stringEscape;
             } else if (unit == quote) {
                 mode = Mode::normal;
+            } else {
+                do {
+                    ++index;
+                } while (index < end && text[index] != quote && text[index] != u'\\');
+                continue;
             }
+            break;
+        case Mode::comment:
+            // The close is the first "*/" of the comment's body.
+            if (starSeen && unit == u'/') {
+                mode = Mode::normal;
+                break;
+            }
+            while (index + 1 < end && text[index] != u'*') {
+                ++index;
+            }
+            starSeen = text[index] == u'*';
             break;
         case Mode::stringEscape:
             mode = Mode::string;
-            break;
-        case Mode::comment:
-            if (starSeen && unit == u'/') {
-                mode = Mode::normal;
-            } else {
-                starSeen = unit == u'*';
-            }
             break;
         }
         ++index;
