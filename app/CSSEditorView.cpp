@@ -6,6 +6,7 @@
 #include "app/model/Utf16Mirror.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/CSSInspector.hpp"
+#include "css/CSSNestedRules.hpp"
 #include "css/Utf16.hpp"
 #include "platform/GObjectPtr.hpp"
 #include "platform/SignalConnection.hpp"
@@ -161,6 +162,8 @@ struct CSSEditorView::Private {
     struct Readings {
         std::optional<std::string> utf8;
         std::shared_ptr<const std::vector<CSSRule>> rules;
+        std::shared_ptr<const std::vector<CSSRule>> nested;
+        std::shared_ptr<const std::vector<CSSRule>> locatable;
         std::optional<bool> complete;
     };
     Readings readings;
@@ -257,6 +260,25 @@ struct CSSEditorView::Private {
                 CSSDocument(currentMirror().text()).allRules());
         }
         return readings.rules;
+    }
+
+    const std::shared_ptr<const std::vector<CSSRule>>& nested() {
+        if (!readings.nested) {
+            readings.nested = std::make_shared<const std::vector<CSSRule>>(
+                nestedRules(currentMirror().text(), *rules()));
+        }
+        return readings.nested;
+    }
+
+    const std::shared_ptr<const std::vector<CSSRule>>& locatable() {
+        if (!readings.locatable) {
+            // Without nesting, and so nearly always, the list is allRules itself.
+            readings.locatable = nested()->empty()
+                                     ? rules()
+                                     : std::make_shared<const std::vector<CSSRule>>(
+                                           quarnet::locatableRules(*rules(), *nested()));
+        }
+        return readings.locatable;
     }
 
     bool complete() {
@@ -467,15 +489,23 @@ bool CSSEditorView::isComplete() const {
     return d->complete();
 }
 
+const std::vector<CSSRule>& CSSEditorView::locatableRules() const {
+    return *d->locatable();
+}
+
+std::shared_ptr<const std::vector<CSSRule>> CSSEditorView::sharedLocatableRules() const {
+    return d->locatable();
+}
+
 std::optional<CSSRule> CSSEditorView::ruleAt(TextRange range) const {
     if (!isComplete()) {
         return std::nullopt;
     }
-    return CSSInspector::innermost(allRules(), range);
+    return CSSInspector::innermost(locatableRules(), range);
 }
 
 CSSInspector CSSEditorView::inspector() const {
-    return CSSInspector(text16(), CSSTextReading{isComplete(), sharedRules()});
+    return CSSInspector(text16(), CSSTextReading{isComplete(), sharedRules(), d->nested()});
 }
 
 void CSSEditorView::setText(std::string_view text) {

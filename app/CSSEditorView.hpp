@@ -59,9 +59,14 @@ public:
     [[nodiscard]] const std::vector<CSSRule>& allRules() const;
     // The same list, to hold on to across later edits.
     [[nodiscard]] std::shared_ptr<const std::vector<CSSRule>> sharedRules() const;
+    // locatableRules (css/CSSNestedRules.hpp): allRules and the nested rules, every rule the
+    // locator, the navigator and the caret can name.
+    [[nodiscard]] const std::vector<CSSRule>& locatableRules() const;
+    [[nodiscard]] std::shared_ptr<const std::vector<CSSRule>> sharedLocatableRules() const;
     // CSSInspector::isComplete.
     [[nodiscard]] bool isComplete() const;
-    // CSSInspector::rule(at:): the innermost rule around the range, none in an incomplete text.
+    // The innermost locatable rule around the range (a nested rule rather than the rule it is
+    // written in), none in an incomplete text.
     [[nodiscard]] std::optional<CSSRule> ruleAt(TextRange range) const;
     // An inspector on the current text that answers from this revision's readings.
     [[nodiscard]] CSSInspector inspector() const;

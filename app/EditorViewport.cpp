@@ -236,7 +236,8 @@ void AppDelegate::refreshNavigator() {
         return;
     }
     const auto remembered = editorViews.navigator->selectedIndex();
-    const auto shared = code ? code->sharedRules() : std::make_shared<const std::vector<CSSRule>>();
+    const auto shared =
+        code ? code->sharedLocatableRules() : std::make_shared<const std::vector<CSSRule>>();
     const std::vector<CSSRule>& rules = *shared;
     // A caret move leaves the text, and so the list, as it was; typing mostly changes no
     // selector. Either way the navigator keeps its items and only its selection follows.
@@ -268,10 +269,10 @@ void AppDelegate::pickRule() {
     if (!index || *index == 0) {
         return; // the title item
     }
-    if (!code || *index - 1 >= code->allRules().size()) {
+    if (!code || *index - 1 >= code->locatableRules().size()) {
         return;
     }
-    const CSSRule rule = code->allRules()[*index - 1];
+    const CSSRule rule = code->locatableRules()[*index - 1];
     tabState().selector = toUtf8(rule.selector);
     showSelectorText(tabState().selector);
     setRuleLocator(rule);

@@ -17,11 +17,6 @@ constexpr std::array<std::u16string_view, 7> groupingPrefixes = {
     u"@media", u"@supports", u"@layer", u"@container", u"@scope", u"@starting-style", u"@document",
 };
 
-bool isGroupingPrelude(std::u16string_view prelude) {
-    return std::any_of(groupingPrefixes.begin(), groupingPrefixes.end(),
-                       [&](std::u16string_view prefix) { return prelude.starts_with(prefix); });
-}
-
 // The prelude of a block: the text before its opening brace without comments, trimmed.
 // Without a comment in it (the common case) it is a view of the text, built without copying.
 class Prelude {
@@ -75,6 +70,11 @@ private:
 
 } // namespace
 
+bool detail::isGroupingPrelude(std::u16string_view prelude) {
+    return std::any_of(groupingPrefixes.begin(), groupingPrefixes.end(),
+                       [&](std::u16string_view prefix) { return prelude.starts_with(prefix); });
+}
+
 void detail::scanRules(std::u16string_view text, GroupingBlocks grouping, RuleVisitor& visitor) {
     std::vector<BlockLevel> levels(1);
     walkDelimiters(text, blockDelimiters, [&](std::size_t at, char16_t unit) {
@@ -89,7 +89,7 @@ void detail::scanRules(std::u16string_view text, GroupingBlocks grouping, RuleVi
             level->prelude.assign(text.substr(level->segmentStart, position - level->segmentStart));
             level->depth = 1;
             const std::u16string_view prelude = level->prelude.view();
-            if (grouping == GroupingBlocks::enter && isGroupingPrelude(prelude)) {
+            if (grouping == GroupingBlocks::enter && detail::isGroupingPrelude(prelude)) {
                 if (levels.size() == 1) {
                     visitor.checkpoint();
                 }

@@ -2,6 +2,7 @@
 
 #include "css/CSSInspector.hpp"
 
+#include "css/CSSNestedRules.hpp"
 #include "css/CharacterClasses.hpp"
 #include "css/DelimiterScanner.hpp"
 #include "css/RuleScan.hpp"
@@ -214,6 +215,15 @@ std::optional<CSSRule> CSSInspector::innermost(const std::vector<CSSRule>& rules
 }
 
 bool CSSInspector::stillPresent(const CSSRule& rule) const {
+    if (isNestedRule(rule)) {
+        const auto present = [&](const std::vector<CSSRule>& nested) {
+            return std::find(nested.begin(), nested.end(), rule) != nested.end();
+        };
+        if (reading && reading->nested) {
+            return present(*reading->nested);
+        }
+        return present(nestedRules(source.text, *allRules()));
+    }
     if (reading) {
         return std::any_of(
             reading->rules->begin(), reading->rules->end(), [&](const CSSRule& candidate) {

@@ -13,12 +13,14 @@
 
 namespace quarnet {
 
-// What a caller has already read off one exact text: whether it is complete and its
-// CSSDocument::allRules. An inspector given it answers without scanning the text again, which
-// on a large stylesheet is most of what a query costs.
+// What a caller has already read off one exact text: whether it is complete, its
+// CSSDocument::allRules and, when read, its nested rules. An inspector given it answers
+// without scanning the text again, which on a large stylesheet is most of what a query costs.
 struct CSSTextReading {
     bool complete = false;
     std::shared_ptr<const std::vector<CSSRule>> rules;
+    // CSSDocument::nestedRules; null when not read, and then read from the rules as needed.
+    std::shared_ptr<const std::vector<CSSRule>> nested;
 };
 
 // Reads and rewrites one rule for the native inspector. A change touches the characters of
@@ -43,7 +45,8 @@ public:
     // range, the earliest among equals.
     [[nodiscard]] static std::optional<CSSRule> innermost(const std::vector<CSSRule>& rules,
                                                           TextRange at);
-    // The rule still matches the text and its body holds plain declarations only.
+    // The rule (one of allRules or a nested rule) still matches the text and its body holds
+    // plain declarations only.
     [[nodiscard]] bool editable(const CSSRule& rule) const;
     // The value ends in an !important flag (any case, comments ignored).
     [[nodiscard]] static bool important(std::u16string_view value);

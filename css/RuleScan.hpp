@@ -34,6 +34,9 @@ protected:
 
 enum class GroupingBlocks { skip, enter };
 
+// The prelude opens one of the grouping at-rules whose rules the scan enters.
+[[nodiscard]] bool isGroupingPrelude(std::u16string_view prelude);
+
 void scanRules(std::u16string_view text, GroupingBlocks grouping, RuleVisitor& visitor);
 
 } // namespace quarnet::detail

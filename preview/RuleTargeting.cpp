@@ -15,9 +15,10 @@ namespace quarnet {
 namespace {
 
 // The editor scans its text once per revision; every query until the next edit shares it.
+// A nested rule is located like any other, by its resolved selector and its chain.
 const std::vector<CSSRule>& editorRules(const AppDelegate& controller) {
     static const std::vector<CSSRule> none;
-    return controller.code ? controller.code->allRules() : none;
+    return controller.code ? controller.code->locatableRules() : none;
 }
 
 } // namespace
