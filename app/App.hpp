@@ -108,6 +108,8 @@ public:
     std::vector<MatchRecord> matched;
     std::vector<SourceRecord> sourceRecords;
     std::vector<AncestorRecord> ancestorRecords;
+    // Where the selected element sits inside a component; none in the document.
+    std::optional<ShadowPlacement> selectionShadow;
     // The state pinned on the selected element.
     std::string previewVariant = "normal";
     std::optional<std::string> lastPageReportDocument;
@@ -285,6 +287,9 @@ public:
     void controlTextDidChange(const std::string& property);
     void editProperty(const std::string& property);
     void applyProperty(const std::string& property, std::optional<std::string> explicitValue);
+    // Sends the first edit of an element inside a component where it can take effect; false
+    // when nothing of the user's can reach the element (the status line says so).
+    bool routeComponentEdit();
     void changeUnit(const std::string& property);
     void changeQuickColor(const std::string& property);
     void pickColor(const std::string& property);

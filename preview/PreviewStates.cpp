@@ -192,6 +192,7 @@ void AppDelegate::clearSelectionViews() {
     showSelectorText("");
     computed.clear();
     matched.clear();
+    selectionShadow.reset();
     reloadMatchTable();
     if (editorViews.matches) {
         editorViews.matches->removeAll();

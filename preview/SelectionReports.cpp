@@ -9,8 +9,8 @@
 #include "platform/ScriptEvaluation.hpp"
 #include "preview/PageAddress.hpp"
 #include "preview/model/BridgeScripts.hpp"
-#include "preview/model/SelectorText.hpp"
 #include "preview/model/MatchTitles.hpp"
+#include "preview/model/SelectorText.hpp"
 #include "preview/model/SourceInfo.hpp"
 #include "preview/model/UnicodeText.hpp"
 #include "tabs/PreviewTab.hpp"
@@ -139,6 +139,7 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
 
         computed = report.values;
         matched = report.matches;
+        selectionShadow = report.shadow;
         reloadMatchTable();
         if (previewViews.breadcrumb) {
             previewViews.breadcrumb->set_text(report.breadcrumbs.value_or(element));
@@ -179,6 +180,11 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
         revealVariantRule(VirtualTrigger::automatic);
     }
     refreshFields();
+    if (report.closedShadow) {
+        setStatus(
+            L("コンポーネントの内部は閉じた shadow root にあるため選択できません。ホスト要素を"
+              "選択しました。"));
+    }
     if (report.contextMenu) {
         showElementMenu(report);
     }

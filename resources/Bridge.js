@@ -16,6 +16,7 @@
 //   Source texts             inline text as written, linked and imported files fetched once
 //   Rule index               each CSSOM style rule paired with the rule of its text
 //   Matching rules           the rules that match an element
+//   Shadow trees             picking and finding elements across shadow boundaries
 //   Describing an element    selectors, paths and hierarchy
 //   Reports                  selection reports posted to the application
 //   Override CSS and virtual copies
@@ -1326,7 +1327,7 @@
     function matchingRules(element, records, variant) {
         const features = elementFeatures(element);
         const matches = [];
-        for (const record of cascadeOrder(records)) {
+        for (const record of cascadeOrder(recordsForTree(records, element))) {
             if (!record.rulesReadable || record.sheet.disabled) {
                 continue;
             }
@@ -1355,60 +1356,192 @@
     }
 
     // ---------------------------------------------------------------------------------
+    // Shadow trees: an element inside an open shadow root is picked, described and found
+    // again across the boundaries. A closed root keeps its insides: its host is picked.
+
+    // Between the host's path and the path inside its shadow root. ">>>" is no CSS
+    // combinator, so a path holding it is never taken for a selector of one tree.
+    const shadowSeparator = ' >>> ';
+    const shadowLabel = '#shadow';
+
+    // The open shadow root the element is in, or null in the document.
+    function shadowRootOf(element) {
+        const root = element.getRootNode();
+        return root instanceof ShadowRoot ? root : null;
+    }
+
+    // Its parent element, or its host for an element at the top of a shadow root.
+    function composedParent(element) {
+        if (element.parentElement) {
+            return element.parentElement;
+        }
+        const parent = element.parentNode;
+        return parent instanceof ShadowRoot ? parent.host : null;
+    }
+
+    function crossesShadowBoundary(outer, inner) {
+        return !inner.parentElement && inner.parentNode instanceof ShadowRoot &&
+            inner.parentNode.host === outer;
+    }
+
+    // The ::part() rule of the outer tree that reaches the element, when its host sits in
+    // the document (a part is styled from the host's own tree).
+    function partSelector(element) {
+        const root = shadowRootOf(element);
+        const names = element.part ? Array.from(element.part) : [];
+        if (!root || names.length === 0 || root.host.getRootNode() !== document) {
+            return null;
+        }
+        return exactSelector(root.host) + '::part(' + CSS.escape(names[0]) + ')';
+    }
+
+    // The first element of a scope (the document or a shadow root) that the selector
+    // names, the bridge's own elements left out.
+    function firstIn(scope, selector) {
+        let candidates;
+        try {
+            candidates = scope.querySelectorAll(selector);
+        } catch (error) {
+            return null;
+        }
+        for (const candidate of candidates) {
+            if (!candidate.closest('[' + uiAttribute + ']')) {
+                return candidate;
+            }
+        }
+        return null;
+    }
+
+    // The element a selector names: in the document, or through " >>> " into the open shadow
+    // root of the element before it. A path step begins at the top of the root, or at an
+    // element with an id; a typed one may stand anywhere in the root.
+    function firstMatch(selector) {
+        const steps = selector.split(/\s*>>>\s*/);
+        let element = firstIn(document, steps[0]);
+        for (let index = 1; element && index < steps.length; index += 1) {
+            const root = element.shadowRoot;
+            const step = steps[index];
+            element = root ? firstIn(root, ':host > ' + step) || firstIn(root, step) : null;
+        }
+        return element;
+    }
+
+    // The stylesheets whose rules can match the element as rules of its own tree: the
+    // document's apply to the document's elements only, never inside a shadow root.
+    function recordsForTree(records, element) {
+        return shadowRootOf(element) ? [] : records;
+    }
+
+    // What a click landed on: the first element of its composed path, so inside an open
+    // shadow root the element itself rather than its host.
+    function composedTarget(event) {
+        const path = typeof event.composedPath === 'function' ? event.composedPath() : [];
+        const first = path.find((node) => node && node.nodeType === Node.ELEMENT_NODE);
+        let target = first || event.target;
+        if (target && target.nodeType !== Node.ELEMENT_NODE) {
+            target = target.parentElement;
+        }
+        return target || null;
+    }
+
+    // Whether a picked element is most likely the host of a closed shadow root: a defined
+    // custom element without an open root that shows something its light content does not
+    // (a root renders instead of the children it does not slot).
+    function hasClosedShadowRoot(element) {
+        if (!element.localName.includes('-') || element.shadowRoot || isOwnNode(element) ||
+            !safeMatches(element, ':defined')) {
+            return false;
+        }
+        const shown = Array.from(element.getClientRects())
+            .some((rect) => rect.width > 0 && rect.height > 0);
+        if (!shown) {
+            return false;
+        }
+        for (const child of Array.from(element.childNodes)) {
+            if (child.nodeType === Node.ELEMENT_NODE && child.getClientRects().length > 0) {
+                return false;
+            }
+            if (child.nodeType === Node.TEXT_NODE && child.data.trim() !== '') {
+                const range = document.createRange();
+                range.selectNodeContents(child);
+                if (range.getClientRects().length > 0) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // ---------------------------------------------------------------------------------
     // Describing an element
 
     function typeSelector(element) {
         return CSS.escape(element.localName);
     }
 
-    function hasUniqueId(element) {
+    function hasUniqueId(element, scope) {
         if (!element.id) {
             return false;
         }
         try {
-            return document.querySelectorAll('#' + CSS.escape(element.id)).length === 1;
+            return scope.querySelectorAll('#' + CSS.escape(element.id)).length === 1;
         } catch (error) {
             return false;
         }
     }
 
     // The exact path: from the nearest ancestor with a unique id (or html), with
-    // :nth-of-type wherever a parent has several children of the same type.
+    // :nth-of-type wherever a parent has several children of the same type. Inside a shadow
+    // root it is the host's path and the path inside the root (shadowPath).
     function exactSelector(element) {
+        const root = shadowRootOf(element);
+        const local = treePath(element, root || document);
+        return root ? exactSelector(root.host) + shadowSeparator + local : local;
+    }
+
+    // The path within one tree, up to its top: html, or an element at the top of a shadow
+    // root, whose siblings are the root's children.
+    function treePath(element, scope) {
         const parts = [];
         for (let node = element; node && node.nodeType === Node.ELEMENT_NODE;
             node = node.parentElement) {
-            if (hasUniqueId(node)) {
+            if (hasUniqueId(node, scope)) {
                 parts.unshift('#' + CSS.escape(node.id));
                 break;
             }
             let part = typeSelector(node);
-            const parent = node.parentElement;
-            if (parent) {
-                let position = 0;
-                let count = 0;
-                for (const sibling of parent.children) {
-                    if (sibling.localName === node.localName &&
-                        sibling.namespaceURI === node.namespaceURI) {
-                        count += 1;
-                        if (sibling === node) {
-                            position = count;
-                        }
+            const siblings = node.parentElement ? node.parentElement.children
+                : node.parentNode instanceof ShadowRoot ? node.parentNode.children : [];
+            let position = 0;
+            let count = 0;
+            for (const sibling of siblings) {
+                if (sibling.localName === node.localName &&
+                    sibling.namespaceURI === node.namespaceURI) {
+                    count += 1;
+                    if (sibling === node) {
+                        position = count;
                     }
                 }
-                if (count > 1) {
-                    part += ':nth-of-type(' + position + ')';
-                }
+            }
+            if (count > 1) {
+                part += ':nth-of-type(' + position + ')';
             }
             parts.unshift(part);
         }
         return parts.join(' > ');
     }
 
+    // Short, for pasting into CSS: an element of a component with a part is reached from
+    // outside through it.
     function copySelector(element) {
+        const root = shadowRootOf(element);
+        const part = root ? partSelector(element) : null;
+        if (part) {
+            return part;
+        }
         const classes = Array.from(element.classList);
         if (classes.length === 0) {
-            return exactSelector(element);
+            return root ? treePath(element, root) : exactSelector(element);
         }
         return typeSelector(element) + classes.map((name) => '.' + CSS.escape(name)).join('');
     }
@@ -1424,13 +1557,33 @@
         return label;
     }
 
+    // The element and its shadow-including ancestors, outermost first.
     function elementChain(element) {
         const chain = [];
-        for (let node = element; node && node.nodeType === Node.ELEMENT_NODE;
-            node = node.parentElement) {
+        for (let node = element; node; node = composedParent(node)) {
             chain.unshift(node);
         }
         return chain;
+    }
+
+    // The breadcrumb line and the ancestor records of the chain, a shadow boundary marked
+    // in both ("x-card ▸ #shadow ▸ h2"); the boundary's record selects nothing.
+    function describeChain(chain, element, selector) {
+        let breadcrumbs = '';
+        const ancestors = [];
+        chain.forEach((node, index) => {
+            const label = elementLabel(node);
+            if (index > 0) {
+                const boundary = crossesShadowBoundary(chain[index - 1], node);
+                breadcrumbs += boundary ? ' ▸ ' + shadowLabel + ' ▸ ' : ' › ';
+                if (boundary) {
+                    ancestors.push({ label: shadowLabel });
+                }
+            }
+            breadcrumbs += label;
+            ancestors.push({ label, selector: node === element ? selector : exactSelector(node) });
+        });
+        return { breadcrumbs, ancestors };
     }
 
     function camelCase(property) {
@@ -1520,8 +1673,8 @@
             pinState(state.variant);
         }
         const records = collectSheets();
-        const chain = elementChain(element);
         const selector = exactSelector(element);
+        const described = describeChain(elementChain(element), element, selector);
         const variant = state.variant;
         const report = {
             selector,
@@ -1529,13 +1682,10 @@
             copySelector: copySelector(element),
             values: computedValues(element, variant),
             matches: matchingRules(element, records, variant),
-            breadcrumbs: chain.map(elementLabel).join(' › '),
+            breadcrumbs: described.breadcrumbs,
             blocked: records.filter((record) => !record.rulesReadable).length,
             sources: records.map(publicSource),
-            ancestors: chain.map((node) => ({
-                label: elementLabel(node),
-                selector: node === element ? selector : exactSelector(node),
-            })),
+            ancestors: described.ancestors,
             inlineStyle: element.getAttribute('style') || '',
             revealSelection: options.revealSelection === true,
             revealVariant: false,
@@ -1543,6 +1693,17 @@
         if (state.revealVariant) {
             report.revealVariant = true;
             state.revealVariant = false;
+        }
+        const root = shadowRootOf(element);
+        if (root) {
+            report.shadow = { host: exactSelector(root.host) };
+            const part = partSelector(element);
+            if (part) {
+                report.shadow.partSelector = part;
+            }
+        }
+        if (options.closedShadow) {
+            report.closedShadow = true;
         }
         if (options.contextMenu) {
             report.contextMenu = true;
@@ -1565,21 +1726,6 @@
             post(buildReport(element, options));
         }).catch(reportInternalError);
         return reportQueue;
-    }
-
-    function firstMatch(selector) {
-        let candidates;
-        try {
-            candidates = document.querySelectorAll(selector);
-        } catch (error) {
-            return null;
-        }
-        for (const candidate of candidates) {
-            if (!candidate.closest('[' + uiAttribute + ']')) {
-                return candidate;
-            }
-        }
-        return null;
     }
 
     function selectElement(element) {
@@ -2508,10 +2654,7 @@
     let picking = false;
 
     function pickTarget(event) {
-        let target = event.target;
-        if (target && target.nodeType !== Node.ELEMENT_NODE) {
-            target = target.parentElement;
-        }
+        const target = composedTarget(event);
         if (!target || target.closest('[' + uiAttribute + ']')) {
             return null;
         }
@@ -2531,7 +2674,9 @@
         const target = pickTarget(event);
         if (target) {
             selectElement(target);
-            requestReport({ element: target, revealSelection: true });
+            requestReport({
+                element: target, revealSelection: true, closedShadow: hasClosedShadowRoot(target),
+            });
         }
     });
 
@@ -2542,6 +2687,7 @@
             selectElement(target);
             requestReport({
                 element: target, contextMenu: true, x: event.clientX, y: event.clientY,
+                closedShadow: hasClosedShadowRoot(target),
             });
         }
     });
@@ -2586,10 +2732,13 @@
             typeof value !== 'string') {
             return false;
         }
-        try {
-            document.querySelector(selector);
-        } catch (error) {
-            return false;
+        // A path into a shadow root is valid when each of its steps is.
+        for (const step of selector.split(/\s*>>>\s*/)) {
+            try {
+                document.querySelector(step);
+            } catch (error) {
+                return false;
+            }
         }
         // An empty value clears the declaration: there is nothing for the engine to read.
         if (value.trim() === '') {

@@ -62,6 +62,14 @@ AncestorRecord parseAncestorRecord(const nlohmann::json& object) {
     return AncestorRecord{stringMember(object, "label"), stringMember(object, "selector")};
 }
 
+std::optional<ShadowPlacement> parseShadowPlacement(const nlohmann::json& object) {
+    auto host = object.is_object() ? stringMember(object, "host") : std::nullopt;
+    if (!host) {
+        return std::nullopt;
+    }
+    return ShadowPlacement{std::move(*host), stringMember(object, "partSelector")};
+}
+
 std::optional<std::vector<SourceRecord>> parseSourceRecords(const nlohmann::json& answer) {
     return parseObjectList<SourceRecord>(&answer, parseSourceRecord);
 }
@@ -104,6 +112,10 @@ std::optional<SelectionReport> parseSelectionReport(const nlohmann::json& body) 
     if (const auto* y = member(body, "y")) {
         report.y = JsonValues::number(*y).value_or(0);
     }
+    if (const auto* shadow = member(body, "shadow")) {
+        report.shadow = parseShadowPlacement(*shadow);
+    }
+    report.closedShadow = booleanMember(body, "closedShadow").value_or(false);
     return report;
 }
 

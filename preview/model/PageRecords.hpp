@@ -60,6 +60,17 @@ struct AncestorRecord {
     bool operator==(const AncestorRecord&) const = default;
 };
 
+// Where the selected element sits when it is inside a component's (open) shadow root.
+struct ShadowPlacement {
+    // Exact path of the host of the element's shadow root.
+    std::string host;
+    // The ::part() selector of the host's tree that reaches the element; none without a part
+    // (or when the host is itself inside a shadow root).
+    std::optional<std::string> partSelector;
+
+    bool operator==(const ShadowPlacement&) const = default;
+};
+
 // One message of the page bridge about the selection (or its readiness in a new document).
 struct SelectionReport {
     std::string page;
@@ -82,6 +93,10 @@ struct SelectionReport {
     bool contextMenu = false;
     double x = 0;
     double y = 0;
+    // The element is inside a shadow root; none in the document.
+    std::optional<ShadowPlacement> shadow;
+    // The click landed inside a closed shadow root, and its host was selected instead.
+    bool closedShadow = false;
 
     bool operator==(const SelectionReport&) const = default;
 };
@@ -92,6 +107,8 @@ struct SelectionReport {
 [[nodiscard]] MatchRecord parseMatchRecord(const nlohmann::json& object);
 [[nodiscard]] SourceRecord parseSourceRecord(const nlohmann::json& object);
 [[nodiscard]] AncestorRecord parseAncestorRecord(const nlohmann::json& object);
+// None without a "host" string.
+[[nodiscard]] std::optional<ShadowPlacement> parseShadowPlacement(const nlohmann::json& object);
 
 // Whether a stylesheet key was made by the document at pageURL. A fragment names a place in
 // the document, not another document: following an anchor keeps the document's keys, and a
