@@ -242,6 +242,10 @@ public:
     void exitEditMode();
     void pickAncestor();
     void openContextRule(const MatchRecord& record);
+    // A rule only a script made: offers to copy its CSSOM text to the end of the override
+    // CSS, where it is located, ready to edit (stylesheets/ScriptedRules.cpp).
+    void offerRuleCopy(const std::string& ruleText);
+    void copyRuleIntoOverrides(const std::string& ruleText);
 
     // ---- Code editor -------------------------------------------------------------------
     void configureEditorView(CSSEditorView& editor);

@@ -163,6 +163,11 @@ void AppDelegate::pickAncestor() {
 }
 
 void AppDelegate::openContextRule(const MatchRecord& record) {
+    if (record.scripted && record.cssText) {
+        // No text of the page holds it, so no copy of a text can show it.
+        offerRuleCopy(*record.cssText);
+        return;
+    }
     if (const auto opening = VirtualRecord::from(record)) {
         openVirtual(*opening, VirtualLoad::cacheFirst, VirtualTrigger::user);
     }

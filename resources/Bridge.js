@@ -701,7 +701,8 @@
         let otherCount = 0;
         for (const sheet of Array.from(document.styleSheets)) {
             const node = sheet.ownerNode;
-            if (isOwnNode(node)) {
+            // The engine lists adopted sheets among the document's, the override's as well.
+            if (isOwnNode(node) || sheet === override.adopted) {
                 continue;
             }
             let id;
@@ -1198,6 +1199,9 @@
                     context: entry.groups.map((group) => group.prelude),
                     occurrence: 0,
                 };
+                // A rule no text explains, of a sheet whose text is read or that has none (a
+                // constructed one), was made by a script.
+                entry.scripted = analysis !== null || record.kind === 'other';
                 fallback.push(entry.info);
             }
         }
@@ -1206,6 +1210,23 @@
         const index = { text, signature, entries };
         sheetIndexes.set(sheet, index);
         return index;
+    }
+
+    // The CSSOM text of a rule only a script made, inside its grouping rules, with the
+    // page's own selector while a pinned state has rewritten it: what the user's CSS can
+    // take over.
+    function scriptedRuleText(entry) {
+        const rule = entry.rule;
+        const shown = rule.selectorText;
+        let text = rule.cssText;
+        if (entry.selectorText !== shown && text.startsWith(shown)) {
+            text = entry.selectorText + text.slice(shown.length);
+        }
+        for (let index = entry.groups.length - 1; index >= 0; index -= 1) {
+            text = entry.groups[index].prelude + ' {\n' +
+                text.split('\n').map((line) => '    ' + line).join('\n') + '\n}';
+        }
+        return text;
     }
 
     // ---------------------------------------------------------------------------------
@@ -1340,7 +1361,7 @@
                 if (!judgement) {
                     continue;
                 }
-                matches.push({
+                const match = {
                     selector: entry.info.selector,
                     source: record.name,
                     context: entry.info.context,
@@ -1349,7 +1370,12 @@
                     imported: record.imported,
                     related: judgement.related,
                     conditionsActive: conditionsActive(entry, record),
-                });
+                };
+                if (entry.scripted) {
+                    match.scripted = true;
+                    match.cssText = scriptedRuleText(entry);
+                }
+                matches.push(match);
             }
         }
         return matches;

@@ -45,6 +45,8 @@ MatchRecord parseMatchRecord(const nlohmann::json& object) {
     record.imported = booleanMember(object, "imported").value_or(false);
     record.related = booleanMember(object, "related").value_or(false);
     record.conditionsActive = booleanMember(object, "conditionsActive");
+    record.scripted = booleanMember(object, "scripted").value_or(false);
+    record.cssText = stringMember(object, "cssText");
     return record;
 }
 

@@ -31,6 +31,10 @@ struct MatchRecord {
     bool related = false;
     // False when the rule's enclosing conditions do not hold now.
     std::optional<bool> conditionsActive;
+    // The rule lives only in the page's CSSOM, made by a script: no text of the page has it.
+    bool scripted = false;
+    // Its CSSOM text, inside its grouping rules, for copying.
+    std::optional<std::string> cssText;
 
     bool operator==(const MatchRecord&) const = default;
 };
