@@ -1,13 +1,16 @@
 // The menu bar and the application actions behind it.
 
 #include "app/App.hpp"
+#include "app/EditorMenu.hpp"
 #include "app/FocusMemory.hpp"
+#include "app/Preferences.hpp"
 #include "localization/CSSLocalization.hpp"
 
 #include <giomm/menu.h>
 #include <giomm/menuitem.h>
 #include <giomm/simpleaction.h>
 #include <gtkmm/application.h>
+#include <gtkmm/applicationwindow.h>
 #include <gtkmm/window.h>
 #include <sigc++/adaptors/track_obj.h>
 #include <vector>
@@ -58,7 +61,33 @@ Glib::RefPtr<Gio::MenuItem> menuItem(const std::string& title, const std::string
     return Gio::MenuItem::create(title, "app." + action);
 }
 
+Glib::RefPtr<Gio::MenuItem> formatItem() {
+    auto item = Gio::MenuItem::create(L("整形"), formatCSSAction);
+    item->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(formatCSSAccelerator));
+    return item;
+}
+
 } // namespace
+
+GMenuModel* editorContextMenu() {
+    static const Glib::RefPtr<Gio::Menu> menu = [] {
+        auto commands = Gio::Menu::create();
+        commands->append_item(formatItem());
+        auto section = Gio::Menu::create();
+        section->append_section(commands);
+        return section;
+    }();
+    return G_MENU_MODEL(menu->gobj());
+}
+
+void AppDelegate::addEditorWindowActions() {
+    if (!window) {
+        return;
+    }
+    // The editor window's: in the preview window the same keys stay the page's.
+    window->add_action("format-css", sigc::mem_fun(*this, &AppDelegate::formatCSS));
+    application.set_accels_for_action(formatCSSAction, {formatCSSAccelerator});
+}
 
 void AppDelegate::setupMenu() {
     struct Command {
@@ -100,6 +129,17 @@ void AppDelegate::setupMenu() {
                                               command.accelerators);
         }
     }
+    // A choice the user keeps: the check item shows the action's state.
+    openPageCSSAction = application.add_action_bool("open-page-css-on-click",
+                                                    sigc::track_obj(
+                                                        [this] {
+                                                            bool opens = false;
+                                                            openPageCSSAction->get_state(opens);
+                                                            openPageCSSAction->change_state(!opens);
+                                                            rememberOpensPageCSSOnClick(!opens);
+                                                        },
+                                                        *this),
+                                                    opensPageCSSOnClick());
     for (const EditCommand& command : editCommands) {
         application.add_action(
             command.name,
@@ -147,12 +187,25 @@ void AppDelegate::setupMenu() {
         editMenu->append_item(item);
     }
 
+    auto styleMenu = Gio::Menu::create();
+    styleMenu->append_item(formatItem());
+    styleMenu->append_item(menuItem(L("クリックでページの CSS を開く"), "open-page-css-on-click"));
+
     auto menubar = Gio::Menu::create();
     menubar->append_submenu("Quarnet", applicationMenu);
     menubar->append_submenu(L("ファイル"), fileMenu);
     menubar->append_submenu(L("ウインドウ"), windowMenu);
     menubar->append_submenu(L("編集"), editMenu);
+    menubar->append_submenu(L("スタイル"), styleMenu);
     application.set_menubar(menubar);
+}
+
+bool AppDelegate::opensPageCSS() const {
+    bool opens = true;
+    if (openPageCSSAction) {
+        openPageCSSAction->get_state(opens);
+    }
+    return opens;
 }
 
 } // namespace quarnet

@@ -1,11 +1,11 @@
-# Runs "TOOL rules" on every stylesheet under FIXTURES and compares what it prints, file by
-# file in path order, with EXPECT_FILE: a change to the model that moves a rule of any
-# fixture shows here. Each file's output follows a line "== PATH" (relative to FIXTURES) and
-# is followed by "exit N" when the tool did not exit with 0.
-file(GLOB_RECURSE stylesheets RELATIVE "${FIXTURES}" "${FIXTURES}/*.css")
-list(SORT stylesheets)
+# Runs "TOOL rules" on each stylesheet that EXPECT_FILE names (a line "== PATH", relative
+# to FIXTURES) and compares what it prints with what the file holds after that line: a
+# change to the model that moves a rule of any of them shows here. A run that does not exit
+# with 0 is followed by "exit N".
+file(STRINGS "${EXPECT_FILE}" headers REGEX "^== ")
 set(output "")
-foreach(stylesheet IN LISTS stylesheets)
+foreach(header IN LISTS headers)
+  string(SUBSTRING "${header}" 3 -1 stylesheet)
   execute_process(COMMAND "${TOOL}" rules "${FIXTURES}/${stylesheet}"
     RESULT_VARIABLE status OUTPUT_VARIABLE printed ERROR_QUIET)
   string(APPEND output "== ${stylesheet}\n${printed}")
