@@ -45,9 +45,14 @@ public:
     // range, the earliest among equals.
     [[nodiscard]] static std::optional<CSSRule> innermost(const std::vector<CSSRule>& rules,
                                                           TextRange at);
-    // The rule (one of allRules or a nested rule) still matches the text and its body holds
-    // plain declarations only.
+    // The rule (one of allRules or a nested rule) still matches the text and the part of its
+    // body the inspector works on (declarationArea) holds plain declarations only.
     [[nodiscard]] bool editable(const CSSRule& rule) const;
+    // The part of the rule's body that holds the declarations the inspector reads and writes:
+    // all of it, or for a nested rule that holds nested rules of its own, its declarations
+    // before the first of them. None when the rule holds nested blocks otherwise (a rule of
+    // allRules, or a declaration after a block), which only the code can edit safely.
+    [[nodiscard]] std::optional<TextRange> declarationArea(const CSSRule& rule) const;
     // The value ends in an !important flag (any case, comments ignored).
     [[nodiscard]] static bool important(std::u16string_view value);
     // The effective value of each property within the rule: later declarations win, an

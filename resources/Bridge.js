@@ -334,6 +334,154 @@
         return rules;
     }
 
+    // Style rules written inside style rules (CSS nesting), read as the editor's model reads
+    // them: each with its resolved selector and its nesting chain (the enclosing grouping
+    // preludes and style selectors as written) as context; a grouping block with declarations
+    // of its own inside a style rule is a rule of that rule's selector. `written` is a nested
+    // style rule's own selector.
+    function nestedTextRules(text, rules) {
+        const found = [];
+        const scanBody = (start, length, selector, chain) => {
+            const part = text.slice(start, start + length);
+            let depth = 0;
+            let bodyStart = 0;
+            let segmentStart = 0;
+            let declares = false;
+            const declarationEnds = (end) => {
+                declares = declares || delimiters(part.slice(segmentStart, end), ':').length > 0;
+            };
+            for (const position of delimiters(part, '{};')) {
+                const character = part[position];
+                if (character === '{') {
+                    if (depth === 0) {
+                        bodyStart = position;
+                    }
+                    depth += 1;
+                } else if (character === ';') {
+                    if (depth === 0) {
+                        declarationEnds(position);
+                        segmentStart = position + 1;
+                    }
+                } else {
+                    depth -= 1;
+                    if (depth === 0) {
+                        const prelude = stripComments(part.slice(segmentStart, bodyStart));
+                        block(prelude, [start + bodyStart + 1, position - bodyStart - 1],
+                            [start + segmentStart, position + 1 - segmentStart], selector, chain);
+                        segmentStart = position + 1;
+                    }
+                }
+            }
+            declarationEnds(part.length);
+            return declares;
+        };
+        const block = (prelude, body, whole, selector, chain) => {
+            const inner = chain.concat([prelude]);
+            if (groupingPrefix(prelude)) {
+                const at = found.length;
+                found.push({ selector, context: inner, whole, body, written: null });
+                if (!scanBody(body[0], body[1], selector, inner)) {
+                    found.splice(at, 1);
+                }
+            } else if (prelude && !prelude.startsWith('@') && !prelude.startsWith('--')) {
+                const resolved = resolvedNestedSelector(prelude, selector);
+                found.push({ selector: resolved, context: chain, whole, body, written: prelude });
+                scanBody(body[0], body[1], resolved, inner);
+            }
+        };
+        for (const rule of rules) {
+            if (text.slice(rule.body[0], rule.body[0] + rule.body[1]).indexOf('{') >= 0) {
+                scanBody(rule.body[0], rule.body[1], rule.selector,
+                    rule.context.concat([rule.selector]));
+            }
+        }
+        return found;
+    }
+
+    // Top-level white space and combinators of a selector.
+    const combinatorUnits = ' \t\n\f\r>+~\u0085\u00a0\u1680\u2000\u2001\u2002\u2003\u2004' +
+        '\u2005\u2006\u2007\u2008\u2009\u200a\u2028\u2029\u202f\u205f\u3000';
+
+    // The selector a nested rule's selector stands for inside a rule standing for `parent`:
+    // "&" replaced by the parent, written out where that means the same, as :is(parent)
+    // elsewhere; a branch without "&" relative to the parent.
+    function resolvedNestedSelector(selector, parent) {
+        const text = trimWhiteSpace(parent);
+        const list = delimiters(text, ',').length > 0;
+        const described = {
+            text,
+            list,
+            compound: !list && delimiters(text, combinatorUnits).length === 0,
+            startsWithType: text !== '' && !'.#[:'.includes(text[0]),
+        };
+        const branches = [];
+        let start = 0;
+        for (const end of delimiters(selector, ',').concat([selector.length])) {
+            branches.push(resolvedBranch(trimWhiteSpace(selector.slice(start, end)), described));
+            start = end + 1;
+        }
+        return branches.join(', ');
+    }
+
+    function resolvedBranch(branch, parent) {
+        if (branch === '') {
+            return '';
+        }
+        const wrapped = ':is(' + parent.text + ')';
+        const positions = nestingPositions(branch);
+        if (positions.length === 0) {
+            return (parent.list ? wrapped : parent.text) + ' ' + branch;
+        }
+        let resolved = '';
+        let copied = 0;
+        for (const at of positions) {
+            resolved += branch.slice(copied, at);
+            const before = at === 0 ? null : branch[at - 1];
+            const begins = before === null || isWhiteSpaceUnit(branch.charCodeAt(at - 1)) ||
+                '>+~(,'.includes(before);
+            const written = !parent.list && (begins ? parent.compound || at === 0
+                : parent.compound && !parent.startsWithType);
+            resolved += written ? parent.text : wrapped;
+            copied = at + 1;
+        }
+        return resolved + branch.slice(copied);
+    }
+
+    // Positions of "&" outside comments, strings and escapes, parentheses included.
+    function nestingPositions(text) {
+        const positions = [];
+        let index = 0;
+        while (index < text.length) {
+            const character = text[index];
+            if (character === '/' && text[index + 1] === '*') {
+                const close = text.indexOf('*/', index + 2);
+                index = close < 0 ? text.length : close + 2;
+            } else if (character === '\\') {
+                index += 2;
+            } else if (character === '"' || character === '\'') {
+                let escaped = false;
+                index += 1;
+                while (index < text.length) {
+                    const unit = text[index];
+                    index += 1;
+                    if (escaped) {
+                        escaped = false;
+                    } else if (unit === character) {
+                        break;
+                    } else if (unit === '\\') {
+                        escaped = true;
+                    }
+                }
+            } else {
+                if (character === '&') {
+                    positions.push(index);
+                }
+                index += 1;
+            }
+        }
+        return positions;
+    }
+
     // ---------------------------------------------------------------------------------
     // Selector structure: branches, compounds and pseudo-classes, read with a tokenizer that
     // respects strings, escapes, brackets and parentheses.
@@ -1085,12 +1233,62 @@
         return null;
     }
 
-    // Calls visit(rule, groups) for every style rule, groups being the enclosing grouping
-    // rules' infos, outermost first. Nested style rules belong to their parent's body.
+    function isNestedDeclarations(rule) {
+        return typeof CSSNestedDeclarations !== 'undefined' &&
+            rule instanceof CSSNestedDeclarations;
+    }
+
+    // The page's own selector of a style rule, also while a pinned state has rewritten it.
+    function ownSelector(rule) {
+        const own = pageSelectors.get(rule);
+        return own === undefined ? rule.selectorText : own;
+    }
+
+    // The selector the innermost style rule of the groups stands for; null outside any.
+    function enclosingSelector(groups) {
+        for (let index = groups.length - 1; index >= 0; index -= 1) {
+            if (groups[index].kind === 'style') {
+                return groups[index].resolved;
+            }
+        }
+        return null;
+    }
+
+    // The selector a style rule (or nested declarations) stands for inside the groups.
+    function resolvedSelectorOf(rule, groups) {
+        const parent = enclosingSelector(groups);
+        if (isNestedDeclarations(rule)) {
+            return parent;
+        }
+        return parent === null ? ownSelector(rule) : resolvedNestedSelector(ownSelector(rule), parent);
+    }
+
+    // Calls visit(rule, groups, joined) for every style rule, nested ones included, groups
+    // being the enclosing grouping and style rules' infos, outermost first. Declarations
+    // among a style rule's nested rules are that rule's own and are not visited; inside a
+    // grouping rule nested in a style rule they are a rule of their own, visited once, the
+    // later runs of the same block with `joined` naming the first.
     function walkStyleRules(list, groups, visit) {
+        const nestedInStyle = enclosingSelector(groups) !== null;
+        let declarations = null;
         for (const rule of Array.from(list)) {
             if (rule instanceof CSSStyleRule) {
-                visit(rule, groups);
+                visit(rule, groups, null);
+                if (rule.cssRules && rule.cssRules.length > 0) {
+                    const info = {
+                        kind: 'style', prelude: ownSelector(rule), rule,
+                        resolved: resolvedSelectorOf(rule, groups),
+                    };
+                    walkStyleRules(rule.cssRules, groups.concat([info]), visit);
+                }
+                continue;
+            }
+            if (isNestedDeclarations(rule)) {
+                const last = groups[groups.length - 1];
+                if (nestedInStyle && last && last.kind !== 'style') {
+                    visit(rule, groups, declarations);
+                    declarations = declarations || rule;
+                }
                 continue;
             }
             const info = groupingInfo(rule);
@@ -1101,8 +1299,15 @@
         }
     }
 
+    // Nested declarations have no selector; they align by their place alone.
+    const declarationsKey = '\u0002declarations';
+
     function alignmentKey(selectorText, groups) {
         return groups.map((group) => group.prelude).join('\u0001') + '\u0000' + selectorText;
+    }
+
+    function ruleAlignmentKey(rule, groups) {
+        return alignmentKey(isNestedDeclarations(rule) ? declarationsKey : rule.selectorText, groups);
     }
 
     // Reads a text the way the editor does and learns how the engine serialises each rule.
@@ -1112,15 +1317,21 @@
             return cached;
         }
         const scanned = scanText(text);
-        const rules = numberOccurrences(scanned.rules);
+        const rules = numberOccurrences(scanned.rules.concat(
+            nestedTextRules(text, scanned.rules)));
         const namespaces = scanned.statements.filter((statement) =>
             statement.startsWith('@namespace'));
         // One "@media all" block per text rule keeps the blocks countable even where the
-        // engine drops a rule; the namespaces make prefixed type selectors parse.
+        // engine drops a rule; the namespaces make prefixed type selectors parse. A nested
+        // rule is probed inside its chain, a grouping block of declarations with one of them.
         const probe = namespaces.map((statement) => statement + ';').join('\n') + '\n' +
-            rules.map((rule) => '@media all{' +
-                rule.context.map((prelude) => prelude + '{').join('') + rule.selector + '{}' +
-                '}'.repeat(rule.context.length) + '}').join('\n');
+            rules.map((rule) => {
+                const chain = rule.written === undefined ? rule.context.concat([rule.selector])
+                    : rule.written === null ? rule.context : rule.context.concat([rule.written]);
+                const body = rule.written === null ? '{--quarnet-probe:0}' : '{}';
+                return '@media all{' + chain.slice(0, -1).map((prelude) => prelude + '{').join('') +
+                    chain[chain.length - 1] + body + '}'.repeat(chain.length - 1) + '}';
+            }).join('\n');
         const keys = new Map();
         try {
             const sheet = new CSSStyleSheet();
@@ -1132,8 +1343,14 @@
                 if (!block) {
                     return;
                 }
-                walkStyleRules(block.cssRules, [], (styleRule, groups) => {
-                    const key = alignmentKey(styleRule.selectorText, groups);
+                // The rule probed is the innermost one, inside as many groups as its context
+                // has entries; the rules of its chain are probed on their own.
+                const depth = rule.context.length;
+                walkStyleRules(block.cssRules, [], (probed, groups, joined) => {
+                    if (joined || groups.length !== depth) {
+                        return;
+                    }
+                    const key = ruleAlignmentKey(probed, groups);
                     if (!keys.has(key)) {
                         keys.set(key, []);
                     }
@@ -1168,9 +1385,23 @@
         const entries = [];
         const rules = rulesOf(sheet);
         if (rules) {
-            walkStyleRules(rules, [], (rule, groups) => {
-                const own = pageSelectors.get(rule);
-                entries.push({ rule, selectorText: own === undefined ? rule.selectorText : own, groups });
+            const byRule = new Map();
+            walkStyleRules(rules, [], (rule, groups, joined) => {
+                const first = joined ? byRule.get(joined) : null;
+                if (first) {
+                    first.moreStyles.push(rule.style);
+                    return;
+                }
+                // A nested rule matches by the selector it stands for and aligns by its own.
+                const entry = {
+                    rule,
+                    selectorText: resolvedSelectorOf(rule, groups),
+                    alignText: isNestedDeclarations(rule) ? declarationsKey : ownSelector(rule),
+                    groups,
+                    moreStyles: [],
+                };
+                byRule.set(rule, entry);
+                entries.push(entry);
             });
         }
         const analysis = text === null ? null : analyseText(text);
@@ -1179,7 +1410,7 @@
         for (const entry of entries) {
             let textRule = null;
             if (analysis) {
-                const key = alignmentKey(entry.selectorText, entry.groups);
+                const key = alignmentKey(entry.alignText, entry.groups);
                 const candidates = analysis.keys.get(key);
                 const cursor = cursors.get(key) || 0;
                 if (candidates && cursor < candidates.length) {
@@ -1217,14 +1448,22 @@
     // take over.
     function scriptedRuleText(entry) {
         const rule = entry.rule;
-        const shown = rule.selectorText;
-        let text = rule.cssText;
-        if (entry.selectorText !== shown && text.startsWith(shown)) {
-            text = entry.selectorText + text.slice(shown.length);
+        let text;
+        if (isNestedDeclarations(rule) || enclosingSelector(entry.groups) !== null) {
+            // Out of its parent, a nested rule is written with the selector it stands for.
+            text = entry.selectorText + ' { ' + rule.style.cssText + ' }';
+        } else {
+            const shown = rule.selectorText;
+            text = rule.cssText;
+            if (entry.selectorText !== shown && text.startsWith(shown)) {
+                text = entry.selectorText + text.slice(shown.length);
+            }
         }
         for (let index = entry.groups.length - 1; index >= 0; index -= 1) {
-            text = entry.groups[index].prelude + ' {\n' +
-                text.split('\n').map((line) => '    ' + line).join('\n') + '\n}';
+            if (entry.groups[index].kind !== 'style') {
+                text = entry.groups[index].prelude + ' {\n' +
+                    text.split('\n').map((line) => '    ' + line).join('\n') + '\n}';
+            }
         }
         return text;
     }
@@ -2847,9 +3086,16 @@
         source: (key) => sourceText(key).catch((error) => ({
             error: messages.failure + (error && error.message ? error.message : String(error)),
         })),
-        // For diagnostics and tests: the editor's reading of a CSS text.
+        // For diagnostics and tests: the editor's reading of a CSS text, its allRules and its
+        // nested rules.
         textRules: guarded((text) => numberOccurrences(scanText(String(text)).rules)
             .map(({ selector, context, occurrence }) => ({ selector, context, occurrence })), []),
+        nestedTextRules: guarded((text) => {
+            const all = scanText(String(text)).rules;
+            return numberOccurrences(nestedTextRules(String(text), all))
+                .map(({ selector, context, occurrence, whole, body }) =>
+                    ({ selector, context, occurrence, whole, body }));
+        }, []),
         inspectOverlay: guarded(() => overlay.describe(), null),
         get overrideImportsDropped() {
             return override.importsDropped;

@@ -208,6 +208,62 @@ TEST(CSSNestedRules, InspectorEditsOnlyTheNestedRulesOwnDeclarations) {
     }
 }
 
+struct OwnDeclarationsCase {
+    const char* name;
+    std::u16string text;
+    std::u16string property;
+    std::u16string value;
+    // None: the rule is the code's to edit.
+    std::optional<std::u16string> expected;
+};
+
+void PrintTo(const OwnDeclarationsCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
+class OwnDeclarationsTest : public testing::TestWithParam<OwnDeclarationsCase> {};
+
+// The first nested rule of the text holds rules of its own; the inspector edits only the
+// declarations it has before them.
+TEST_P(OwnDeclarationsTest, EditsTheDeclarationsBeforeItsNestedRules) {
+    const OwnDeclarationsCase& testCase = GetParam();
+    const CSSDocument document(testCase.text);
+    const std::vector<CSSRule> nested = document.nestedRules();
+    ASSERT_FALSE(nested.empty());
+    const CSSInspector inspector(testCase.text);
+    EXPECT_EQ(inspector.editable(nested[0]), testCase.expected.has_value());
+    EXPECT_EQ(inspector.changing(testCase.property, testCase.value, nested[0]), testCase.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CSSNestedRules, OwnDeclarationsTest,
+    testing::Values(
+        OwnDeclarationsCase{
+            "ChangesAValue",
+            u".a {\n  & .t {\n    color: red;\n    &:hover { color: blue; }\n  }\n}", u"color",
+            u"teal", u".a {\n  & .t {\n    color: teal;\n    &:hover { color: blue; }\n  }\n}"},
+        OwnDeclarationsCase{
+            "AddsBeforeTheNestedRule",
+            u".a {\n  & .t {\n    color: red;\n    &:hover { color: blue; }\n  }\n}", u"top", u"0",
+            u".a {\n  & .t {\n    color: red;\n    top: 0;\n    &:hover { color: blue; }\n  }\n}"},
+        OwnDeclarationsCase{"AddsWithoutDeclarationsYet",
+                            u".a {\n  & .t {\n    &:hover { color: blue; }\n  }\n}", u"top", u"0",
+                            u".a {\n  & .t {\n    top: 0;\n    &:hover { color: blue; }\n  }\n}"},
+        OwnDeclarationsCase{"AddsOnOneLine", u".a { & .t { color: red; &:hover { top: 1px } } }",
+                            u"top", u"0",
+                            u".a { & .t { color: red; top: 0; &:hover { top: 1px } } }"},
+        OwnDeclarationsCase{"RemovesOne", u".a { & .t { color: red; top: 0; & b { } } }", u"top",
+                            u"", u".a { & .t { color: red; & b { } } }"},
+        OwnDeclarationsCase{"TheNestedRulesDeclarationsAreNotItsOwn",
+                            u".a { & .t { & b { top: 1px } } }", u"top", u"2px",
+                            u".a { & .t { top: 2px; & b { top: 1px } } }"},
+        OwnDeclarationsCase{"ADeclarationAfterANestedRuleLeavesItToTheCode",
+                            u".a { & .t { color: red; & b { } top: 0 } }", u"color", u"teal",
+                            std::nullopt}),
+    [](const testing::TestParamInfo<OwnDeclarationsCase>& info) {
+        return std::string(info.param.name);
+    });
+
 // --- Randomized: the operation against a straightforward recursive definition ---------
 
 // The rule bodies of allRules read as trees: the positions of "{", "}" and ";" of the whole
@@ -424,12 +480,24 @@ TEST(CSSNestedRules, RandomTextsAgreeWithTheRecursiveDefinition) {
             ASSERT_GE(editing.location, rule.whole.location);
             ASSERT_EQ(editing.end(), rule.whole.end());
             ASSERT_TRUE(isNestedRule(rule));
-            // An edit of a nested rule touches nothing outside its body.
-            if (const auto changed = inspector.changing(u"color", u"red", rule)) {
-                const std::int64_t tail = std::ssize(text) - rule.body.end();
-                ASSERT_EQ(changed->substr(0, rule.body.location),
-                          text.substr(0, rule.body.location));
-                ASSERT_EQ(changed->substr(changed->size() - tail), text.substr(rule.body.end()));
+            // An edit of a nested rule touches nothing outside its own declarations: neither
+            // the rules around it nor those written inside it.
+            for (const std::u16string_view value : {u"red", u""}) {
+                const auto changed = inspector.changing(u"color", value, rule);
+                ASSERT_TRUE(!changed || inspector.editable(rule));
+                if (!changed) {
+                    continue;
+                }
+                const TextRange area = *inspector.declarationArea(rule);
+                ASSERT_GE(area.location, rule.body.location);
+                ASSERT_LE(area.end(), rule.body.end());
+                const std::int64_t tail = std::ssize(text) - area.end();
+                ASSERT_EQ(changed->substr(0, area.location), text.substr(0, area.location));
+                ASSERT_EQ(changed->substr(changed->size() - tail), text.substr(area.end()));
+                // Removing the last declaration of a grouping block ends its rule, and only its.
+                const std::size_t after = CSSDocument(*changed).nestedRules().size();
+                ASSERT_TRUE(after == nested.size() ||
+                            (value.empty() && after + 1 == nested.size()));
             }
         }
         // The rules allRules reports are those it reported before nesting was read.
