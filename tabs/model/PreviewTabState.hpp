@@ -45,6 +45,9 @@ struct PreviewTabState {
     bool enabled = true;
     // Index of the preview width preset; 0 is full width.
     std::int64_t width = 0;
+    // The page's text each virtual copy started from, by source key: what its changes are
+    // measured against. Workspaces written before it was kept have none.
+    std::map<std::string, std::string> virtualBase;
 
     bool operator==(const PreviewTabState&) const = default;
 };

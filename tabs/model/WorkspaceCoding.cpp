@@ -33,6 +33,10 @@ json encodeTab(const PreviewTabState& tab) {
     }
     object["overrideCSS"] = tab.overrideCSS;
     object["virtualCache"] = tab.virtualCache;
+    // Left out while empty, so a workspace without bases keeps the bytes it always had.
+    if (!tab.virtualBase.empty()) {
+        object["virtualBase"] = tab.virtualBase;
+    }
     putOptional(object, "activeSource", tab.activeSource);
     object["selector"] = tab.selector;
     object["element"] = tab.element;
@@ -143,9 +147,12 @@ std::optional<PreviewTabState> readTab(const json& value) {
     reader.required("editing", tab.editing, JsonValues::boolean);
     reader.required("enabled", tab.enabled, JsonValues::boolean);
     reader.required("width", tab.width, JsonValues::integer);
+    std::optional<std::map<std::string, std::string>> bases;
+    reader.optional("virtualBase", bases, JsonValues::stringMap);
     if (!reader.succeeded()) {
         return std::nullopt;
     }
+    tab.virtualBase = bases.value_or(std::map<std::string, std::string>());
     return tab;
 }
 

@@ -35,7 +35,8 @@ PreviewTabState everyFieldTab() {
         true,
         false,
         false,
-        3};
+        3,
+        {{"https://a.test/|sheet:0", ".a {\r\n}"}}};
 }
 
 TEST(WorkspaceCodingTest, NewTabHasItsDefaultsAndAFreshUpperCaseIdentity) {
@@ -134,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"CacheValueNotText", [](json& root) { lastTab(root)["virtualCache"]["k"] = 1; }},
         BreakCase{"ContextEntryNotText",
                   [](json& root) { root["tabs"][0]["context"].push_back(1); }},
+        BreakCase{"BaseValueNotText",
+                  [](json& root) {
+                      lastTab(root)["virtualBase"] = {{"k", 1}};
+                  }},
+        BreakCase{"BasesNotAnObject", [](json& root) { root["tabs"][0]["virtualBase"] = "x"; }},
         BreakCase{"OptionalOfWrongType", [](json& root) { root["tabs"][0]["activeSource"] = 5; }},
         BreakCase{"ShortUUID",
                   [](json& root) { lastTab(root)["id"] = "0F8FAD5B-D9CB-469F-A165-70867728950"; }},
