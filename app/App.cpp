@@ -3,6 +3,7 @@
 #include "app/CSSEditorView.hpp"
 #include "app/Dialogs.hpp"
 #include "app/widgets/ItemPicker.hpp"
+#include "changes/ChangesWindow.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/BackgroundWriter.hpp"
 #include "platform/LocalPages.hpp"

@@ -47,14 +47,17 @@ class Window;
 namespace quarnet {
 
 class BackgroundWriter;
+class ChangesWindow;
 class CSSInspector;
 class CSSEditorView;
 class CSSSourcePicker;
 class ItemPicker;
 class MatchTable;
 class PreviewTab;
+struct ChangeEntry;
 struct PreviewWorkspace;
 struct ScriptResult;
+struct TabChanges;
 
 // Enums instead of booleans where callers pass constants.
 enum class Undo { record, discardHistory };
@@ -63,6 +66,7 @@ enum class ForceLayout { no, yes };
 enum class SaveOutgoing { no, yes };
 enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
+enum class ChangesScope { activeTab, allTabs };
 
 // Scroll origin of the code editor, in the view's pixels.
 struct ScrollPoint {
@@ -118,6 +122,8 @@ public:
     DeferredTask pending;
     // An edit typed into an inspector field, applied after the typing pause.
     DeferredTask inspectorPending;
+    // The open changes window follows the edits once typing rests.
+    DeferredTask changesRefresh;
 
     // ---- Windows and their views -------------------------------------------------------
     // The controller owns both windows. The plain pointers point at widgets their windows
@@ -133,6 +139,8 @@ public:
     // The rules the navigator lists, as it was last filled (only refreshNavigator fills it).
     std::shared_ptr<const std::vector<CSSRule>> navigatorRules;
     std::unique_ptr<CSSSourcePicker> cssPicker;
+    // What the tabs changed (ファイル › 変更点…); made when first shown.
+    std::unique_ptr<ChangesWindow> changesWindow;
     // The editor window's layout: compact (styles beside the code) and the styles shown.
     bool compactEditor = false;
     bool stylesVisible = true;
@@ -294,6 +302,36 @@ public:
     void openVirtual(const VirtualRecord& record, VirtualLoad load = VirtualLoad::cacheFirst,
                      VirtualTrigger trigger = VirtualTrigger::user);
     void finishVirtualSelection(const VirtualRecord& record, const std::string& source);
+    // Puts the copy's text in the editor as a document of its own (no undo back to what was
+    // there), bound to no file, with the copy's titles; the caller has cached the editor text.
+    void showVirtualText(const VirtualRecord& record, const std::string& text);
+
+    // ---- Changes out (changes/) ---------------------------------------------------------
+    // Shows the changes window with the active tab's changes (or every tab's, as its switch
+    // says), refilled from the tabs.
+    void showChanges();
+    void refreshChanges();
+    void scheduleChangesRefresh();
+    [[nodiscard]] ChangesScope changesScope() const;
+    // What the tabs in scope changed, the active tab's editor text included.
+    [[nodiscard]] std::vector<TabChanges> collectChanges(ChangesScope scope);
+    void copyChangesPatch();
+    void saveChangesPatch();
+    void writePatch(const std::filesystem::path& file, const std::string& patch);
+    void copyChange(const ChangeEntry& entry);
+    // Puts the active tab's stylesheet back to the text it started from (the override CSS:
+    // empty), one undoable step in the editor.
+    void revertChange(const ChangeEntry& entry);
+    // Merges the copy's edits into its page's new text (base, copy and new text, three-way);
+    // a clean merge becomes the copy, one undoable step, with the new text as its base; a
+    // conflict leaves the copy as it is and is shown in the window.
+    void rebaseChange(const ChangeEntry& entry);
+    // Shows the active tab's copy with this key in the editor, as opening it does, from its
+    // draft; false when the copy belongs to no document on screen.
+    bool showCopyInEditor(const std::string& key);
+    // Reads the loaded page's stylesheets that have copies in the tab and says which of the
+    // edited ones changed since their copies started.
+    void checkUpstreamStylesheets();
 
     // ---- Tabs --------------------------------------------------------------------------
     void initializePreviewTabs(const std::optional<PreviewWorkspace>& workspace);

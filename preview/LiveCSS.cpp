@@ -94,6 +94,7 @@ void AppDelegate::applyCSS() {
     refreshNavigator();
     refreshFields();
     persistPreviewWorkspace();
+    scheduleChangesRefresh();
 
     // A count for a text whose braces are open says nothing about what the editor shows, and
     // the brace warning stays in the status line; the page is not asked.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,11 @@ public:
         std::optional<PreviewLocation> location;
     };
     std::optional<CommittedPage> shownPage;
+    // The page's own text of its stylesheets, by source key, as the document on screen gave
+    // them (for the copies of this tab); gone when the next navigation starts.
+    std::map<std::string, std::string> pageSheetTexts;
+    // The conflicts the last rebase of a copy onto its page's new text ran into, by key.
+    std::map<std::string, std::string> rebaseConflicts;
     // The 60-second load timeout, ours since WebKit has none.
     DeferredTask loadTimeout;
     // Signal handlers on the view and its content manager; dropped at tear-down.

@@ -208,6 +208,7 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
     refreshNavigator();
     refreshFields();
     refreshTabBar();
+    refreshChanges();
     persistDraft();
 }
 

@@ -125,6 +125,17 @@ std::string overrideLink(const StylesheetChange& change, bool local) {
 
 } // namespace
 
+std::string stylesheetTitle(const std::string& key) {
+    const auto sheet = parseSheetKey(key);
+    if (!sheet) {
+        return key;
+    }
+    if (sheet->kind == SheetKind::linked || sheet->kind == SheetKind::imported) {
+        return sitePath(sheet->address).value_or(sheet->address);
+    }
+    return blockTitle(*sheet);
+}
+
 bool holdsRules(std::string_view css) {
     const std::u16string text = CSSDocument::stripComments(toUtf16(css));
     return std::any_of(text.begin(), text.end(), [](char16_t unit) {

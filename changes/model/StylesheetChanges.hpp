@@ -74,6 +74,10 @@ using PageTextLookup = std::function<std::optional<std::string>(const std::strin
 [[nodiscard]] TabChanges tabChanges(const PreviewTabState& state, int number,
                                     const PageTextLookup& pageText);
 
+// What a copy is called in lists and messages: its file's path inside the site, or the label
+// of a stylesheet no file holds.
+[[nodiscard]] std::string stylesheetTitle(const std::string& key);
+
 // Whether the override CSS holds anything but comments and blanks.
 [[nodiscard]] bool holdsRules(std::string_view css);
 
