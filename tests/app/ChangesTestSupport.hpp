@@ -106,6 +106,29 @@ protected:
 
     [[nodiscard]] std::string status() { return app().editorViews.status->get_text(); }
 
+    // Every status shown while waiting counts: a later message may replace it within the
+    // same main-loop turn.
+    [[nodiscard]] bool waitForStatus(const std::string& text) {
+        bool seen = status() == text;
+        sigc::connection watch =
+            app().editorViews.status->property_label().signal_changed().connect(
+                [&] { seen = seen || status() == text; });
+        const bool found = runUntil([&] { return seen; });
+        watch.disconnect();
+        return found;
+    }
+
+    // The site's stylesheet with one rule's margin changed, as siteCSS() writes it.
+    static std::string siteCSSWith(int line, int margin) {
+        return withMargin(siteCSS(), line, margin);
+    }
+    static std::string withMargin(std::string text, int line, int margin) {
+        const std::string rule = ".rule-" + std::to_string(line) + " { margin: ";
+        const std::size_t at = text.find(rule) + rule.size();
+        text.replace(at, text.find("px", at) - at, std::to_string(margin));
+        return text;
+    }
+
     [[nodiscard]] std::string activePatch() {
         return patchText(app().collectChanges(ChangesScope::activeTab));
     }
