@@ -1,6 +1,7 @@
 #include "app/App.hpp"
 
 #include "app/CSSEditorView.hpp"
+#include "app/CSSFileWatch.hpp"
 #include "app/Dialogs.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "changes/ChangesWindow.hpp"
@@ -53,6 +54,9 @@ std::optional<std::filesystem::path> AppDelegate::cssFile() const {
 
 void AppDelegate::bindCSSFile(const std::optional<std::filesystem::path>& file) {
     tabState().cssFile = file ? fileURL(*file) : std::nullopt;
+    activeTab->boundFileBytes = file ? std::optional<std::string>(editorText()) : std::nullopt;
+    activeTab->boundFileMissing = false;
+    followCSSFile();
 }
 
 } // namespace quarnet

@@ -48,6 +48,7 @@ namespace quarnet {
 
 class BackgroundWriter;
 class ChangesWindow;
+class CSSFileWatch;
 class CSSInspector;
 class CSSEditorView;
 class CSSSourcePicker;
@@ -67,6 +68,7 @@ enum class SaveOutgoing { no, yes };
 enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
 enum class ChangesScope { activeTab, allTabs };
+enum class FileEvent;
 
 // Scroll origin of the code editor, in the view's pixels.
 struct ScrollPoint {
@@ -124,6 +126,12 @@ public:
     DeferredTask inspectorPending;
     // The open changes window follows the edits once typing rests.
     DeferredTask changesRefresh;
+    // The bound CSS file is read again once an editor's burst of events is over; each read
+    // takes the next number, and an answer that is not the newest read's is dropped.
+    DeferredTask cssFileCheck;
+    std::uint64_t cssFileRead = 0;
+    // The question about a file changed under unsaved edits is open.
+    bool cssFileQuestionOpen = false;
 
     // ---- Windows and their views -------------------------------------------------------
     // The controller owns both windows. The plain pointers point at widgets their windows
@@ -141,6 +149,8 @@ public:
     std::unique_ptr<CSSSourcePicker> cssPicker;
     // What the tabs changed (ファイル › 変更点…); made when first shown.
     std::unique_ptr<ChangesWindow> changesWindow;
+    // Watches the active tab's bound CSS file (app/LiveCSSFile.cpp).
+    std::unique_ptr<CSSFileWatch> cssFileWatch;
     // The editor window's layout: compact (styles beside the code) and the styles shown.
     bool compactEditor = false;
     bool stylesVisible = true;
@@ -152,6 +162,8 @@ public:
     [[nodiscard]] const PreviewTabState& tabState() const;
     // The CSS file the editor text is bound to (the tab keeps it as a file: URL).
     [[nodiscard]] std::optional<std::filesystem::path> cssFile() const;
+    // Binds the editor text to the file, which holds exactly that text now (it was just read
+    // or written), and watches it; none unbinds.
     void bindCSSFile(const std::optional<std::filesystem::path>& file);
 
     // ---- Page bridge calls -------------------------------------------------------------
@@ -285,6 +297,14 @@ public:
     void readCSS(const std::filesystem::path& file);
     void writeCSS(const std::filesystem::path& file);
     void showError(const std::string& message, const std::string& detail);
+    // The bound file as a live file (app/LiveCSSFile.cpp): watched while it is the active
+    // tab's; what another program writes comes into the editor, or, over unsaved edits, after
+    // a question.
+    void followCSSFile();
+    void scheduleCSSFileCheck(FileEvent event);
+    void checkCSSFile(FileEvent event);
+    void compareWithCSSFile(const std::filesystem::path& file, const std::string& bytes);
+    void takeCSSFile(const std::string& bytes, const std::string& name);
 
     // ---- Start-up and shutdown ---------------------------------------------------------
     void applicationDidFinishLaunching();

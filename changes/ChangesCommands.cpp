@@ -11,6 +11,7 @@
 #include "platform/GUniquePtr.hpp"
 #include "preview/TrackedCallback.hpp"
 #include "tabs/PreviewTab.hpp"
+#include "tabs/model/FileURL.hpp"
 
 #include <glib.h>
 #include <gtkmm/applicationwindow.h>
@@ -31,11 +32,6 @@ PageTextLookup pageTextsOf(const PreviewTab& tab) {
         }
         return localStylesheetText(tab.state, key);
     };
-}
-
-std::string displayName(const std::filesystem::path& file) {
-    const GUniquePtr<char> name(g_filename_display_basename(file.c_str()));
-    return name ? std::string(name.get()) : std::string();
 }
 
 FileFilterSpec patchFilter() {
@@ -156,7 +152,7 @@ void AppDelegate::saveChangesPatch() {
 }
 
 void AppDelegate::writePatch(const std::filesystem::path& file, const std::string& patch) {
-    const std::string name = displayName(file);
+    const std::string name = fileDisplayName(file);
     GUniquePtr<GError> failure;
     if (!g_file_set_contents_full(file.c_str(), patch.data(), static_cast<gssize>(patch.size()),
                                   G_FILE_SET_CONTENTS_CONSISTENT, 0666, outPointer(failure))) {

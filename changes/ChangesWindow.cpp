@@ -72,9 +72,11 @@ struct ChangesWindow::Private {
     Actions actions;
     std::vector<ChangeEntry> entries;
     GObjectPtr<GtkSourceBuffer> buffer;
-    // The window's own signals say nothing: while the list is refilled, and once the window
-    // is being destroyed (before the window, so that its last signals find it).
-    bool quiet = false;
+    // The list's selection changes say nothing while it is refilled; and none of the window's
+    // signals say anything once it is being destroyed (declared before the window, so that
+    // its last signals find them).
+    bool filling = false;
+    bool closing = false;
     Gtk::Window window;
     Gtk::CheckButton* allTabs = nullptr;
     Gtk::Button* copyPatch = nullptr;
@@ -116,7 +118,7 @@ ChangesWindow::ChangesWindow(Gtk::Window& parent, Actions actions)
     window.set_hide_on_close(true);
     window.property_is_active().signal_changed().connect(sigc::track_obj(
         [this] {
-            if (!d->quiet && d->window.is_active() && d->actions.activated) {
+            if (!d->closing && d->window.is_active() && d->actions.activated) {
                 d->actions.activated();
             }
         },
@@ -125,7 +127,7 @@ ChangesWindow::ChangesWindow(Gtk::Window& parent, Actions actions)
     d->allTabs = Gtk::make_managed<Gtk::CheckButton>(L("すべてのタブ"));
     d->allTabs->signal_toggled().connect(sigc::track_obj(
         [this] {
-            if (!d->quiet && d->actions.scopeChanged) {
+            if (!d->closing && d->actions.scopeChanged) {
                 d->actions.scopeChanged();
             }
         },
@@ -155,14 +157,14 @@ ChangesWindow::ChangesWindow(Gtk::Window& parent, Actions actions)
     setAccessibleName(*d->list, L("変更されたスタイルシート"));
     d->list->signal_selected_rows_changed().connect(sigc::track_obj(
         [this] {
-            if (!d->quiet) {
+            if (!d->filling && !d->closing) {
                 showSelected();
             }
         },
         *this));
     d->list->set_header_func(sigc::track_obj(
         [this](Gtk::ListBoxRow* row, Gtk::ListBoxRow* before) {
-            if (d->quiet) {
+            if (d->closing) {
                 return;
             }
             const int index = row->get_index();
@@ -263,7 +265,7 @@ ChangesWindow::ChangesWindow(Gtk::Window& parent, Actions actions)
 }
 
 ChangesWindow::~ChangesWindow() {
-    d->quiet = true;
+    d->closing = true;
 }
 
 void ChangesWindow::present() {
@@ -280,7 +282,7 @@ void ChangesWindow::show(std::vector<ChangeEntry> entries) {
         before = *selected;
     }
     {
-        d->quiet = true;
+        d->filling = true;
         while (Gtk::Widget* row = d->list->get_first_child()) {
             d->list->remove(*row);
         }
@@ -288,7 +290,9 @@ void ChangesWindow::show(std::vector<ChangeEntry> entries) {
         for (const ChangeEntry& entry : d->entries) {
             d->list->append(entryRow(entry));
         }
-        d->quiet = false;
+        d->filling = false;
+        // Whether a row heads its tab depends on the whole list.
+        d->list->invalidate_headers();
     }
     std::size_t chosen = 0;
     for (std::size_t index = 0; before && index < d->entries.size(); ++index) {

@@ -288,6 +288,8 @@ void AppDelegate::hydrateTab(PreviewTab& tab) {
     }
     changeWidth();
 
+    followCSSFile();
+
     if (previewViews.address) {
         const auto shown = viewAddress(tab.view.get());
         if (shown) {

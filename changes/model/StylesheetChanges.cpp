@@ -6,6 +6,7 @@
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/GUniquePtr.hpp"
+#include "preview/model/URLText.hpp"
 #include "tabs/model/FileURL.hpp"
 
 #include <algorithm>
@@ -81,6 +82,14 @@ std::string pageFolderInSite(const PreviewTabState& state) {
     return text;
 }
 
+std::string documentTitle(const SheetKey& sheet) {
+    const auto scheme = urlScheme(sheet.page);
+    if (scheme == "http" || scheme == "https") {
+        return sheet.page;
+    }
+    return sitePath(sheet.page).value_or(sheet.page);
+}
+
 std::string blockTitle(const SheetKey& sheet) {
     return sheet.block.empty() ? L("ページ内 CSS") : L("ページ内 CSS") + " " + sheet.block;
 }
@@ -90,6 +99,7 @@ StylesheetChange copyChange(const SheetKey& sheet, const std::string& key, const
     StylesheetChange change;
     change.key = key;
     change.text = text;
+    change.document = documentTitle(sheet);
     const bool hasFile = sheet.kind == SheetKind::linked || sheet.kind == SheetKind::imported;
     const auto path = hasFile ? sitePath(sheet.address) : std::nullopt;
     // A file that two of the page's stylesheets name (linked twice) has one section only.
@@ -228,7 +238,7 @@ std::string patchText(const std::vector<TabChanges>& tabs) {
             if (change.kind == ChangeKind::block) {
                 patch += commented(L("%@ (%@) はパッチのファイルとして書き出せないため、次の"
                                      "変更を手で反映してください:",
-                                     change.title, tab.page));
+                                     change.title, change.document));
                 patch += commented(change.diff);
             } else {
                 patch += change.diff;

@@ -43,6 +43,9 @@ struct StylesheetChange {
     std::string title;
     // A file's path inside the site ("/"-separated, relative); empty for a block.
     std::string path;
+    // The page the stylesheet belongs to, as the user reads it: a web page's address, a local
+    // page's path inside its folder; empty for the override CSS.
+    std::string document;
     BaseOrigin origin = BaseOrigin::kept;
     std::optional<std::string> base;
     std::string text;
