@@ -7,11 +7,13 @@
 #include "changes/ChangesWindow.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/BackgroundWriter.hpp"
+#include "platform/LocalPageSecret.hpp"
 #include "platform/LocalPages.hpp"
 #include "preview/Downloads.hpp"
 #include "stylesheets/CSSSourcePicker.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/FileURL.hpp"
+#include "tabs/model/WorkspaceFile.hpp"
 
 #include <gtkmm/applicationwindow.h>
 #include <webkit/webkit.h>
@@ -23,7 +25,9 @@ AppDelegate::AppDelegate(Gtk::Application& application)
                                     webkit_network_session_new_ephemeral())),
       virtualRequest(freshUUID()) {
     // Local pages are served through our own scheme; the default context is the one every
-    // preview view uses, and installing twice does nothing.
+    // preview view uses, and installing twice does nothing. Its origins are keyed with the
+    // user's secret, before any folder is granted.
+    setLocalPageSecret(loadLocalPageSecret(localPageSecretPath()).value_or(randomSecret()));
     installLocalPages(webkit_web_context_get_default());
     downloadRefusal = refuseDownloads(previewDataStore.get(),
                                       [this] { setStatus(L("この種類の URL は開けません")); });
@@ -52,9 +56,10 @@ std::optional<std::filesystem::path> AppDelegate::cssFile() const {
     return url ? filePath(*url) : std::nullopt;
 }
 
-void AppDelegate::bindCSSFile(const std::optional<std::filesystem::path>& file) {
+void AppDelegate::bindCSSFile(const std::optional<std::filesystem::path>& file,
+                              std::optional<std::string> fileBytes) {
     tabState().cssFile = file ? fileURL(*file) : std::nullopt;
-    activeTab->boundFileBytes = file ? std::optional<std::string>(editorText()) : std::nullopt;
+    activeTab->boundFileBytes = file ? std::move(fileBytes) : std::nullopt;
     activeTab->boundFileMissing = false;
     followCSSFile();
 }

@@ -12,6 +12,7 @@
 #include "platform/DeferredTask.hpp"
 #include "platform/GObjectPtr.hpp"
 #include "platform/SignalConnection.hpp"
+#include "preview/model/LoadFailure.hpp"
 #include "preview/model/PageRecords.hpp"
 #include "stylesheets/model/VirtualRecord.hpp"
 #include "tabs/model/PreviewTabState.hpp"
@@ -49,6 +50,7 @@ namespace quarnet {
 class BackgroundWriter;
 class ChangesWindow;
 class CSSFileWatch;
+struct KeptWorkspace;
 class CSSInspector;
 class CSSEditorView;
 class CSSSourcePicker;
@@ -69,6 +71,12 @@ enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
 enum class ChangesScope { activeTab, allTabs };
 enum class FileEvent;
+
+// The button of a page notice: its title and what it does.
+struct PageNoticeAction {
+    std::string title;
+    std::function<void()> perform;
+};
 
 // Scroll origin of the code editor, in the view's pixels.
 struct ScrollPoint {
@@ -93,6 +101,9 @@ public:
     GObjectPtr<WebKitNetworkSession> previewDataStore;
     // Cancels every download of the preview's session and says so.
     SignalConnection downloadRefusal;
+    // Where start-up kept aside a workspace file it could not restore whole, while the preview
+    // window tells of it (app/WorkspaceNotice.cpp).
+    std::optional<std::filesystem::path> keptWorkspaceFolder;
     // The bytes last handed to the workspace writer; cleared when a write fails.
     std::optional<std::string> lastWorkspaceData;
     std::unique_ptr<BackgroundWriter> workspaceWriter;
@@ -162,9 +173,11 @@ public:
     [[nodiscard]] const PreviewTabState& tabState() const;
     // The CSS file the editor text is bound to (the tab keeps it as a file: URL).
     [[nodiscard]] std::optional<std::filesystem::path> cssFile() const;
-    // Binds the editor text to the file, which holds exactly that text now (it was just read
-    // or written), and watches it; none unbinds.
-    void bindCSSFile(const std::optional<std::filesystem::path>& file);
+    // Binds the editor text to the file and watches it; none unbinds. `fileBytes` is what the
+    // file holds now (just read or written), when known: another program's later save is told
+    // from it.
+    void bindCSSFile(const std::optional<std::filesystem::path>& file,
+                     std::optional<std::string> fileBytes = std::nullopt);
 
     // ---- Page bridge calls -------------------------------------------------------------
     // Evaluates a bridge call in the active web view; the completion runs only while that
@@ -179,6 +192,17 @@ public:
     // tab may still be in (loadDemo alone also serves the restore).
     void showDemo();
     void reloadPage();
+    // The reload button: stops a load under way, reloads otherwise.
+    void reloadOrStop();
+    // Stops the active tab's load; false when nothing was loading.
+    bool stopLoading();
+    // The address field's progress and the reload button follow the active view's load.
+    void showLoadProgress(WebKitWebView* view);
+    // The preview window says that the tab's page did not load, with a retry.
+    void showLoadFailure(const std::string& address, LoadFailure failure,
+                         const std::string& detail);
+    void focusAddress();
+    void selectNeighbourTab(int step);
     void openHTML();
     void clearPreviewCache();
     void didStartNavigation(WebKitWebView* view);
@@ -319,6 +343,10 @@ public:
     void pickSource();
     void showCSSPicker();
     void cacheDocument();
+    // Puts every copy the tab holds for the document on screen in place of its original, but
+    // the one in the editor, which applyCSS sends: a new document starts from the page's own
+    // sheets.
+    void applyStoredCopies();
     void openVirtual(const VirtualRecord& record, VirtualLoad load = VirtualLoad::cacheFirst,
                      VirtualTrigger trigger = VirtualTrigger::user);
     void finishVirtualSelection(const VirtualRecord& record, const std::string& source);
@@ -370,6 +398,12 @@ public:
     void openLocalPreview(const std::filesystem::path& file, const std::filesystem::path& root);
     void completeActiveNavigation();
     void persistPreviewWorkspace();
+    // Says in the preview window what became of the address the user asked for, with a button
+    // for what can be done about it (a retry); gone with the next load or tab.
+    void showPageNotice(const std::string& text, std::optional<PageNoticeAction> action = {});
+    void hidePageNotice();
+    // Says in the preview window where the workspace file start-up could not restore is now.
+    void showKeptWorkspace(const KeptWorkspace& kept);
     // Waits for the workspace writes still running and reports their outcomes.
     void finishWorkspaceWrites();
 
@@ -407,6 +441,10 @@ private:
 
     // ---- Window building (app/PreviewWindow.cpp, app/EditorWindow.cpp, app/InspectorRows.cpp)
     [[nodiscard]] Gtk::Widget& buildPreviewContents();
+    [[nodiscard]] Gtk::Widget& buildWorkspaceNotice();
+    [[nodiscard]] Gtk::Widget& buildPageNotice();
+    // What the page notice's button does.
+    std::function<void()> pageNoticeAction;
     [[nodiscard]] Gtk::Widget& buildEditorContents();
     [[nodiscard]] Gtk::Widget& buildEditorPane();
     [[nodiscard]] Gtk::Widget& buildStylesPane();

@@ -2,6 +2,7 @@
 // program's save comes into the editor and restyles the page, however it saves; unsaved
 // edits are asked about; a file that goes away leaves the text.
 
+#include "app/CSSFileTransfers.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "tests/app/TabTestSupport.hpp"
 
@@ -56,8 +57,14 @@ protected:
         const std::filesystem::path file = temporaryFolder() / "live.css";
         writeInPlace(file, text);
         app().readCSS(file);
+        EXPECT_TRUE(waitForFiles());
         EXPECT_EQ(app().editorText(), text);
         return file;
+    }
+
+    // Files are read and written on worker threads; their answers come through the main loop.
+    static bool waitForFiles() {
+        return runUntil([] { return !cssFileTransfersRunning(); });
     }
 
     // Waits for the question about the changed file and answers it.
@@ -126,6 +133,7 @@ TEST_F(LiveCSSFileTest, OwnSavesAreNotTakenForAnotherProgramsAndAskNothing) {
     const std::filesystem::path file = startBound("#usage { color: rgb(1, 1, 1); }\n");
     edit("#usage { color: rgb(7, 7, 7); }\n");
     app().writeCSS(file);
+    ASSERT_TRUE(waitForFiles());
     edit("#usage { color: rgb(8, 8, 8); }\n");
     // A later save by another program is what the next question is about.
     writeInPlace(file, "#usage { color: rgb(9, 9, 9); }\n");
