@@ -7,12 +7,12 @@
 #include "app/Dialogs.hpp"
 #include "app/model/CSSFileText.hpp"
 #include "localization/CSSLocalization.hpp"
-#include "platform/GUniquePtr.hpp"
+#include "platform/BackgroundTask.hpp"
+#include "platform/files/RegularFiles.hpp"
 #include "preview/TrackedCallback.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/FileURL.hpp"
 
-#include <gio/gio.h>
 #include <gtkmm/applicationwindow.h>
 #include <memory>
 
@@ -22,41 +22,6 @@ namespace {
 
 // An editor saving a file sends a burst of events; the file is read once the burst is over.
 constexpr std::chrono::milliseconds settleTime(30);
-
-// The file's bytes, or none with whether it is gone.
-struct FileContents {
-    std::optional<std::string> bytes;
-    bool missing = false;
-};
-
-using ContentsAnswer = TrackedCallback<void(const FileContents&)>;
-
-void contentsLoaded(GObject* source, GAsyncResult* result, gpointer data) {
-    const std::unique_ptr<ContentsAnswer> answer(static_cast<ContentsAnswer*>(data));
-    GUniquePtr<char> contents;
-    gsize length = 0;
-    GUniquePtr<GError> error;
-    FileContents read;
-    if (g_file_load_contents_finish(G_FILE(source), result, outPointer(contents), &length, nullptr,
-                                    outPointer(error))) {
-        read.bytes = std::string(contents.get(), length);
-    } else {
-        read.missing = g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_NOT_FOUND);
-    }
-    (*answer)(read);
-}
-
-// Reads the file off the main loop. Only a regular file is read: a pipe or device at the
-// path would never end.
-void readContents(const std::filesystem::path& file, ContentsAnswer answer) {
-    if (!g_file_test(file.c_str(), G_FILE_TEST_IS_REGULAR)) {
-        answer(FileContents{std::nullopt, true});
-        return;
-    }
-    const GObjectPtr<GFile> target = GObjectPtr<GFile>::adopt(g_file_new_for_path(file.c_str()));
-    g_file_load_contents_async(target.get(), nullptr, contentsLoaded,
-                               new ContentsAnswer(std::move(answer)));
-}
 
 } // namespace
 
@@ -88,29 +53,35 @@ void AppDelegate::checkCSSFile(FileEvent event) {
         return;
     }
     const std::uint64_t read = ++cssFileRead;
-    readContents(
-        *file, ContentsAnswer(*this, [this, file = *file, read, event,
-                                      tabID = activeTab->state.id](const FileContents& contents) {
-            if (read != cssFileRead || !activeTab || activeTab->state.id != tabID ||
-                cssFile() != file) {
-                return;
-            }
-            const std::string name = fileDisplayName(file);
-            if (!contents.bytes) {
-                if (contents.missing && !std::exchange(activeTab->boundFileMissing, true)) {
-                    setStatus(event == FileEvent::moved
-                                  ? L("CSS ファイルが移動または名前変更されました。テキス"
-                                      "トはそのままです: %@",
-                                      name)
-                                  : L("CSS ファイルが削除されました。テキストはそのまま"
-                                      "です: %@",
-                                      name));
+    // Off the main loop, and only a regular file: a pipe or a device at the path would
+    // never end.
+    runInBackground<FileContents>(
+        [file = *file] { return readRegularFile(file); },
+        TrackedCallback<void(FileContents)>(
+            *this,
+            [this, file = *file, read, event, tabID = activeTab->state.id](FileContents contents) {
+                if (read != cssFileRead || !activeTab || activeTab->state.id != tabID ||
+                    cssFile() != file) {
+                    return;
                 }
-                return;
-            }
-            activeTab->boundFileMissing = false;
-            compareWithCSSFile(file, *contents.bytes);
-        }));
+                if (!contents.bytes) {
+                    const bool gone = contents.failure.problem == FileProblem::missing ||
+                                      contents.failure.problem == FileProblem::danglingLink;
+                    if (gone && !std::exchange(activeTab->boundFileMissing, true)) {
+                        const std::string name = fileDisplayName(file);
+                        setStatus(event == FileEvent::moved
+                                      ? L("CSS ファイルが移動または名前変更されました。テキス"
+                                          "トはそのままです: %@",
+                                          name)
+                                      : L("CSS ファイルが削除されました。テキストはそのまま"
+                                          "です: %@",
+                                          name));
+                    }
+                    return;
+                }
+                activeTab->boundFileMissing = false;
+                compareWithCSSFile(file, *contents.bytes);
+            }));
 }
 
 void AppDelegate::compareWithCSSFile(const std::filesystem::path& file, const std::string& bytes) {
