@@ -358,7 +358,9 @@ public:
     // Shows the changes window with the active tab's changes (or every tab's, as its switch
     // says), refilled from the tabs.
     void showChanges();
+    // Refills the changes window from the tabs while it is shown.
     void refreshChanges();
+    void fillChanges();
     void scheduleChangesRefresh();
     [[nodiscard]] ChangesScope changesScope() const;
     // What the tabs in scope changed, the active tab's editor text included.

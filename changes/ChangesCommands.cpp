@@ -72,13 +72,19 @@ void AppDelegate::showChanges() {
         actions.savePatch = sigc::mem_fun(*this, &AppDelegate::saveChangesPatch);
         changesWindow = std::make_unique<ChangesWindow>(*window, std::move(actions));
     }
+    fillChanges();
     changesWindow->present();
-    refreshChanges();
 }
 
 void AppDelegate::refreshChanges() {
+    if (changesWindow && changesWindow->isVisible()) {
+        fillChanges();
+    }
+}
+
+void AppDelegate::fillChanges() {
     changesRefresh.cancel();
-    if (!changesWindow || !changesWindow->isVisible() || !activeTab) {
+    if (!changesWindow || !activeTab) {
         return;
     }
     if (code) {

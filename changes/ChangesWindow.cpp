@@ -90,13 +90,15 @@ struct ChangesWindow::Private {
     Gtk::Button* revert = nullptr;
     Gtk::Button* rebase = nullptr;
 
-    [[nodiscard]] const ChangeEntry* selected() const {
-        Gtk::ListBoxRow* row = list->get_selected_row();
+    // The entry a row of the list shows.
+    [[nodiscard]] const ChangeEntry* entryAt(Gtk::ListBoxRow* row) const {
         const int index = row ? row->get_index() : -1;
         return index >= 0 && static_cast<std::size_t>(index) < entries.size()
                    ? &entries[static_cast<std::size_t>(index)]
                    : nullptr;
     }
+
+    [[nodiscard]] const ChangeEntry* selected() const { return entryAt(list->get_selected_row()); }
 
     void run(const std::function<void(const ChangeEntry&)>& action) const {
         if (const ChangeEntry* entry = selected(); entry && action) {
@@ -124,28 +126,20 @@ ChangesWindow::ChangesWindow(Gtk::Window& parent, Actions actions)
         },
         *this));
 
+    // The switch and buttons pass their commands on while the window is whole.
+    const auto pass = [this](std::function<void()> Actions::*action) {
+        return sigc::track_obj(
+            [this, action] {
+                if (!d->closing && d->actions.*action) {
+                    (d->actions.*action)();
+                }
+            },
+            *this);
+    };
     d->allTabs = Gtk::make_managed<Gtk::CheckButton>(L("すべてのタブ"));
-    d->allTabs->signal_toggled().connect(sigc::track_obj(
-        [this] {
-            if (!d->closing && d->actions.scopeChanged) {
-                d->actions.scopeChanged();
-            }
-        },
-        *this));
-    d->copyPatch = &makeButton(L("パッチをコピー"), sigc::track_obj(
-                                                        [this] {
-                                                            if (d->actions.copyPatch) {
-                                                                d->actions.copyPatch();
-                                                            }
-                                                        },
-                                                        *this));
-    d->savePatch = &makeButton(L("パッチを保存…"), sigc::track_obj(
-                                                       [this] {
-                                                           if (d->actions.savePatch) {
-                                                               d->actions.savePatch();
-                                                           }
-                                                       },
-                                                       *this));
+    d->allTabs->signal_toggled().connect(pass(&Actions::scopeChanged));
+    d->copyPatch = &makeButton(L("パッチをコピー"), pass(&Actions::copyPatch));
+    d->savePatch = &makeButton(L("パッチを保存…"), pass(&Actions::savePatch));
     auto* top = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     d->allTabs->set_hexpand(true);
     top->append(*d->allTabs);
@@ -162,24 +156,21 @@ ChangesWindow::ChangesWindow(Gtk::Window& parent, Actions actions)
             }
         },
         *this));
+    // With every tab listed, the first entry of each tab is headed by the tab.
     d->list->set_header_func(sigc::track_obj(
         [this](Gtk::ListBoxRow* row, Gtk::ListBoxRow* before) {
             if (d->closing) {
                 return;
             }
-            const int index = row->get_index();
-            const int previous = before ? before->get_index() : -1;
-            const bool heads =
-                d->allTabs->get_active() && index >= 0 &&
-                static_cast<std::size_t>(index) < d->entries.size() &&
-                (previous < 0 || d->entries[static_cast<std::size_t>(previous)].tabID !=
-                                     d->entries[static_cast<std::size_t>(index)].tabID);
-            if (!heads) {
+            const ChangeEntry* entry = d->entryAt(row);
+            const ChangeEntry* previous = d->entryAt(before);
+            if (!entry || !d->allTabs->get_active() ||
+                (previous && previous->tabID == entry->tabID)) {
                 row->unset_header();
                 return;
             }
             auto& heading = wrappingLabel("quarnet-bold");
-            heading.set_text(tabHeading(d->entries[static_cast<std::size_t>(index)]));
+            heading.set_text(tabHeading(*entry));
             heading.set_margin(6);
             row->set_header(heading);
         },
@@ -269,7 +260,12 @@ ChangesWindow::~ChangesWindow() {
 }
 
 void ChangesWindow::present() {
+    const bool opening = !d->window.get_visible();
     d->window.present();
+    // Opened from the keyboard, the list is where the keys go first.
+    if (Gtk::ListBoxRow* row = d->list->get_selected_row(); opening && row) {
+        row->grab_focus();
+    }
 }
 
 bool ChangesWindow::isVisible() const {

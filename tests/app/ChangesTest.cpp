@@ -10,9 +10,11 @@
 #include "tests/app/ChangesTestSupport.hpp"
 
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/label.h>
+#include <gtkmm/window.h>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -80,6 +82,8 @@ TEST_F(ChangesTest, ThePatchOfTwoCopiesABlockAndTheOverrideAppliesToTheSiteByteF
 
     app().showChanges();
     ASSERT_TRUE(changesWindow().isVisible());
+    // Opened with Ctrl+Shift+D, the keys go to the list first.
+    EXPECT_TRUE(GTK_IS_LIST_BOX_ROW(gtk_window_get_focus(changesWindow().window().gobj())));
     std::vector<std::string> titles;
     for (const ChangeEntry& entry : changesWindow().entries()) {
         titles.push_back(entry.change.title);
