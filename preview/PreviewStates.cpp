@@ -84,7 +84,10 @@ void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
         return;
     }
 
-    if (const auto index = variantMatch(matched)) {
+    // A click opens the page's own rule only while the user wants it to; their own CSS
+    // stays in the editor otherwise, and the first edit writes the element's rule there.
+    if (const auto index = variantMatch(matched);
+        index && (trigger == VirtualTrigger::user || opensPageCSS())) {
         if (const auto record = VirtualRecord::from(matched[*index])) {
             openVirtual(*record, VirtualLoad::cacheFirst, trigger);
             return;
