@@ -27,6 +27,7 @@
 #include <optional>
 #include <sigc++/trackable.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -75,6 +76,7 @@ enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
 enum class ChangesScope { activeTab, allTabs };
 enum class FileEvent;
+enum class FormatAnswer { format, keep };
 
 // The button of a page notice: its title and what it does.
 struct PageNoticeAction {
@@ -166,6 +168,8 @@ public:
     std::unique_ptr<ChangesWindow> changesWindow;
     // Watches the active tab's bound CSS file (app/LiveCSSFile.cpp).
     std::unique_ptr<CSSFileWatch> cssFileWatch;
+    // The tab and copy (tab id, source key) the format offer was last decided for.
+    std::optional<std::pair<std::string, std::string>> formatOfferSubject;
     // The editor window's layout: compact (styles beside the code) and the styles shown.
     bool compactEditor = false;
     bool stylesVisible = true;
@@ -286,6 +290,13 @@ public:
     [[nodiscard]] std::u16string editorText16() const;
     // An inspector on the editor text that answers from the editor's own rule scan.
     [[nodiscard]] CSSInspector editorInspector() const;
+    // Rewrites the editor text as readable CSS in one undoable edit; the located rule stays
+    // located and comes into sight (app/FormatCommand.cpp).
+    void formatCSS();
+    // The offer above the editor to format a minified copy: shown while a copy that looks
+    // minified is on screen and its tab has no answer for it yet (app/FormatOffer.cpp).
+    void refreshFormatOffer();
+    void answerFormatOffer(FormatAnswer answer);
 
     // ---- Windows, menus and layout -----------------------------------------------------
     void setupMenu();
@@ -457,12 +468,15 @@ private:
     std::function<void()> pageNoticeAction;
     [[nodiscard]] Gtk::Widget& buildEditorContents();
     [[nodiscard]] Gtk::Widget& buildEditorPane();
+    [[nodiscard]] Gtk::Widget& buildFormatOffer();
     [[nodiscard]] Gtk::Widget& buildStylesPane();
     [[nodiscard]] Gtk::Widget& buildStylesHeader();
     [[nodiscard]] Gtk::Notebook& buildPropertyTabs();
     [[nodiscard]] Gtk::Widget& buildPropertyRow(const std::string& property);
     // The match table reads `matched` on every reload (app/MatchTableCells.cpp).
     [[nodiscard]] MatchTable& makeMatchTable();
+    // The commands of the editor window itself and their keys (app/Menus.cpp).
+    void addEditorWindowActions();
     // Close and resize notifications of one window (app/WindowSetup.cpp).
     void connectWindow(Gtk::ApplicationWindow& target);
     // The editor window's content width, as the window manager last reported it.

@@ -93,6 +93,7 @@ void AppDelegate::applyCSS() {
     }
     refreshNavigator();
     refreshFields();
+    refreshFormatOffer();
     persistPreviewWorkspace();
     scheduleChangesRefresh();
 

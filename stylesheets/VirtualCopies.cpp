@@ -6,6 +6,7 @@
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
 #include "css/CSSDocument.hpp"
+#include "css/CSSFormatting.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/ScriptEvaluation.hpp"
@@ -166,16 +167,24 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
             const bool fromPage =
                 fetch.load == VirtualLoad::reload || draft == tabState().virtualCache.end();
             // A returning copy shows its draft, not the page's text of the moment.
-            const std::string text = fromPage ? *fetched.text : draft->second;
+            std::string text = fromPage ? *fetched.text : draft->second;
+            // What the copy starts from is what its changes are measured against: the page's
+            // own text, also when the copy is shown formatted. A draft from before bases were
+            // kept gets one only while it still equals the page's text.
+            const bool startsFromPage =
+                fromPage ||
+                (!tabState().virtualBase.contains(fetch.record.key) && text == *fetched.text);
+            // A copy the tab shows formatted comes back formatted, a fresh text included.
+            if (const auto choice = tabState().formatChoices.find(fetch.record.key);
+                choice != tabState().formatChoices.end() && choice->second) {
+                text = toUtf8(CSSFormatting::format(toUtf16(text)).text);
+            }
             if (fetch.trigger == VirtualTrigger::automatic &&
                 !virtualRule(toUtf16(text), fetch.record)) {
                 setStatus(L("元の CSS で該当箇所を特定できません。編集中の内容は保持しています。"));
                 return;
             }
-            // What the copy starts from is what its changes are measured against. A draft
-            // from before bases were kept gets one only while it still equals the page's text.
-            if (fromPage ||
-                (!tabState().virtualBase.contains(fetch.record.key) && text == *fetched.text)) {
+            if (startsFromPage) {
                 tabState().virtualBase[fetch.record.key] = *fetched.text;
             }
             showVirtualText(fetch.record, text);

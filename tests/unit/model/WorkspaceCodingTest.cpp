@@ -36,6 +36,7 @@ PreviewTabState everyFieldTab() {
         false,
         false,
         3,
+        {{"https://a.test/|sheet:0", true}, {"https://a.test/|sheet:1", false}},
         {{"https://a.test/|sheet:0", ".a {\r\n}"}}};
 }
 
@@ -51,6 +52,7 @@ TEST(WorkspaceCodingTest, NewTabHasItsDefaultsAndAFreshUpperCaseIdentity) {
     EXPECT_TRUE(first.editing && first.enabled && !first.dirty);
     EXPECT_EQ(first.width, 0);
     EXPECT_TRUE(first.overrideCSS.empty() && first.virtualCache.empty());
+    EXPECT_TRUE(first.formatChoices.empty());
 }
 
 TEST(WorkspaceCodingTest, RoundTripKeepsEveryFieldAndTheBytes) {
@@ -97,6 +99,7 @@ TEST(WorkspaceCodingTest, MissingOptionalKeysDecodeAsAbsentAndLowerCaseIdentitie
     EXPECT_EQ(decoded->tabs[0].id, decoded->selected);
     EXPECT_FALSE(decoded->tabs[0].location);
     EXPECT_FALSE(decoded->tabs[0].context);
+    EXPECT_TRUE(decoded->tabs[0].formatChoices.empty());
 }
 
 // Starting from a valid file, each change must make the whole file unreadable.
@@ -145,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         BreakCase{"BasesNotAnObject", [](json& root) { root["tabs"][0]["virtualBase"] = "x"; }},
         BreakCase{"OptionalOfWrongType", [](json& root) { root["tabs"][0]["activeSource"] = 5; }},
+        BreakCase{"FormatChoiceNotBoolean",
+                  [](json& root) { root["tabs"][0]["formatChoices"]["k"] = "yes"; }},
         BreakCase{"ShortUUID",
                   [](json& root) { lastTab(root)["id"] = "0F8FAD5B-D9CB-469F-A165-70867728950"; }},
         BreakCase{"UUIDWithoutHyphens",
