@@ -94,7 +94,10 @@ public:
     // ---- The page on screen ------------------------------------------------------------
     // What the active tab's page last reported; gone with the tab's switch or navigation.
     std::map<std::string, std::string> computed;
+    // In cascade order, the rule that wins first.
     std::vector<MatchRecord> matched;
+    // Inspected property → index in `matched` of the rule its computed value comes from.
+    std::map<std::string, std::size_t> winners;
     std::vector<SourceRecord> sourceRecords;
     std::vector<AncestorRecord> ancestorRecords;
     // The state pinned on the selected element.
@@ -204,6 +207,9 @@ public:
     void selectMatchRow();
     void pickMatch();
     void showOverrides();
+    // Shows the override CSS with the matched rule of it selected and located; false when
+    // the text no longer has that rule.
+    bool revealOverrideRule(const MatchRecord& record);
     // The editor leaves a virtual copy or file for the override CSS: nothing is bound to it
     // and the titles say so; the caller puts the text in place.
     void leaveCopyForOverrides();
@@ -260,6 +266,8 @@ public:
 
     // ---- Inspector ---------------------------------------------------------------------
     void refreshFields();
+    // The rule the page's value of the property comes from, as the inspector names it.
+    [[nodiscard]] std::optional<std::string> valueSource(const std::string& property) const;
     void controlTextDidChange(const std::string& property);
     void editProperty(const std::string& property);
     void applyProperty(const std::string& property, std::optional<std::string> explicitValue);

@@ -25,7 +25,9 @@ namespace quarnet {
 namespace {
 
 constexpr int stylesPaneWidth = 440;
-constexpr int stylesPaneHeight = 320;
+// Tall enough for the header beside the tabs to show five rules of the match list, each on
+// two lines; the code keeps the rest of the window's default height.
+constexpr int stylesPaneHeight = 460;
 constexpr int stylesBodyInset = 10;
 constexpr double compactHeaderShare = 0.38;
 constexpr const char* editedMark = "• ";

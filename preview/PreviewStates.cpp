@@ -68,6 +68,22 @@ void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
     forgetRuleReveal();
     cacheDocument();
 
+    // The rule that wins for the element is the one an edit must change to show: the user's
+    // own in the override CSS, or the page's in a virtual copy.
+    if (const auto index = cascadeTarget(matched)) {
+        const MatchRecord& record = matched[*index];
+        if (record.origin == MatchOrigin::override) {
+            if (revealOverrideRule(record)) {
+                return;
+            }
+        } else if (const auto opening = VirtualRecord::from(record)) {
+            openVirtual(*opening, VirtualLoad::cacheFirst, trigger);
+            return;
+        }
+    }
+
+    // A rule of the override CSS for the element in its state, where none of the listed
+    // rules wins now (a hover rule under a hover condition the display does not meet).
     const std::string target = variantSelector();
     const auto overrideRules = CSSDocument(toUtf16(tabState().overrideCSS)).allRules();
     if (const auto rule = variantRule(overrideRules, toUtf16(target), previewVariant)) {
@@ -80,13 +96,6 @@ void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
         selectRuleInEditor(*rule, Reveal::yes);
         refreshNavigator();
         return;
-    }
-
-    if (const auto index = variantMatch(matched)) {
-        if (const auto record = VirtualRecord::from(matched[*index])) {
-            openVirtual(*record, VirtualLoad::cacheFirst, trigger);
-            return;
-        }
     }
 
     if (trigger == VirtualTrigger::automatic && previewVariant == normalVariant &&
@@ -134,6 +143,7 @@ void AppDelegate::changeMode() {
             tabState().context.reset();
             computed.clear();
             matched.clear();
+            winners.clear();
             reloadMatchTable();
             if (editorViews.matches) {
                 editorViews.matches->removeAll();
@@ -190,6 +200,7 @@ void AppDelegate::clearSelectionViews() {
     showSelectorText("");
     computed.clear();
     matched.clear();
+    winners.clear();
     reloadMatchTable();
     if (editorViews.matches) {
         editorViews.matches->removeAll();
