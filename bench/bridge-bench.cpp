@@ -227,10 +227,11 @@ private:
 
 BenchPage* page = nullptr;
 
-// An element in the middle of the page: deep enough for a real ancestor chain, and matched by
-// rules of every kind in all three sheets.
+// An element in the middle of the page, another one each time as a user clicks around: deep
+// enough for a real ancestor chain, matched by rules of every kind in all three sheets, and
+// with values the previous reports did not have.
 std::string selectedElement(std::int64_t iteration) {
-    return "#e-" + std::to_string(iteration % 2 == 0 ? 1234 : 1237);
+    return "#e-" + std::to_string(1000 + iteration * 7 % 500);
 }
 
 // The time from the select call to the report being posted, taken in the page: the report

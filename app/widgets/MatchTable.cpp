@@ -46,7 +46,7 @@ public:
         selector.set_max_width_chars(1);
         context.set_max_width_chars(24);
         context.add_css_class("dim-label");
-        notes.set_max_width_chars(16);
+        notes.set_max_width_chars(22);
         grid.set_column_spacing(8);
         grid.set_valign(Gtk::Align::CENTER);
         set_child(grid);
@@ -245,6 +245,14 @@ void MatchTable::selectRow(std::optional<std::size_t> row) {
 
 sigc::signal<void()>& MatchTable::signalAction() {
     return d->action;
+}
+
+void MatchTable::setAccessibleName(const std::string& name) {
+    // The list is where the focus lands; the scrolled window around it is what holds it.
+    for (GtkWidget* widget : {GTK_WIDGET(gobj()), GTK_WIDGET(d->list.gobj())}) {
+        gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                       name.c_str(), -1);
+    }
 }
 
 Gtk::Widget* MatchTable::rowWidget(std::size_t row) const {

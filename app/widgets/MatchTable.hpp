@@ -7,6 +7,7 @@
 #include <gtkmm/scrolledwindow.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <sigc++/signal.h>
 
 namespace quarnet {
@@ -36,6 +37,8 @@ public:
     void selectRow(std::optional<std::size_t> row);
     // A row chosen with a click or Return, also the selected one.
     sigc::signal<void()>& signalAction();
+    // The name assistive technologies read for the list.
+    void setAccessibleName(const std::string& name);
     // The rows, for those that read them as the user does (tests, assistive technologies).
     [[nodiscard]] Gtk::Widget* rowWidget(std::size_t row) const;
 
