@@ -10,6 +10,7 @@
 #include <gtkmm/application.h>
 #include <gtkmm/window.h>
 #include <sigc++/adaptors/track_obj.h>
+#include <vector>
 #include <webkit/webkit.h>
 
 namespace quarnet {
@@ -63,30 +64,40 @@ void AppDelegate::setupMenu() {
     struct Command {
         const char* name;
         sigc::slot<void()> action;
-        const char* accelerator;
+        std::vector<Glib::ustring> accelerators;
     };
     const Command commands[] = {
-        {"about", sigc::mem_fun(*this, &AppDelegate::about), nullptr},
-        {"clear-preview-cache", sigc::mem_fun(*this, &AppDelegate::clearPreviewCache), nullptr},
-        {"hide", sigc::mem_fun(*this, &AppDelegate::hideApplication), "<Control>h"},
-        {"quit", sigc::mem_fun(application, &Gtk::Application::quit), "<Control>q"},
-        {"open-html", sigc::mem_fun(*this, &AppDelegate::openHTML), "<Control>o"},
-        {"open-css", sigc::mem_fun(*this, &AppDelegate::openCSS), nullptr},
-        {"save-css", sigc::mem_fun(*this, &AppDelegate::saveCSS), "<Control>s"},
-        {"save-css-as", sigc::mem_fun(*this, &AppDelegate::saveAs), nullptr},
-        {"reload-css", sigc::mem_fun(*this, &AppDelegate::reloadCSS), nullptr},
-        {"copy-css", sigc::mem_fun(*this, &AppDelegate::copyCSS), nullptr},
-        {"new-preview-tab", sigc::mem_fun(*this, &AppDelegate::newPreviewTab), "<Control>t"},
-        {"close-preview-tab", sigc::mem_fun(*this, &AppDelegate::closeActivePreviewTab),
-         "<Control>w"},
-        {"show-preview", sigc::mem_fun(*this, &AppDelegate::showPreview), "<Control>1"},
-        {"show-editor", sigc::mem_fun(*this, &AppDelegate::showEditor), "<Control>2"},
+        {"about", sigc::mem_fun(*this, &AppDelegate::about), {}},
+        {"clear-preview-cache", sigc::mem_fun(*this, &AppDelegate::clearPreviewCache), {}},
+        {"hide", sigc::mem_fun(*this, &AppDelegate::hideApplication), {"<Control>h"}},
+        {"quit", sigc::mem_fun(application, &Gtk::Application::quit), {"<Control>q"}},
+        {"open-html", sigc::mem_fun(*this, &AppDelegate::openHTML), {"<Control>o"}},
+        {"open-css", sigc::mem_fun(*this, &AppDelegate::openCSS), {}},
+        {"save-css", sigc::mem_fun(*this, &AppDelegate::saveCSS), {"<Control>s"}},
+        {"save-css-as", sigc::mem_fun(*this, &AppDelegate::saveAs), {}},
+        {"reload-css", sigc::mem_fun(*this, &AppDelegate::reloadCSS), {}},
+        {"copy-css", sigc::mem_fun(*this, &AppDelegate::copyCSS), {}},
+        {"new-preview-tab", sigc::mem_fun(*this, &AppDelegate::newPreviewTab), {"<Control>t"}},
+        {"close-preview-tab",
+         sigc::mem_fun(*this, &AppDelegate::closeActivePreviewTab),
+         {"<Control>w"}},
+        {"show-preview", sigc::mem_fun(*this, &AppDelegate::showPreview), {"<Control>1"}},
+        {"show-editor", sigc::mem_fun(*this, &AppDelegate::showEditor), {"<Control>2"}},
+        // The keys a browser has for its pages.
+        {"focus-address", sigc::mem_fun(*this, &AppDelegate::focusAddress), {"<Control>l"}},
+        {"reload-page", sigc::mem_fun(*this, &AppDelegate::reloadPage), {"F5", "<Control>r"}},
+        {"next-preview-tab",
+         sigc::track_obj([this] { selectNeighbourTab(1); }, *this),
+         {"<Control>Page_Down", "<Control>Tab"}},
+        {"previous-preview-tab",
+         sigc::track_obj([this] { selectNeighbourTab(-1); }, *this),
+         {"<Control>Page_Up", "<Shift><Control>Tab", "<Shift><Control>ISO_Left_Tab"}},
     };
     for (const Command& command : commands) {
         application.add_action(command.name, command.action);
-        if (command.accelerator) {
+        if (!command.accelerators.empty()) {
             application.set_accels_for_action(std::string("app.") + command.name,
-                                              {command.accelerator});
+                                              command.accelerators);
         }
     }
     for (const EditCommand& command : editCommands) {

@@ -13,6 +13,7 @@
 #include "localization/CSSLocalization.hpp"
 #include "preview/model/BridgeScripts.hpp"
 #include "preview/model/PreviewVariants.hpp"
+#include "preview/model/SelectorText.hpp"
 
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/dropdown.h>
@@ -34,8 +35,9 @@ bool AppDelegate::isEditMode() const {
 }
 
 void AppDelegate::showSelectorText(const std::string& text) {
-    if (editorViews.selector && editorViews.selector->get_text().raw() != text) {
-        setTextSilently(*editorViews.selector, text);
+    const std::string shown = selectorFieldText(text);
+    if (editorViews.selector && editorViews.selector->get_text().raw() != shown) {
+        setTextSilently(*editorViews.selector, shown);
     }
 }
 
