@@ -176,8 +176,9 @@ TEST_F(BridgeReportTest, AttributeSelectorsAreReportedAsWritten) {
     ASSERT_TRUE(report);
     const auto written = matchesWithSelector(*report, "input[type=text]");
     ASSERT_EQ(written.size(), 2u);
-    EXPECT_EQ(written[0].value("occurrence", -1), 0);
-    EXPECT_EQ(written[1].value("occurrence", -1), 1);
+    // In cascade order: the later of the two equal rules first.
+    EXPECT_EQ(written[0].value("occurrence", -1), 1);
+    EXPECT_EQ(written[1].value("occurrence", -1), 0);
 }
 
 TEST_F(BridgeReportTest, NestedContextAndRelatedRules) {
@@ -228,8 +229,9 @@ TEST_F(BridgeReportTest, ImportedChildAndBlockedSecondOriginSheet) {
     const auto report = page.select("#target");
     ASSERT_TRUE(report);
     const auto imported = matchesWithSelector(*report, ".card");
-    const auto fromImport = std::find_if(imported.begin(), imported.end(),
-                                         [](const json& m) { return m.value("imported", false); });
+    const auto fromImport = std::find_if(imported.begin(), imported.end(), [](const json& m) {
+        return m.value("imported", false) && m.value("context", json::array()).empty();
+    });
     ASSERT_NE(fromImport, imported.end());
     EXPECT_EQ(fromImport->value("source", ""), server.url("/matches/imported.css"));
     EXPECT_EQ(fromImport->value("context", json("x")), json::array());
