@@ -1254,6 +1254,10 @@
 
     function conditionsActive(entry, record) {
         for (const group of entry.groups) {
+            // A starting style applies only as the element first appears, before transitions.
+            if (group.kind === 'starting-style') {
+                return false;
+            }
             if (group.kind === 'media' && !mediaHolds(group.media)) {
                 return false;
             }
@@ -2046,10 +2050,12 @@
         }
         inner.style.setProperty(property, declared);
         let form = null;
-        if (inner.style.getPropertyValue(property) !== '') {
-            document.documentElement.appendChild(host);
+        if (inner.style.getPropertyValue(property) !== '' && document.documentElement) {
             try {
+                document.documentElement.appendChild(host);
                 form = getComputedStyle(inner).getPropertyValue(property);
+            } catch (error) {
+                form = null;
             } finally {
                 host.remove();
             }
@@ -2303,15 +2309,22 @@
         if (!reportOptions.cascade) {
             return { matches: matches.map(matchRecord), winners: {} };
         }
-        const attribute = styleAttributeMatch(element, variant);
-        if (attribute) {
-            matches.push(attribute);
+        try {
+            const attribute = styleAttributeMatch(element, variant);
+            if (attribute) {
+                matches.push(attribute);
+            }
+            const ordered = cascadeOrderOf(matches, all);
+            return {
+                matches: ordered.map(matchRecord),
+                winners: winningDeclarations(ordered, element, variant, computed),
+            };
+        } catch (error) {
+            // The page's matches still report, as the page has them.
+            reportInternalError(error);
+            return { matches: matches.filter((match) => !match.inline).map(matchRecord),
+                winners: {} };
         }
-        const ordered = cascadeOrderOf(matches, all);
-        return {
-            matches: ordered.map(matchRecord),
-            winners: winningDeclarations(ordered, element, variant, computed),
-        };
     }
 
     // Reports are built once the texts of the page's stylesheets are at hand (the first

@@ -161,6 +161,13 @@ TEST_F(BridgeReportTest, MatchesCarryTheTextsSelectorContextAndOccurrence) {
     EXPECT_THAT(contexts, ::testing::IsSupersetOf(std::vector<json>{
                               json::array({"@layer theme"}), json::array({"@scope (#app)"}),
                               json::array({"@starting-style"}), json::array()}));
+    // A starting style is the element's only as it first appears: never in force as shown.
+    for (const json& match : layered) {
+        if (match.value("context", json::array()) == json::array({"@starting-style"})) {
+            EXPECT_FALSE(match.value("conditionsActive", true));
+            EXPECT_FALSE(match.value("inForce", true));
+        }
+    }
     // @document is not supported by the engine: no rule from it.
     EXPECT_THAT(contexts,
                 ::testing::Not(::testing::Contains(json::array({"@document url-prefix(\"\")"}))));
