@@ -3451,6 +3451,8 @@
         textRules: guarded((text) => numberOccurrences(scanText(String(text)).rules)
             .map(({ selector, context, occurrence }) => ({ selector, context, occurrence })), []),
         inspectOverlay: guarded(() => overlay.describe(), null),
+        // For diagnostics and tests: the cascade's specificity of a selector list.
+        specificity: guarded((selector) => listSpecificity(String(selector)), null),
         // For the benchmarks: reports with or without their cascade order and winners.
         setReportCascade: guarded((on) => {
             reportOptions.cascade = on !== false;

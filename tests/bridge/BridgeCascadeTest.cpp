@@ -180,6 +180,39 @@ INSTANTIATE_TEST_SUITE_P(
                      {"color", "first.css:33 .universal", "rgb(0, 9, 1)"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BridgeCascadeTest, SpecificityCountsAsTheEngineDoes) {
+    const struct {
+        const char* selector;
+        json expected;
+    } cases[] = {
+        {"*", {0, 0, 0}},
+        {"ul ol+li", {0, 0, 3}},
+        {"h1 + *[rel=up]", {0, 1, 1}},
+        {"li.red.level", {0, 2, 1}},
+        {"#x34y", {1, 0, 0}},
+        {"#s12:not(FOO)", {1, 0, 1}},
+        {".foo :is(.bar, #baz)", {1, 1, 0}},
+        {":where(#a, .b) p", {0, 0, 1}},
+        {"a:hover::before", {0, 1, 2}},
+        {"a:before", {0, 0, 2}},
+        {"li:nth-child(2n+1)", {0, 1, 1}},
+        {":nth-child(2n+1 of .a, #b)", {1, 1, 0}},
+        {"svg|rect", {0, 0, 1}},
+        {"*|*", {0, 0, 0}},
+        {"[title=\"a:hover, #b\"]", {0, 1, 0}},
+        {"a, #b .c", {1, 1, 0}},
+        {"input[type=text]:focus-visible", {0, 2, 1}},
+        {"section:has(> img)", {0, 0, 2}},
+        {".\\31 23", {0, 1, 0}},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(
+            page.call("window.__quarnet.specificity(" + BridgePage::quoted(each.selector) + ")"),
+            each.expected)
+            << each.selector;
+    }
+}
+
 TEST_F(BridgeCascadeTest, TheUsersOwnRulesAreListedWhereTheyStandInTheCascade) {
     page.call("window.__quarnet.apply('.user { color: rgb(0, 7, 9); }\\n"
               "#user { margin-top: 1px; }\\np.user { margin-top: 2px !important; }', true)");
