@@ -7,6 +7,7 @@
 
 #include "app/EditorWindow.hpp"
 #include "app/PreviewWindow.hpp"
+#include "app/model/WindowPlacement.hpp"
 #include "css/CSSRule.hpp"
 #include "css/TextRange.hpp"
 #include "platform/DeferredTask.hpp"
@@ -403,9 +404,10 @@ private:
     [[nodiscard]] MatchTable& makeMatchTable();
     // Close and resize notifications of one window (app/WindowSetup.cpp).
     void connectWindow(Gtk::ApplicationWindow& target);
-    // The editor window's content width, as the window manager last reported it.
-    [[nodiscard]] int editorContentWidth() const;
-    // The compact layout's header takes a fixed share of the styles body's width.
+    // The editor window's content size, as the window manager last reported it.
+    [[nodiscard]] WindowSize editorContentSize() const;
+    // The styles pane's size in the layout: a fixed width beside the code; under it, a height
+    // from the window's and a header taking a fixed share of the body's width.
     void applyStylesProportions();
 
     // Keeps the styles pane alive while it is out of the editor split.

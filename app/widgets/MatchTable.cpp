@@ -18,6 +18,7 @@ constexpr int compactRowHeight = 38;
 // The row's padding and the list's frame, above the rows' own height.
 constexpr int rowPadding = 4;
 constexpr int frameHeight = 4;
+constexpr int compactMinimumRows = 2;
 
 void setUpCell(Gtk::Label& label, const char* sizeClass, Pango::EllipsizeMode cut) {
     label.set_xalign(0);
@@ -219,8 +220,10 @@ void MatchTable::setCompact(bool compact) {
     for (MatchRow* row : d->rows) {
         row->arrange(compact);
     }
+    // Beside the tabs the list takes the header's free height, which on a low screen holds
+    // fewer rows; above them it asks for its rows itself.
     const int rowHeight = (compact ? compactRowHeight : wideRowHeight) + rowPadding;
-    set_min_content_height(visibleRows * rowHeight + frameHeight);
+    set_min_content_height((compact ? compactMinimumRows : visibleRows) * rowHeight + frameHeight);
 }
 
 std::optional<std::size_t> MatchTable::selectedRow() const {

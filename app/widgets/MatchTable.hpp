@@ -7,8 +7,8 @@
 #include <gtkmm/scrolledwindow.h>
 #include <memory>
 #include <optional>
-#include <string>
 #include <sigc++/signal.h>
+#include <string>
 
 namespace quarnet {
 
@@ -24,7 +24,8 @@ public:
         std::function<std::optional<MatchRowText>(std::size_t row)> row;
     };
 
-    // The list is at least this many rows tall.
+    // The list is at least this many rows tall in the wide layout (in the compact one the
+    // layout gives it the room).
     static constexpr int visibleRows = 5;
 
     explicit MatchTable(DataSource source);

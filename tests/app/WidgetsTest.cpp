@@ -311,9 +311,11 @@ TEST_F(WidgetsTest, WhereARuleIsIsNeverCutAndRowsKeepTheirHeight) {
         EXPECT_TRUE(selector->get_layout()->is_ellipsized()) << "the selector gives way";
         EXPECT_TRUE(table.rowWidget(1)->get_first_child()->has_css_class("dim-label"));
         EXPECT_FALSE(table.rowWidget(0)->get_first_child()->has_css_class("dim-label"));
-        // The list shows five rows before it scrolls.
-        EXPECT_GE(table.get_min_content_height(),
-                  MatchTable::visibleRows * table.rowWidget(0)->get_height());
+        if (!compact) {
+            // Above the inspector the list asks for five rows before it scrolls.
+            EXPECT_GE(table.get_min_content_height(),
+                      MatchTable::visibleRows * table.rowWidget(0)->get_height());
+        }
     }
 }
 

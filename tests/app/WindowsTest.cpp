@@ -653,14 +653,24 @@ TEST_F(WindowsTest, TheStylesPaneHasItsSizeInBothLayouts) {
     EXPECT_TRUE(runUntil([&] { return app.editorViews.stylesPane->get_width() == 440; }))
         << app.editorViews.stylesPane->get_width();
     resizeEditor(1000);
-    EXPECT_TRUE(runUntil([&] { return app.editorViews.stylesPane->get_height() == 460; }))
-        << app.editorViews.stylesPane->get_height();
+    // Under the code, as tall as the window leaves it.
+    EXPECT_TRUE(runUntil([&] {
+        return app.editorViews.stylesPane->get_height() == compactStylesPaneHeight(800);
+    })) << app.editorViews.stylesPane->get_height();
     // Header and tabs side by side, the header taking 0.38 of the body less 4.
     Gtk::Widget* header = app.editorViews.stylesBody->get_first_child();
     ASSERT_NE(header, nullptr);
     const int expected = static_cast<int>(0.38 * app.editorViews.stylesBody->get_width() + 0.5) - 4;
     EXPECT_TRUE(runUntil([&] { return std::abs(header->get_width() - expected) <= 2; }))
         << header->get_width() << " vs " << expected;
+
+    // A low window keeps the code's height and gives the list less.
+    editor().set_default_size(1000, 700);
+    EXPECT_TRUE(runUntil([&] {
+        return app.editorViews.stylesPane->get_height() == compactStylesPaneHeight(700);
+    })) << app.editorViews.stylesPane->get_height()
+        << " in " << editor().get_height();
+    EXPECT_GE(app.editorViews.editorScroll->get_height(), 220);
 }
 
 // How many rows of the match list are wholly in view.
@@ -695,6 +705,12 @@ TEST_F(WindowsTest, TheMatchListShowsFiveRulesAtTheDefaultSizeInBothLayouts) {
     editor().get_default_size(width, height);
     ASSERT_TRUE(app.compactEditor) << width;
     EXPECT_TRUE(runUntil([&] { return visibleMatchRows(app) >= 5; })) << visibleMatchRows(app);
+    // The same on a laptop's 1440 × 875 work area.
+    editor().set_default_size(720, 845);
+    EXPECT_TRUE(runUntil([&] {
+        return editor().get_height() == 845 && visibleMatchRows(app) >= 5;
+    })) << visibleMatchRows(app)
+        << " rows in " << editor().get_height();
     editor().set_default_size(1320, height);
     ASSERT_TRUE(runUntil([&] { return editor().get_width() == 1320 && !app.compactEditor; }));
     EXPECT_TRUE(runUntil([&] { return visibleMatchRows(app) >= 5; })) << visibleMatchRows(app);
@@ -717,8 +733,9 @@ TEST_F(WindowsTest, HidingTheStylesPaneAndShowingItRestoresTheCompactArrangement
     EXPECT_EQ(std::string(app.editorViews.stylesButton->get_label()), L("スタイル ▾"));
     EXPECT_TRUE(app.compactEditor);
     EXPECT_EQ(app.editorViews.editorSplit->get_orientation(), Gtk::Orientation::VERTICAL);
-    EXPECT_TRUE(runUntil([&] { return app.editorViews.stylesPane->get_height() == 460; }))
-        << app.editorViews.stylesPane->get_height();
+    EXPECT_TRUE(runUntil([&] {
+        return app.editorViews.stylesPane->get_height() == compactStylesPaneHeight(800);
+    })) << app.editorViews.stylesPane->get_height();
 }
 
 TEST_F(WindowsTest, WidthPresetsReplaceTheOneViewWidth) {
