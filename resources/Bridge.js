@@ -1915,35 +1915,53 @@
     function winningDeclarations(ordered, element, variant, computed) {
         const winners = {};
         const context = probeContext(element, variant, computed.style);
-        for (const property of inspectedProperties) {
-            if (computed.animated(property)) {
-                continue;
+        // Read before the probe joins the page, which could restyle what depends on the
+        // document's children.
+        const engineValues = new Map(inspectedProperties.map((property) =>
+            [property, computed.style.getPropertyValue(property)]));
+        try {
+            for (const property of inspectedProperties) {
+                const winner = winningMatch(ordered, property, engineValues.get(property),
+                    computed, context);
+                if (winner !== null) {
+                    winners[property] = winner;
+                }
             }
-            const candidates = [];
-            ordered.forEach((match, index) => {
-                if (!match.applies) {
-                    return;
-                }
-                const value = match.style.getPropertyValue(property);
-                if (value !== '') {
-                    const important = isImportant(match.style, property);
-                    candidates.push({ index, value, rank: precedence(match, important) });
-                }
-            });
-            candidates.sort((a, b) => comparePrecedence(b.rank, a.rank));
-            const engineValue = computed.style.getPropertyValue(property);
-            for (const candidate of candidates) {
-                const verdict = declaredValueIsComputed(property, candidate.value, engineValue,
-                    context);
-                if (verdict === 'equal') {
-                    winners[property] = candidate.index;
-                }
-                if (verdict !== 'differs') {
-                    break;
-                }
+        } finally {
+            if (probe.host) {
+                probe.host.remove();
             }
         }
         return winners;
+    }
+
+    function winningMatch(ordered, property, engineValue, computed, context) {
+        if (computed.animated(property)) {
+            return null;
+        }
+        const candidates = [];
+        ordered.forEach((match, index) => {
+            if (!match.applies) {
+                return;
+            }
+            const value = match.style.getPropertyValue(property);
+            if (value !== '') {
+                const important = isImportant(match.style, property);
+                candidates.push({ index, value, rank: precedence(match, important) });
+            }
+        });
+        candidates.sort((a, b) => comparePrecedence(b.rank, a.rank));
+        for (const candidate of candidates) {
+            const verdict = declaredValueIsComputed(property, candidate.value, engineValue,
+                context);
+            if (verdict === 'equal') {
+                return candidate.index;
+            }
+            if (verdict !== 'differs') {
+                return null;
+            }
+        }
+        return null;
     }
 
     // Properties whose computed value the engine reports as laid out (pixels) when the
@@ -1979,7 +1997,7 @@
     // What a declared value computes to is asked of the engine: a probe element pair, the
     // outer standing for the parent and the inner for the element, given the font, colour and
     // custom properties the value may refer to. The probe lives in a closed shadow root of a
-    // hidden host that is in the page only while it is asked. The engine keeps the computed
+    // hidden host that is in the page only while a report asks. The engine keeps the computed
     // style of an element that is not rendered until the document is restyled, so every
     // question gets new elements.
     const computedForms = new Map();
@@ -2052,12 +2070,13 @@
         let form = null;
         if (inner.style.getPropertyValue(property) !== '' && document.documentElement) {
             try {
-                document.documentElement.appendChild(host);
+                // In the page for the rest of the report (winningDeclarations takes it out).
+                if (!host.isConnected) {
+                    document.documentElement.appendChild(host);
+                }
                 form = getComputedStyle(inner).getPropertyValue(property);
             } catch (error) {
                 form = null;
-            } finally {
-                host.remove();
             }
         }
         if (key !== null) {

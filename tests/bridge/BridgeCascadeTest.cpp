@@ -129,6 +129,9 @@ TEST_P(BridgeCascadeOrderTest, ListsTheRulesAsTheCascadeAppliesThemAndNamesTheWi
     for (const std::string& property : testCase.unnamed) {
         EXPECT_FALSE(named.contains(property)) << property;
     }
+    // What the bridge asked the engine left nothing in the page.
+    EXPECT_EQ(page.callInPage("document.querySelectorAll('[data-quarnet-ui=probe]').length"),
+              json(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
