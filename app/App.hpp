@@ -38,6 +38,10 @@ typedef struct _JSCValue JSCValue;
 typedef struct _GError GError;
 typedef struct _GtkWidget GtkWidget;
 
+namespace Gio {
+class SimpleAction;
+} // namespace Gio
+
 namespace Gtk {
 class Application;
 class ApplicationWindow;
@@ -270,6 +274,9 @@ public:
 
     // ---- Windows, menus and layout -----------------------------------------------------
     void setupMenu();
+    // Whether a click on an element opens the page stylesheet whose rule styles it; the
+    // スタイル menu's check item, kept across runs.
+    [[nodiscard]] bool opensPageCSS() const;
     void setupWindow();
     void showPreview();
     void showEditor();
@@ -392,6 +399,7 @@ private:
     [[nodiscard]] Gtk::Widget& buildPreviewContents();
     [[nodiscard]] Gtk::Widget& buildWorkspaceNotice();
     [[nodiscard]] Gtk::Widget& buildPageNotice();
+    Glib::RefPtr<Gio::SimpleAction> openPageCSSAction;
     // What the page notice's button does.
     std::function<void()> pageNoticeAction;
     [[nodiscard]] Gtk::Widget& buildEditorContents();

@@ -2,6 +2,7 @@
 
 #include "app/App.hpp"
 #include "app/FocusMemory.hpp"
+#include "app/Preferences.hpp"
 #include "localization/CSSLocalization.hpp"
 
 #include <giomm/menu.h>
@@ -100,6 +101,17 @@ void AppDelegate::setupMenu() {
                                               command.accelerators);
         }
     }
+    // A choice the user keeps: the check item shows the action's state.
+    openPageCSSAction = application.add_action_bool("open-page-css-on-click",
+                                                    sigc::track_obj(
+                                                        [this] {
+                                                            bool opens = false;
+                                                            openPageCSSAction->get_state(opens);
+                                                            openPageCSSAction->change_state(!opens);
+                                                            rememberOpensPageCSSOnClick(!opens);
+                                                        },
+                                                        *this),
+                                                    opensPageCSSOnClick());
     for (const EditCommand& command : editCommands) {
         application.add_action(
             command.name,
@@ -147,12 +159,24 @@ void AppDelegate::setupMenu() {
         editMenu->append_item(item);
     }
 
+    auto styleMenu = Gio::Menu::create();
+    styleMenu->append_item(menuItem(L("クリックでページの CSS を開く"), "open-page-css-on-click"));
+
     auto menubar = Gio::Menu::create();
     menubar->append_submenu("Quarnet", applicationMenu);
     menubar->append_submenu(L("ファイル"), fileMenu);
     menubar->append_submenu(L("ウインドウ"), windowMenu);
     menubar->append_submenu(L("編集"), editMenu);
+    menubar->append_submenu(L("スタイル"), styleMenu);
     application.set_menubar(menubar);
+}
+
+bool AppDelegate::opensPageCSS() const {
+    bool opens = true;
+    if (openPageCSSAction) {
+        openPageCSSAction->get_state(opens);
+    }
+    return opens;
 }
 
 } // namespace quarnet

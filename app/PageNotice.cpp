@@ -2,6 +2,7 @@
 // load that failed. It belongs to the page on screen, so the next load or another tab ends it.
 
 #include "app/App.hpp"
+#include "app/widgets/ViewHelpers.hpp"
 
 #include <gtkmm/button.h>
 #include <gtkmm/infobar.h>
@@ -17,19 +18,12 @@ constexpr int actionResponse = 1;
 } // namespace
 
 Gtk::Widget& AppDelegate::buildPageNotice() {
-    auto& bar = *Gtk::make_managed<Gtk::InfoBar>();
-    bar.set_message_type(Gtk::MessageType::WARNING);
-    bar.set_show_close_button(true);
+    const NoticeBar notice = makeNoticeBar();
+    Gtk::InfoBar& bar = notice.bar;
+    Gtk::Label& text = notice.text;
     bar.set_margin_top(6);
-    auto& text = *Gtk::make_managed<Gtk::Label>();
-    text.set_wrap(true);
-    text.set_xalign(0);
-    text.set_hexpand(true);
-    text.set_selectable(true);
-    bar.add_child(text);
     Gtk::Button* button = bar.add_button("", actionResponse);
     button->set_visible(false);
-    bar.set_visible(false);
     bar.signal_response().connect(sigc::track_obj(
         [this](int response) {
             // The action may show another notice; it runs once the bar is out of the way.

@@ -4,6 +4,7 @@
 
 #include "app/App.hpp"
 #include "app/model/KeptWorkspaceText.hpp"
+#include "app/widgets/ViewHelpers.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/GUniquePtr.hpp"
 #include "tabs/model/WorkspaceReading.hpp"
@@ -31,17 +32,10 @@ std::optional<std::string> showFolder(const std::filesystem::path& folder) {
 } // namespace
 
 Gtk::Widget& AppDelegate::buildWorkspaceNotice() {
-    auto& bar = *Gtk::make_managed<Gtk::InfoBar>();
-    bar.set_message_type(Gtk::MessageType::WARNING);
-    bar.set_show_close_button(true);
-    auto& text = *Gtk::make_managed<Gtk::Label>();
-    text.set_wrap(true);
-    text.set_xalign(0);
-    text.set_hexpand(true);
-    text.set_selectable(true);
-    bar.add_child(text);
+    const NoticeBar notice = makeNoticeBar();
+    Gtk::InfoBar& bar = notice.bar;
+    Gtk::Label& text = notice.text;
     bar.add_button(L("ファイルの場所を開く"), showFolderResponse);
-    bar.set_visible(false);
     bar.signal_response().connect(sigc::track_obj(
         [this, &bar, &text](int response) {
             if (response != showFolderResponse) {

@@ -71,14 +71,17 @@ void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
     cacheDocument();
 
     // The rule that wins for the element is the one an edit must change to show: the user's
-    // own in the override CSS, or the page's in a virtual copy.
+    // own in the override CSS, or the page's in a virtual copy. A click opens the page's
+    // rule only while the user wants it to; their own CSS stays in the editor otherwise, and
+    // the first edit writes the element's rule there.
     if (const auto index = cascadeTarget(matched)) {
         const MatchRecord& record = matched[*index];
         if (record.origin == MatchOrigin::override) {
             if (revealOverrideRule(record)) {
                 return;
             }
-        } else if (const auto opening = VirtualRecord::from(record)) {
+        } else if (const auto opening = VirtualRecord::from(record);
+                   opening && (trigger == VirtualTrigger::user || opensPageCSS())) {
             openVirtual(*opening, VirtualLoad::cacheFirst, trigger);
             return;
         }

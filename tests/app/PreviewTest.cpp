@@ -259,7 +259,11 @@ TEST_F(PreviewTest, ALoadShowsItsProgressAndTheReloadButtonStopsIt) {
     EXPECT_EQ(reload.get_label().raw(), "↻");
     controller().previewViews.address->set_text(silent.url());
     controller().navigate();
-    ASSERT_TRUE(runUntil([&] { return reload.get_label().raw() == "✕"; }));
+    // The silent server's load, not the end of the first page's, is the one under way.
+    ASSERT_TRUE(runUntil([&] {
+        return reload.get_label().raw() == "✕" && webkit_web_view_is_loading(controller().web) &&
+               pageURL() == silent.url();
+    }));
     EXPECT_EQ(reload.get_tooltip_text().raw(), L("読み込みを中止"));
     EXPECT_GT(controller().previewViews.address->get_progress_fraction(), 0.0);
 
