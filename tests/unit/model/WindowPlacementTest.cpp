@@ -43,8 +43,8 @@ TEST(WindowPlacementTest, TheCompactStylesPaneTakesWhatTheCodeLeavesWithinItsBou
     // The default height on a screen 880 or more high, and what a 768 px laptop screen gives.
     EXPECT_EQ(compactStylesPaneHeight(850), 445);
     EXPECT_EQ(compactStylesPaneHeight(1400), 460);
-    EXPECT_EQ(compactStylesPaneHeight(800), 410);
-    EXPECT_EQ(compactStylesPaneHeight(738), 348);
+    EXPECT_EQ(compactStylesPaneHeight(800), 395);
+    EXPECT_EQ(compactStylesPaneHeight(738), 333);
     EXPECT_EQ(compactStylesPaneHeight(700), 320);
     EXPECT_EQ(compactStylesPaneHeight(0), 320);
 }
