@@ -139,6 +139,7 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
 
         computed = report.values;
         matched = report.matches;
+        winners = report.winners;
         selectionShadow = report.shadow;
         reloadMatchTable();
         if (previewViews.breadcrumb) {
