@@ -342,7 +342,7 @@ public:
     void applyProperty(const std::string& property, std::optional<std::string> explicitValue);
     // Sends the first edit of an element inside a component where it can take effect; false
     // when nothing of the user's can reach the element (the status line says so).
-    bool routeComponentEdit();
+    bool routeComponentEdit(const std::string& property, const std::string& value);
     void changeUnit(const std::string& property);
     void changeQuickColor(const std::string& property);
     void pickColor(const std::string& property);
@@ -383,8 +383,11 @@ public:
     // the one in the editor, which applyCSS sends: a new document starts from the page's own
     // sheets.
     void applyStoredCopies();
+    // `whenLocated` runs once the copy is shown with the record's rule located in it, while
+    // the request is still the current one.
     void openVirtual(const VirtualRecord& record, VirtualLoad load = VirtualLoad::cacheFirst,
-                     VirtualTrigger trigger = VirtualTrigger::user);
+                     VirtualTrigger trigger = VirtualTrigger::user,
+                     std::function<void()> whenLocated = {});
     void finishVirtualSelection(const VirtualRecord& record, const std::string& source);
     // Puts the copy's text in the editor as a document of its own (no undo back to what was
     // there), bound to no file, with the copy's titles; the caller has cached the editor text.

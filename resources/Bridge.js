@@ -33,7 +33,7 @@
         return;
     }
 
-    // The seven texts the bridge shows; the application fills in the user's language.
+    // The texts the bridge shows; the application fills in the user's language.
     const messages = Object.assign({
         marginBadge: '外',
         paddingBadge: '内',
@@ -42,6 +42,7 @@
         imported: '@import 子ファイルは関連ルールの参照のみです。個別の仮想編集は未対応です。親 CSS の @import 条件・layer を維持しています。',
         unavailable: 'この stylesheet の元テキストは取得できません。追加 CSS を利用してください。',
         failure: 'CSS の元テキストを取得できません: ',
+        adoptedReadOnly: 'スクリプトが作ったスタイルシートで元のテキストがないため、参照のみです。コンポーネントの ::part() かカスタムプロパティで変更できます。',
     }, /* quarnet localized messages */);
 
     // ---------------------------------------------------------------------------------
@@ -979,6 +980,12 @@
             readable: record.readable,
             imported: record.imported,
         };
+        if (record.host) {
+            source.host = record.host;
+        }
+        if (record.kind === 'adopted') {
+            source.adopted = true;
+        }
         if (record.media) {
             source.media = record.media;
         }
@@ -1160,9 +1167,12 @@
     }
 
     async function sourceText(key) {
-        const record = findRecord(collectSheets(), key);
+        const record = findAnyRecord(key);
         if (!record) {
             return { error: messages.missing };
+        }
+        if (record.kind === 'adopted') {
+            return { error: 'adoptedStyleSheets: ' + messages.adoptedReadOnly };
         }
         if (record.imported) {
             return { error: messages.imported };
@@ -1656,34 +1666,38 @@
     // The rules of the records that match the element, each with what the cascade needs to
     // place it: its stylesheet record, its place in the order of appearance and how it
     // matched.
-    function matchingRules(element, records, variant) {
+    function matchingRules(element, scopes, variant) {
         const features = elementFeatures(element);
         const matches = [];
         let order = 0;
-        for (const record of cascadeOrder(recordsForTree(records, element))) {
-            if (!record.rulesReadable || record.sheet.disabled) {
-                continue;
-            }
-            const index = sheetIndex(record);
-            for (const entry of index.entries) {
-                order += 1;
-                if (!mayMatch(entryRequirements(entry), features)) {
+        for (const scope of scopes) {
+            for (const record of cascadeOrder(scope.records)) {
+                if (!record.rulesReadable || record.sheet.disabled) {
                     continue;
                 }
-                const judged = judgeEntry(element, entry, variant);
-                if (!judged) {
-                    continue;
+                const index = sheetIndex(record);
+                for (const entry of index.entries) {
+                    order += 1;
+                    // Only a rule of the element's own tree names it in its last compound.
+                    if (scope.own && !mayMatch(entryRequirements(entry), features)) {
+                        continue;
+                    }
+                    const judged = scope.judge(element, entry, variant);
+                    if (!judged) {
+                        continue;
+                    }
+                    matches.push({
+                        entry,
+                        record,
+                        order,
+                        depth: scope.depth,
+                        style: entryStyle(entry),
+                        related: judged.related,
+                        appliesAsShown: judged.applies,
+                        specificity: judged.specificity,
+                        conditionsActive: conditionsActive(entry, record),
+                    });
                 }
-                matches.push({
-                    entry,
-                    record,
-                    order,
-                    style: entryStyle(entry),
-                    related: judged.related,
-                    appliesAsShown: judged.applies,
-                    specificity: judged.specificity,
-                    conditionsActive: conditionsActive(entry, record),
-                });
             }
         }
         return matches;
@@ -1729,6 +1743,12 @@
         if (entry.scripted) {
             found.scripted = true;
             found.cssText = scriptedRuleText(entry);
+        }
+        if (record.host) {
+            found.host = record.host;
+        }
+        if (record.kind === 'adopted') {
+            found.adopted = true;
         }
         return found;
     }
@@ -2001,7 +2021,7 @@
     }
 
     function entryLayer(match) {
-        let path = recordLayer(match.record);
+        let path = treePrefix(match.record).concat(recordLayer(match.record));
         for (const group of match.entry.groups) {
             if (group.kind === 'layer') {
                 path = path.concat(layerPath(group.rule.name, group.rule));
@@ -2082,7 +2102,12 @@
         };
         for (const record of records) {
             if (!record.parent && record.rulesReadable && !record.sheet.disabled) {
-                walk(record.sheet, [], 0);
+                // A shadow root's unlayered rules come after its own layers.
+                const prefix = treePrefix(record);
+                if (prefix.length > 0) {
+                    declare(prefix);
+                }
+                walk(record.sheet, prefix, 0);
             }
         }
         const ranks = new Map();
@@ -2141,12 +2166,15 @@
     }
 
     // The cascade's precedence of the match's declarations of the given importance, compared
-    // entry by entry: importance, the style attribute, the layer (reversed for important
-    // declarations), specificity, order of appearance.
+    // entry by entry: importance, the encapsulation context (the outer tree wins for normal
+    // declarations, the inner for important ones), the style attribute, the layer (reversed
+    // for important declarations), specificity, order of appearance.
     function precedence(match, important) {
         const layer = match.layerRank;
-        return [important ? 1 : 0, match.inline ? 1 : 0, important ? -layer : layer,
-            match.specificity[0], match.specificity[1], match.specificity[2], match.order];
+        const depth = match.depth || 0;
+        return [important ? 1 : 0, important ? depth : -depth, match.inline ? 1 : 0,
+            important ? -layer : layer, match.specificity[0], match.specificity[1],
+            match.specificity[2], match.order];
     }
 
     function comparePrecedence(a, b) {
@@ -2312,7 +2340,9 @@
 
     function probeContext(element, variant, style) {
         const pseudo = pseudoElementVariants.includes(variant);
-        const parent = pseudo ? element : element.parentElement;
+        // The element inherits from its slot when it is slotted, from its host at the top of
+        // a shadow root.
+        const parent = pseudo ? element : element.assignedSlot || composedParent(element);
         const parentStyle = parent ? getComputedStyle(parent) : null;
         const read = (from, property) => (from ? from.getPropertyValue(property) : '');
         const context = {
@@ -2466,12 +2496,6 @@
         return element;
     }
 
-    // The stylesheets whose rules can match the element as rules of its own tree: the
-    // document's apply to the document's elements only, never inside a shadow root.
-    function recordsForTree(records, element) {
-        return shadowRootOf(element) ? [] : records;
-    }
-
     // What a click landed on: the first element of its composed path, so inside an open
     // shadow root the element itself rather than its host.
     function composedTarget(event) {
@@ -2510,6 +2534,300 @@
             }
         }
         return true;
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Shadow-root stylesheets: the <style> blocks, linked and adopted sheets of an open
+    // shadow root, each a record like a document's, keyed by its host's path and its place in
+    // the root; and the rules of other trees that reach an element: a host's own root's :host
+    // rules, a slotted element's ::slotted rules, an element's ::part rules from the tree
+    // around its root. Each tree is an encapsulation context of the cascade.
+
+    const treeIdentifiers = new WeakMap();
+    let treeIdentifiersGiven = 0;
+
+    // The layers of each shadow root are its own: their names are kept apart from others'.
+    function treePrefix(record) {
+        if (!record.tree) {
+            return [];
+        }
+        let identifier = treeIdentifiers.get(record.tree);
+        if (identifier === undefined) {
+            treeIdentifiersGiven += 1;
+            identifier = '\u0003tree' + treeIdentifiersGiven;
+            treeIdentifiers.set(record.tree, identifier);
+        }
+        return [identifier];
+    }
+
+    // 0 for the document's tree, one more for each shadow root around the tree.
+    function treeDepth(root) {
+        let depth = 0;
+        for (let node = root; node instanceof ShadowRoot; node = node.host.getRootNode()) {
+            depth += 1;
+        }
+        return depth;
+    }
+
+    // The records of a shadow root's stylesheets in their order in the cascade: its own
+    // sheets in tree order, then its adopted ones (the engine lists those among the root's
+    // sheets too).
+    function shadowRecords(root) {
+        const host = exactSelector(root.host);
+        const label = elementLabel(root.host) + ' ▸ ' + shadowLabel + ' ';
+        const adopted = Array.from(root.adoptedStyleSheets || []);
+        const records = [];
+        const add = (record) => {
+            const first = records.length;
+            records.push(record);
+            collectImports(record, records);
+            for (let index = first; index < records.length; index += 1) {
+                records[index].tree = root;
+                records[index].host = host;
+            }
+        };
+        let styles = 0;
+        const linkCounts = new Map();
+        for (const sheet of Array.from(root.styleSheets)) {
+            const node = sheet.ownerNode;
+            if (adopted.includes(sheet) || isOwnNode(node)) {
+                continue;
+            }
+            if (node && node.localName === 'style') {
+                styles += 1;
+                add(makeRecord({
+                    id: 'shadow:' + host + '|style:' + styles, kind: 'style',
+                    name: label + messages.inline + ' ' + styles, sheet, node, parent: null,
+                }));
+            } else if (sheet.href) {
+                const count = linkCounts.get(sheet.href) || 0;
+                linkCounts.set(sheet.href, count + 1);
+                add(makeRecord({
+                    id: 'shadow:' + host + '|link:' + sheet.href + '#' + count, kind: 'link',
+                    name: sheet.href, sheet, node, parent: null,
+                }));
+            }
+        }
+        adopted.forEach((sheet, index) => {
+            add(makeRecord({
+                id: 'shadow:' + host + '|adopted:' + (index + 1), kind: 'adopted',
+                name: label + 'adoptedStyleSheets ' + (index + 1), sheet, node: null,
+                parent: null,
+            }));
+        });
+        return records;
+    }
+
+    // The record of a shadow root's stylesheet with this key: the root of the element its
+    // host path names.
+    function findShadowRecord(key) {
+        if (typeof key !== 'string') {
+            return null;
+        }
+        const marker = key.indexOf('|sheet:shadow:');
+        if (marker < 0) {
+            return null;
+        }
+        const id = key.slice(marker + '|sheet:'.length);
+        // The host path ends at the first "|" of its own: CSS.escape writes one inside a name
+        // as "\|".
+        let end = 'shadow:'.length;
+        while (end < id.length && !(id[end] === '|' && id[end - 1] !== '\\')) {
+            end += 1;
+        }
+        const host = firstMatch(id.slice('shadow:'.length, end));
+        const root = host ? host.shadowRoot : null;
+        return root ? shadowRecords(root).find((record) => record.id === id) || null : null;
+    }
+
+    function findAnyRecord(key) {
+        return findRecord(collectSheets(), key) || findShadowRecord(key);
+    }
+
+    // The stylesheets whose rules can reach the element, by the way they reach it: its own
+    // tree's (judgeEntry); its shadow root's :host rules when it is a host; the ::slotted
+    // rules of each slot it is assigned to; the ::part rules of the tree around its own
+    // root. `depth` is each one's encapsulation context.
+    function ruleScopes(element, documentRecords) {
+        const recordsOf = (tree) => (tree instanceof ShadowRoot ? shadowRecords(tree)
+            : documentRecords);
+        const root = shadowRootOf(element);
+        const scopes = [{ records: recordsOf(root || document), judge: judgeEntry,
+            depth: treeDepth(root), own: true }];
+        if (element.shadowRoot) {
+            scopes.push({ records: shadowRecords(element.shadowRoot), judge: judgeHostEntry,
+                depth: treeDepth(element.shadowRoot) });
+        }
+        for (let slot = element.assignedSlot; slot; slot = slot.assignedSlot) {
+            const slotRoot = slot.getRootNode();
+            if (slotRoot instanceof ShadowRoot) {
+                const assigned = slot;
+                scopes.push({
+                    records: shadowRecords(slotRoot), depth: treeDepth(slotRoot),
+                    judge: (target, entry, variant) =>
+                        judgeSlottedEntry(target, assigned, entry, variant),
+                });
+            }
+        }
+        if (root && element.part && element.part.length > 0) {
+            const outer = root.host.getRootNode();
+            scopes.push({
+                records: recordsOf(outer), depth: treeDepth(outer),
+                judge: (target, entry, variant) =>
+                    judgePartEntry(target, root.host, entry, variant),
+            });
+        }
+        return scopes;
+    }
+
+    // How a selector that stands for the element relates to it, in the given variant: 'own'
+    // (it applies as shown), 'related' (only in another state), or null. A state's selector
+    // belongs to its state even while the element is in it by chance.
+    function stateVerdict(element, selector, variant) {
+        const stripped = stripBranch(selector);
+        if (!stripped) {
+            return safeMatches(element, selector) ? 'own' : null;
+        }
+        const pinnedText = stateVariants.includes(variant) ? substituteState(selector, variant)
+            : null;
+        if (pinnedText && safeMatches(element, pinnedText)) {
+            return 'own';
+        }
+        return safeMatches(element, stripped) ? 'related' : null;
+    }
+
+    // A judgement from the branches' verdicts, as judgeEntry gives one.
+    function judgeBranches(entry, verdictOf) {
+        let own = null;
+        let related = false;
+        for (const branch of entryBranches(entry)) {
+            const verdict = verdictOf(branch.text);
+            if (verdict === 'own') {
+                own = !own || compareSpecificity(branchSpecificity(branch), own) > 0
+                    ? branchSpecificity(branch) : own;
+            } else if (verdict === 'related') {
+                related = true;
+            }
+        }
+        return judgement(entry, own, null, related);
+    }
+
+    // The pseudo-elements a branch's last compound may end in, and the verdict for them.
+    function pseudoElementVerdict(verdict, pseudo, variant) {
+        if (verdict === null || pseudo === null) {
+            return pseudo === null || verdict === null ? verdict : 'related';
+        }
+        return pseudo === variant ? verdict : 'related';
+    }
+
+    // The pieces of a branch: the text before the depth-0 pseudo-element `name` (":host" is
+    // looked for as a pseudo-class), its argument, and what follows.
+    function splitAtPseudo(branch, name, element) {
+        let found = null;
+        walkSelector(branch, (kind, at, end, detail) => {
+            if (!found && kind === 'pseudo' && detail.depth === 0 && detail.name === name &&
+                detail.element === element) {
+                found = { at, end };
+            }
+        });
+        if (!found) {
+            return null;
+        }
+        let argument = null;
+        let rest = found.end;
+        if (branch[found.end] === '(') {
+            const close = closingParenthesis(branch, found.end);
+            argument = branch.slice(found.end + 1, close);
+            rest = close + 1;
+        }
+        return { before: branch.slice(0, found.at), argument, after: branch.slice(rest) };
+    }
+
+    // A branch of the host's own shadow root reaches the host when it is made of :host,
+    // :host(selector) and :host-context(selector) alone (with a pseudo-element after them).
+    function judgeHostEntry(host, entry, variant) {
+        return judgeBranches(entry, (text) => {
+            let rest = trimWhiteSpace(text);
+            let verdict = 'own';
+            while (rest.startsWith(':host')) {
+                const context = rest.startsWith(':host-context(');
+                const open = context ? ':host-context'.length : ':host'.length;
+                if (rest[open] === '(') {
+                    const close = closingParenthesis(rest, open);
+                    const argument = rest.slice(open + 1, close);
+                    let found = null;
+                    for (let node = host; node && !found; node = context ? composedParent(node)
+                        : null) {
+                        found = stateVerdict(node, argument, variant);
+                    }
+                    if (found === null) {
+                        return null;
+                    }
+                    verdict = found === 'related' ? 'related' : verdict;
+                    rest = rest.slice(close + 1);
+                } else if (!context && !/^[\w-]/.test(rest.slice(open))) {
+                    rest = rest.slice(open);
+                } else {
+                    return null;
+                }
+            }
+            const pseudo = /^::(before|after)$/.exec(rest);
+            if (rest !== '' && !pseudo) {
+                return null;
+            }
+            return pseudoElementVerdict(verdict, pseudo ? pseudo[1] : null, variant);
+        });
+    }
+
+    // A branch "S::slotted(X)" reaches an element assigned to a slot that S (any element when
+    // absent) names in its tree, when X names the element.
+    function judgeSlottedEntry(element, slot, entry, variant) {
+        return judgeBranches(entry, (text) => {
+            const pieces = splitAtPseudo(text, 'slotted', true);
+            if (!pieces || pieces.argument === null) {
+                return null;
+            }
+            const before = trimWhiteSpace(pieces.before);
+            const slotSelector = before === '' || /[\s>+~]$/.test(pieces.before) ?
+                pieces.before + '*' : pieces.before;
+            if (!safeMatches(slot, slotSelector)) {
+                return null;
+            }
+            const pseudo = /^::(before|after)$/.exec(trimWhiteSpace(pieces.after));
+            if (trimWhiteSpace(pieces.after) !== '' && !pseudo) {
+                return null;
+            }
+            return pseudoElementVerdict(stateVerdict(element, pieces.argument, variant),
+                pseudo ? pseudo[1] : null, variant);
+        });
+    }
+
+    // A branch "H::part(names)" reaches an element of the shadow root of a host that H names
+    // in the host's tree, when the element has every one of the part names; states may
+    // follow ("::part(title):hover").
+    function judgePartEntry(element, host, entry, variant) {
+        return judgeBranches(entry, (text) => {
+            const pieces = splitAtPseudo(text, 'part', true);
+            if (!pieces || pieces.argument === null) {
+                return null;
+            }
+            const names = pieces.argument.trim().split(/\s+/);
+            const parts = Array.from(element.part);
+            if (!names.every((name) => parts.includes(name))) {
+                return null;
+            }
+            const before = trimWhiteSpace(pieces.before) === '' ? '*' : pieces.before;
+            if (!safeMatches(host, before)) {
+                return null;
+            }
+            const after = trimWhiteSpace(pieces.after);
+            const pseudo = /^::(before|after)$/.exec(after);
+            if (pseudo) {
+                return pseudoElementVerdict('own', pseudo[1], variant);
+            }
+            // What follows the part is the element's own state: tested on the element.
+            return after === '' ? 'own' : stateVerdict(element, '*' + after, variant);
+        });
     }
 
     // ---------------------------------------------------------------------------------
@@ -2747,15 +3065,17 @@
         const described = describeChain(elementChain(element), element, selector);
         const variant = state.variant;
         const computed = computedValues(element, variant);
+        const scopes = ruleScopes(element, records.concat(userRecords()));
         const report = {
             selector,
             variant,
             copySelector: copySelector(element),
             values: computed.values,
-            ...describeMatches(element, records, variant, computed),
+            ...describeMatches(element, scopes, variant, computed),
             breadcrumbs: described.breadcrumbs,
             blocked: records.filter((record) => !record.rulesReadable).length,
-            sources: records.map(publicSource),
+            // The page's stylesheets, and those of the shadow roots that style the element.
+            sources: records.concat(shadowSheets(scopes)).map(publicSource),
             ancestors: described.ancestors,
             inlineStyle: element.getAttribute('style') || '',
             revealSelection: options.revealSelection === true,
@@ -2789,9 +3109,22 @@
 
     // The rules that match the element, the user's own included, in cascade order, and the
     // match each inspected property's value comes from.
-    function describeMatches(element, records, variant, computed) {
-        const all = records.concat(userRecords());
-        const matches = matchingRules(element, all, variant);
+    // The records of the shadow roots' stylesheets among the scopes.
+    function shadowSheets(scopes) {
+        const found = [];
+        for (const scope of scopes) {
+            for (const record of scope.records) {
+                if (record.tree && !found.some((other) => other.key === record.key)) {
+                    found.push(record);
+                }
+            }
+        }
+        return found;
+    }
+
+    function describeMatches(element, scopes, variant, computed) {
+        const all = [].concat(...scopes.map((scope) => scope.records));
+        const matches = matchingRules(element, scopes, variant);
         if (!reportOptions.cascade) {
             return { matches: matches.map(matchRecord), winners: {} };
         }
@@ -3049,7 +3382,7 @@
         if (typeof text !== 'string') {
             return false;
         }
-        const record = findRecord(collectSheets(), key);
+        const record = findAnyRecord(key);
         if (!record || record.imported || !record.node || !record.node.isConnected) {
             return false;
         }
@@ -3311,8 +3644,9 @@
         if (!propagatingStates.has(variant)) {
             return [element];
         }
+        // Across shadow boundaries: a hovered element's hosts are hovered too.
         const elements = [];
-        for (let node = element; node; node = node.parentElement) {
+        for (let node = element; node; node = composedParent(node)) {
             elements.push(node);
         }
         return elements;
@@ -3370,7 +3704,7 @@
         }
         pinned.elements = Array.from(marked);
         pinned.state = variant;
-        const sheets = cascadeOrder(collectSheets())
+        const sheets = cascadeOrder(collectSheets().concat(shadowSheets(ruleScopes(element, []))))
             .filter((record) => record.rulesReadable)
             .map((record) => record.sheet)
             .concat(overrideSheets());
@@ -3407,10 +3741,13 @@
             }
         }
         pageSelectors.clear();
+        const markers = stateVariants.map((variant) => '[' + statePrefix + variant + ']');
+        // The marked elements inside shadow roots are out of the document's query.
+        const marked = new Set(pinned.elements.concat(Array.from(
+            document.querySelectorAll(markers.join(',')))));
         pinned.elements = [];
         pinned.state = null;
-        const markers = stateVariants.map((variant) => '[' + statePrefix + variant + ']');
-        for (const node of document.querySelectorAll(markers.join(','))) {
+        for (const node of marked) {
             for (const variant of stateVariants) {
                 node.removeAttribute(statePrefix + variant);
             }

@@ -17,6 +17,7 @@
 #include "tabs/PreviewTab.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <gtkmm/label.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -43,6 +44,7 @@ struct VirtualFetch {
     VirtualLoad load = VirtualLoad::cacheFirst;
     VirtualTrigger trigger = VirtualTrigger::user;
     VirtualRecord record;
+    std::function<void()> whenLocated;
 };
 
 // The text of the page's answer, or the message to show instead; none when the answer is to
@@ -106,8 +108,8 @@ void AppDelegate::applyStoredCopies() {
     }
 }
 
-void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
-                              VirtualTrigger trigger) {
+void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load, VirtualTrigger trigger,
+                              std::function<void()> whenLocated) {
     // A pending inspector edit was meant for the text the editor shows now.
     forgetElementWork();
     const std::string name = virtualCopyName(record);
@@ -122,6 +124,9 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
             }
         }
         finishVirtualSelection(record, name);
+        if (whenLocated && targetRule()) {
+            whenLocated();
+        }
         return;
     }
 
@@ -136,7 +141,8 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
                        virtualRequest,
                        load,
                        trigger,
-                       record};
+                       record,
+                       std::move(whenLocated)};
 
     TrackedCallback<void(const ScriptResult&)> completion(
         *this, [this, fetch = std::move(fetch)](const ScriptResult& result) {
@@ -195,6 +201,9 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
                 }
             }
             finishVirtualSelection(fetch.record, virtualCopyName(fetch.record));
+            if (fetch.whenLocated && targetRule()) {
+                fetch.whenLocated();
+            }
         });
 
     // The bridge's private world: the page cannot stand in for window.__quarnet there.

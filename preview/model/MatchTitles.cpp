@@ -70,6 +70,12 @@ std::string matchNotes(const MatchRecord& record) {
     if (record.imported) {
         notes += L("（@import・参照のみ）");
     }
+    if (record.adopted) {
+        notes += L("（adoptedStyleSheets・参照のみ）");
+    }
+    if (record.scripted) {
+        notes += L("（スクリプトが作成）");
+    }
     if (record.conditionsActive == false) {
         notes += L("（条件不成立）");
     }
@@ -127,7 +133,9 @@ std::string matchPopupTitle(std::size_t number, const MatchRecord& record) {
 
 std::string sourcePopupTitle(std::size_t number, const SourceRecord& record) {
     std::string status;
-    if (record.readable && record.imported) {
+    if (record.adopted) {
+        status = L("adoptedStyleSheets 参照のみ");
+    } else if (record.readable && record.imported) {
         status = L("@import 参照のみ");
     } else if (record.readable) {
         status = L("取得可能");

@@ -82,6 +82,8 @@ MatchRecord parseMatchRecord(const nlohmann::json& object) {
     record.inspectable = booleanMember(object, "inspectable").value_or(true);
     record.scripted = booleanMember(object, "scripted").value_or(false);
     record.cssText = stringMember(object, "cssText");
+    record.host = stringMember(object, "host");
+    record.adopted = booleanMember(object, "adopted").value_or(false);
     return record;
 }
 
@@ -92,6 +94,8 @@ SourceRecord parseSourceRecord(const nlohmann::json& object) {
     record.source = stringMember(object, "source");
     record.readable = booleanMember(object, "readable").value_or(false);
     record.imported = booleanMember(object, "imported").value_or(false);
+    record.host = stringMember(object, "host");
+    record.adopted = booleanMember(object, "adopted").value_or(false);
     return record;
 }
 

@@ -59,6 +59,10 @@ struct MatchRecord {
     bool scripted = false;
     // Its CSSOM text, inside its grouping rules, for copying.
     std::optional<std::string> cssText;
+    // The rule belongs to the shadow root of the host with this exact path.
+    std::optional<std::string> host;
+    // It is in an adopted stylesheet, which has no text: reference only.
+    bool adopted = false;
 
     bool operator==(const MatchRecord&) const = default;
 };
@@ -76,6 +80,10 @@ struct SourceRecord {
     bool readable = false;
     // An @import child: reference only.
     bool imported = false;
+    // The stylesheet of the shadow root of the host with this exact path.
+    std::optional<std::string> host;
+    // An adopted stylesheet, which has no text: reference only.
+    bool adopted = false;
 
     bool operator==(const SourceRecord&) const = default;
 };

@@ -67,9 +67,10 @@ std::optional<CSSRule> variantRule(const std::vector<CSSRule>& rules, std::u16st
 std::optional<std::size_t> cascadeTarget(const std::vector<MatchRecord>& matched) {
     for (std::size_t index = 0; index < matched.size(); ++index) {
         const MatchRecord& record = matched[index];
-        const bool editable =
-            record.origin == MatchOrigin::override ||
-            (record.origin != MatchOrigin::styleAttribute && record.key && !record.imported);
+        // An adopted sheet has no text to copy, nor a rule a script made.
+        const bool editable = record.origin == MatchOrigin::override ||
+                              (record.origin != MatchOrigin::styleAttribute && record.key &&
+                               !record.imported && !record.adopted && !record.scripted);
         if (editable && record.conditionsActive != false && !record.related && record.inspectable) {
             return index;
         }

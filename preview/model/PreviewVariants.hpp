@@ -32,9 +32,10 @@ inline constexpr std::u16string_view hoverMediaCondition = u"@media (hover: hove
 
 // The rule an edit of the element as pinned should change: of the matches in cascade order,
 // the first that wins for the element and can be edited there. That is a rule of the override
-// CSS, or one that opens in a virtual copy (it has a source key and is not from an @import
-// child), whose conditions hold now, that is the element's own in its state rather than only
-// related through another one, and that declares a property the inspector shows.
+// CSS, or one that opens in a virtual copy (it has a source key and comes from neither an
+// @import child, an adopted sheet nor a script), whose conditions hold now, that is the
+// element's own in its state rather than only related through another one, and that declares
+// a property the inspector shows.
 [[nodiscard]] std::optional<std::size_t> cascadeTarget(const std::vector<MatchRecord>& matched);
 
 // The text with a one-declaration rule for the selector appended inside the hover media

@@ -82,21 +82,78 @@ TEST_F(ComponentsTest, AClickInsideAComponentSelectsItsElementAcrossTheBoundary)
     EXPECT_TRUE(runUntil([&] { return controller().tabState().element == "#first"; }));
 }
 
-TEST_F(ComponentsTest, TheFirstEditOfAnElementWithAPartWritesAPartRule) {
+TEST_F(ComponentsTest, AnEditTheComponentsStyleDoesNotGiveWritesAPartRule) {
     ASSERT_TRUE(click(cardHeading, "#first >>> h2"));
-    typeInto("color", "teal");
-    ASSERT_TRUE(runUntil([&] { return code() == "#first::part(title) {\n    color: teal;\n}\n"; }))
-        << code();
-    EXPECT_TRUE(runUntil([&] { return engineValue(cardHeading, "color") == "rgb(0, 128, 128)"; }))
-        << "the heading inside the component takes the colour";
-    EXPECT_EQ(engineValue(cardSpan, "color"), "rgb(0, 0, 0)") << "and nothing else does";
+    // The adopted sheet gives the size: it has no text, and the part reaches the element.
+    typeInto("font-size", "40px");
+    ASSERT_TRUE(runUntil([&] {
+        return code() == "#first::part(title) {\n    font-size: 40px;\n}\n";
+    })) << code();
+    EXPECT_TRUE(runUntil([&] { return engineValue(cardHeading, "font-size") == "40px"; }))
+        << "the heading inside the component takes the size";
+    EXPECT_EQ(engineValue(cardSpan, "font-size"), "16px") << "and nothing else does";
     EXPECT_EQ(controller().tabState().selector, "#first::part(title)");
 
     // The next edit goes into the same rule.
     typeInto("font-weight", "700");
     EXPECT_TRUE(runUntil([&] {
-        return code() == "#first::part(title) {\n    color: teal;\n    font-weight: 700;\n}\n";
+        return code() == "#first::part(title) {\n    font-size: 40px;\n    font-weight: 700;\n}\n";
     }));
+}
+
+TEST_F(ComponentsTest, AnEditOfWhatTheComponentsStyleGivesGoesIntoACopyOfIt) {
+    ASSERT_TRUE(click(cardHeading, "#first >>> h2"));
+    const std::string overrides = code();
+    typeInto("color", "rgb(0, 99, 0)");
+    ASSERT_TRUE(runUntil([&] {
+        return controller().tabState().activeSource.value_or("").ends_with(
+            "|sheet:shadow:#first|style:1");
+    }));
+    ASSERT_TRUE(runUntil([&] { return code().starts_with("h2 { color: rgb(0, 99, 0);"); }))
+        << code();
+    EXPECT_TRUE(runUntil([&] { return engineValue(cardHeading, "color") == "rgb(0, 99, 0)"; }));
+    EXPECT_EQ(engineValue("document.querySelector('x-card.plain').shadowRoot.querySelector('h2')",
+                          "color"),
+              "rgb(0, 0, 200)")
+        << "another card's block is its own";
+    EXPECT_EQ(controller().tabState().overrideCSS, overrides) << "the added CSS is as it was";
+}
+
+// Tried as a new user would: a heading inside a component styled with nesting.
+TEST_F(ComponentsTest, AHeadingOfANestedComponentRuleIsSelectedListedAndEditedAlone) {
+    const std::string noteHeading =
+        "document.getElementById('note').shadowRoot.querySelector('h3')";
+    const std::string noteText = "document.getElementById('note').shadowRoot.querySelector('p')";
+    ASSERT_TRUE(click(noteHeading, "#note >>> div > h3"));
+    bool listed = false;
+    for (const MatchRecord& match : controller().matched) {
+        listed =
+            listed || (match.selector == ".box h3" &&
+                       match.context == std::vector<std::string>{".box"} && match.host == "#note");
+    }
+    EXPECT_TRUE(listed) << "the component's nested rule that styles the heading";
+
+    typeInto("color", "rgb(0, 77, 0)");
+    ASSERT_TRUE(runUntil([&] { return code().find("rgb(0, 77, 0)") != std::string::npos; }))
+        << code();
+    EXPECT_NE(code().find("  & h3 {\n    color: rgb(0, 77, 0);\n    &:hover"), std::string::npos)
+        << code();
+    EXPECT_TRUE(runUntil([&] { return engineValue(noteHeading, "color") == "rgb(0, 77, 0)"; }));
+    EXPECT_EQ(engineValue(noteText, "color"), "rgb(1, 1, 1)") << "only the heading";
+}
+
+TEST_F(ComponentsTest, AnAdoptedSheetsRuleIsForReference) {
+    ASSERT_TRUE(click(cardHeading, "#first >>> h2"));
+    for (std::size_t index = 0; index < controller().matched.size(); ++index) {
+        if (controller().matched[index].adopted) {
+            controller().editorViews.matches->selectIndex(index + 1);
+            controller().pickMatch();
+        }
+    }
+    EXPECT_TRUE(waitForStatus("adoptedStyleSheets: " +
+                              L("スクリプトが作ったスタイルシートで元のテキストがないため、"
+                                "参照のみです。コンポーネントの ::part() かカスタムプロパティで"
+                                "変更できます。")));
 }
 
 TEST_F(ComponentsTest, AnElementWithoutAPartIsOnlyReachedByItsComponent) {

@@ -77,7 +77,8 @@ TEST_F(BridgeShadowTest, AClickInsideAnOpenRootSelectsTheElementUnderThePointer)
 
     // Document rules do not reach into the root.
     for (const json& match : report->value("matches", json::array())) {
-        EXPECT_NE(match.value("selector", ""), "h2") << "the document's h2 rule";
+        EXPECT_FALSE(match.value("selector", "") == "h2" && !match.contains("host"))
+            << "the document's h2 rule";
     }
 }
 

@@ -51,6 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
                               .origin = MatchOrigin::virtualCopy,
                               .line = 2},
                   "CSS:2 — p（仮想コピー）（@import・参照のみ）（条件不成立）（状態・疑似要素）"},
+        TitleCase{
+            "ReferenceOnlyRulesSaySo",
+            MatchRecord{.selector = "h2",
+                        .source = "x-card#first ▸ #shadow adoptedStyleSheets 1",
+                        .host = "#first",
+                        .adopted = true},
+            "x-card#first ▸ #shadow adoptedStyleSheets 1 — h2 [1]（adoptedStyleSheets・参照のみ）"},
+        TitleCase{"ARuleAScriptMadeSaysSo", MatchRecord{.selector = "#target", .scripted = true},
+                  "CSS — #target [1]（スクリプトが作成）"},
         TitleCase{"ActiveConditionsAddNothing",
                   MatchRecord{.selector = "p", .conditionsActive = true, .line = 9}, "CSS:9 — p"},
         TitleCase{"OverrideCSSIsTheUsersAddedCSS",
@@ -122,6 +131,8 @@ TEST(SourcePopupTest, StatusFollowsReadableAndImported) {
     EXPECT_EQ(sourcePopupTitle(2, SourceRecord{.readable = true, .imported = true}),
               "[2] @import 参照のみ — CSS");
     EXPECT_EQ(sourcePopupTitle(3, SourceRecord{.name = "x", .imported = true}), "[3] 取得不可 — x");
+    EXPECT_EQ(sourcePopupTitle(4, SourceRecord{.name = "y", .host = "#card", .adopted = true}),
+              "[4] adoptedStyleSheets 参照のみ — y");
     EXPECT_EQ(ancestorPopupTitle(AncestorRecord{"div#main\n  .card", "#main"}), "div#main .card");
     EXPECT_EQ(ancestorPopupTitle(AncestorRecord{}), "");
 }

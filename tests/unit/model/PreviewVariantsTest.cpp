@@ -111,6 +111,12 @@ TEST(CascadeTargetTest, TakesTheFirstRecordInCascadeOrderThatCanBeEditedForTheEl
     MatchRecord copy = record("a");
     copy.origin = MatchOrigin::virtualCopy;
     EXPECT_EQ(cascadeTarget({copy, record("b")}), 0u);
+    // Neither an adopted sheet nor a script's rule has a text a copy could show.
+    MatchRecord adopted = record("a");
+    adopted.adopted = true;
+    MatchRecord scripted = record("a");
+    scripted.scripted = true;
+    EXPECT_EQ(cascadeTarget({adopted, scripted, record("b")}), 2u);
 }
 
 struct HoverRuleCase {

@@ -40,11 +40,41 @@ TEST(ShadowPlacementTest, WithoutAHostTheElementIsInTheDocument) {
     EXPECT_EQ(partless->shadow, (ShadowPlacement{"#card", std::nullopt}));
 }
 
-TEST(ShadowEditRouteTest, APartIsReachedThroughItsSelectorAndNothingElseIs) {
-    EXPECT_EQ(shadowEditRoute({"#card", "#card::part(title)"}),
-              (ShadowEditRoute{ShadowEditRoute::Kind::part, "#card::part(title)"}));
-    EXPECT_EQ(shadowEditRoute({"#card", std::nullopt}).kind, ShadowEditRoute::Kind::unreachable);
-    EXPECT_EQ(shadowEditRoute({"#card", ""}).kind, ShadowEditRoute::Kind::unreachable);
+MatchRecord componentRule(std::string host) {
+    MatchRecord record;
+    record.selector = "h2";
+    record.key = "https://a.test/|sheet:shadow:#card|style:1";
+    record.host = std::move(host);
+    return record;
+}
+
+TEST(ShadowEditRouteTest, TheComponentsWinningRuleThenThePartThenNothing) {
+    const ShadowPlacement withPart{"#card", "#card::part(title)"};
+    const ShadowPlacement withoutPart{"#card", std::nullopt};
+    MatchRecord adopted = componentRule("#card");
+    adopted.adopted = true;
+    MatchRecord outer = componentRule("#card");
+    outer.host.reset();
+    const std::vector<MatchRecord> matched = {outer, componentRule("#other"), adopted,
+                                              componentRule("#card")};
+    const std::map<std::string, std::size_t> winners = {
+        {"letter-spacing", 0}, {"top", 1}, {"font-size", 2}, {"color", 3}, {"width", 9}};
+
+    EXPECT_EQ(shadowEditRoute(withPart, matched, winners, "color"),
+              (ShadowEditRoute{ShadowEditRoute::Kind::componentRule, 3, ""}));
+    EXPECT_EQ(shadowEditRoute(withoutPart, matched, winners, "color").kind,
+              ShadowEditRoute::Kind::componentRule);
+    // A winner the component's own block does not hold, or none: the part, when there is one.
+    for (const std::string property : {"letter-spacing", "top", "font-size", "width", "height"}) {
+        EXPECT_EQ(shadowEditRoute(withPart, matched, winners, property),
+                  (ShadowEditRoute{ShadowEditRoute::Kind::part, 0, "#card::part(title)"}))
+            << property;
+        EXPECT_EQ(shadowEditRoute(withoutPart, matched, winners, property).kind,
+                  ShadowEditRoute::Kind::unreachable)
+            << property;
+    }
+    EXPECT_EQ(shadowEditRoute({"#card", ""}, {}, {}, "color").kind,
+              ShadowEditRoute::Kind::unreachable);
 }
 
 } // namespace
