@@ -50,6 +50,8 @@ class BackgroundWriter;
 class CSSInspector;
 class CSSEditorView;
 class CSSSourcePicker;
+struct CompletionVocabulary;
+struct EngineVocabulary;
 class ItemPicker;
 class MatchTable;
 class PreviewTab;
@@ -171,6 +173,17 @@ public:
     // ---- Live CSS ----------------------------------------------------------------------
     void applyCSS();
     void persistDraft();
+
+    // ---- Completion (preview/PageVocabulary.cpp) ----------------------------------------
+    // What the preview's engine accepts, asked of the first page whose bridge is ready: every
+    // web process of this WebKit answers the same.
+    std::shared_ptr<const EngineVocabulary> engineVocabulary;
+    // Asks the page on screen for the engine's vocabulary (until one has answered) and for
+    // its custom properties.
+    void askPageVocabulary();
+    // What completion in the editor draws on: the engine's vocabulary and the custom
+    // properties of its tab's page.
+    [[nodiscard]] CompletionVocabulary completionVocabulary(const CSSEditorView& editor) const;
 
     // ---- Selection reports -------------------------------------------------------------
     void didReceiveScriptMessage(WebKitUserContentManager* manager, JSCValue* message);

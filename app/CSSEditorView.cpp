@@ -1,6 +1,7 @@
 #include "app/CSSEditorView.hpp"
 
 #include "app/BracePairing.hpp"
+#include "app/CSSCompletionProvider.hpp"
 #include "app/FocusMemory.hpp"
 #include "app/TextBufferPositions.hpp"
 #include "app/model/Utf16Mirror.hpp"
@@ -166,6 +167,7 @@ struct CSSEditorView::Private {
     Readings readings;
 
     std::unique_ptr<BracePairing> pairing;
+    std::unique_ptr<CSSCompletionProvider> completion;
     std::vector<SignalConnection> connections;
 
     GtkTextBuffer* textBuffer() const { return GTK_TEXT_BUFFER(buffer.get()); }
@@ -411,10 +413,12 @@ CSSEditorView::CSSEditorView() : d(std::make_unique<Private>()) {
     d->pairing = std::make_unique<BracePairing>(
         d->textView(),
         BracePairing::Callbacks{[this] { d->beginChange(); }, [this] { d->endChange(); }});
+    d->completion = std::make_unique<CSSCompletionProvider>(*this);
 }
 
 CSSEditorView::~CSSEditorView() {
     // Handlers go first, so nothing reports while the view is torn down.
+    d->completion.reset();
     d->connections.clear();
     d->pairing.reset();
     // A view that goes away while shown leaves its scroll view empty rather than showing a
@@ -437,6 +441,9 @@ GtkSourceBuffer* CSSEditorView::buffer() const {
 }
 GtkIMContext* CSSEditorView::inputMethod() const {
     return d->pairing->inputMethod();
+}
+CSSCompletionProvider& CSSEditorView::completion() const {
+    return *d->completion;
 }
 
 std::string CSSEditorView::text() const {
@@ -553,6 +560,14 @@ void CSSEditorView::select(TextRange range) {
     const GtkTextIter start = iterAtUtf16(d->textBuffer(), current, range.location);
     const GtkTextIter end = iterAtUtf16(d->textBuffer(), current, range.end());
     gtk_text_buffer_select_range(d->textBuffer(), &start, &end);
+}
+
+GtkTextIter CSSEditorView::iterAt(std::int64_t position) const {
+    return iterAtUtf16(d->textBuffer(), d->currentMirror(), position);
+}
+
+std::int64_t CSSEditorView::positionOf(const GtkTextIter& iter) const {
+    return utf16OffsetOf(d->currentMirror(), iter);
 }
 
 void CSSEditorView::scrollRangeToVisible(TextRange range) {

@@ -17,6 +17,7 @@
 typedef struct _GtkSourceView GtkSourceView;
 typedef struct _GtkSourceBuffer GtkSourceBuffer;
 typedef struct _GtkIMContext GtkIMContext;
+typedef struct _GtkTextIter GtkTextIter;
 
 namespace Gtk {
 class TextView;
@@ -32,6 +33,8 @@ namespace quarnet {
 // at most once per revision of the text, so that everything the controller does after a
 // keystroke or a caret move shares one scan instead of copying and scanning the whole text
 // for each question.
+class CSSCompletionProvider;
+
 class CSSEditorView {
 public:
     CSSEditorView();
@@ -79,6 +82,9 @@ public:
     // Selection in UTF-16 units.
     [[nodiscard]] TextRange selection() const;
     void select(TextRange range);
+    // Buffer iterators and UTF-16 positions of the current text, converted both ways.
+    [[nodiscard]] GtkTextIter iterAt(std::int64_t position) const;
+    [[nodiscard]] std::int64_t positionOf(const GtkTextIter& iter) const;
 
     // Scrolling.
     void scrollRangeToVisible(TextRange range);
@@ -92,6 +98,9 @@ public:
     [[nodiscard]] bool isComposing() const;
     // The view's input method: what a key press commits arrives through it.
     [[nodiscard]] GtkIMContext* inputMethod() const;
+
+    // What the view offers while the user writes CSS.
+    [[nodiscard]] CSSCompletionProvider& completion() const;
 
     // A user edit finished (typing, paste, delete, undo or redo); program changes made
     // through setText / replaceAllUndoable report too, and the controller ignores them

@@ -3,6 +3,7 @@
 // scroll position, the selector navigator and the brace warning.
 
 #include "app/App.hpp"
+#include "app/CSSCompletionProvider.hpp"
 #include "app/CSSEditorView.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/widgets/ItemPicker.hpp"
@@ -106,6 +107,9 @@ void AppDelegate::configureEditorView(CSSEditorView& editor) {
         sigc::track_obj([this, &editor] { textDidChange(editor); }, *this));
     editor.signalSelectionChanged().connect(
         sigc::track_obj([this, &editor] { textViewDidChangeSelection(editor); }, *this));
+    // The editor belongs to a tab of this controller and goes before it.
+    editor.completion().setVocabularySource(
+        [this, &editor] { return completionVocabulary(editor); });
 }
 
 void AppDelegate::textDidChange(CSSEditorView& editor) {

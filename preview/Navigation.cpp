@@ -237,6 +237,7 @@ void AppDelegate::didCommitNavigation(WebKitWebView* view) {
     }
     tab->loadTimeout.cancel();
     tab->committed = true;
+    tab->pageCustomProperties.reset();
     if (const char* uri = webkit_web_view_get_uri(view)) {
         tab->remember(pageAddress(uri));
     }
@@ -262,6 +263,8 @@ void AppDelegate::didFinishNavigation(WebKitWebView* view) {
     }
     if (view == web) {
         completeActiveNavigation();
+        // Stylesheets that were still loading when the bridge was ready are in now.
+        askPageVocabulary();
     } else {
         persistPreviewWorkspace();
     }

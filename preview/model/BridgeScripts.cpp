@@ -1,6 +1,10 @@
 #include "preview/model/BridgeScripts.hpp"
 
+#include "css/CSSKeywords.hpp"
+#include "css/Utf16.hpp"
 #include "preview/model/JsString.hpp"
+
+#include <nlohmann/json.hpp>
 
 namespace quarnet {
 
@@ -84,6 +88,26 @@ std::string sourceBody() {
 
 std::map<std::string, std::string> sourceArguments(const std::string& key) {
     return {{"key", key}};
+}
+
+std::string vocabularyScript() {
+    nlohmann::json common = nlohmann::json::array();
+    for (const std::u16string_view keyword : CSSKeywords::commonKeywords()) {
+        common.push_back(toUtf8(keyword));
+    }
+    nlohmann::json own = nlohmann::json::object();
+    for (const auto& [property, keywords] : CSSKeywords::identifierPropertyKeywords()) {
+        nlohmann::json& list = own[toUtf8(property)] = nlohmann::json::array();
+        for (const std::u16string_view keyword : keywords) {
+            list.push_back(toUtf8(keyword));
+        }
+    }
+    // Keywords are plain ASCII identifiers: their JSON is a script literal as it stands.
+    return call("vocabulary", common.dump() + "," + own.dump());
+}
+
+std::string customPropertiesScript() {
+    return call("customProperties", "");
 }
 
 std::string unsupportedCountScript(std::string_view pairsJSON) {

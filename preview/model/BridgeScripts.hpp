@@ -40,6 +40,12 @@ enum class UserAsked { no, yes };
 [[nodiscard]] std::string sourceBody();
 [[nodiscard]] std::map<std::string, std::string> sourceArguments(const std::string& key);
 
+// Asks the engine for its properties and the keywords each takes, among the keywords worth
+// offering (CSSKeywords).
+[[nodiscard]] std::string vocabularyScript();
+// Asks for the custom properties the page's own CSS declares.
+[[nodiscard]] std::string customPropertiesScript();
+
 // Counts the [property, value] pairs (a JSON array) the page's CSS.supports rejects; a
 // trailing !important does not count against a value.
 [[nodiscard]] std::string unsupportedCountScript(std::string_view pairsJSON);
