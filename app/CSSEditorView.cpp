@@ -2,6 +2,7 @@
 
 #include "app/BracePairing.hpp"
 #include "app/CSSCompletionProvider.hpp"
+#include "app/CommentShortcut.hpp"
 #include "app/FocusMemory.hpp"
 #include "app/TextBufferPositions.hpp"
 #include "app/model/Utf16Mirror.hpp"
@@ -168,6 +169,7 @@ struct CSSEditorView::Private {
 
     std::unique_ptr<BracePairing> pairing;
     std::unique_ptr<CSSCompletionProvider> completion;
+    std::unique_ptr<CommentShortcut> commentShortcut;
     std::vector<SignalConnection> connections;
 
     GtkTextBuffer* textBuffer() const { return GTK_TEXT_BUFFER(buffer.get()); }
@@ -411,13 +413,14 @@ CSSEditorView::CSSEditorView() : d(std::make_unique<Private>()) {
     d->connectView();
     d->followTheme();
     d->pairing = std::make_unique<BracePairing>(
-        d->textView(),
-        BracePairing::Callbacks{[this] { d->beginChange(); }, [this] { d->endChange(); }});
+        *this, BracePairing::Callbacks{[this] { d->beginChange(); }, [this] { d->endChange(); }});
     d->completion = std::make_unique<CSSCompletionProvider>(*this);
+    d->commentShortcut = std::make_unique<CommentShortcut>(*this);
 }
 
 CSSEditorView::~CSSEditorView() {
     // Handlers go first, so nothing reports while the view is torn down.
+    d->commentShortcut.reset();
     d->completion.reset();
     d->connections.clear();
     d->pairing.reset();
@@ -444,6 +447,9 @@ GtkIMContext* CSSEditorView::inputMethod() const {
 }
 CSSCompletionProvider& CSSEditorView::completion() const {
     return *d->completion;
+}
+CommentShortcut& CSSEditorView::commentShortcut() const {
+    return *d->commentShortcut;
 }
 
 std::string CSSEditorView::text() const {

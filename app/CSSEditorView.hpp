@@ -34,6 +34,7 @@ namespace quarnet {
 // keystroke or a caret move shares one scan instead of copying and scanning the whole text
 // for each question.
 class CSSCompletionProvider;
+class CommentShortcut;
 
 class CSSEditorView {
 public:
@@ -101,6 +102,7 @@ public:
 
     // What the view offers while the user writes CSS.
     [[nodiscard]] CSSCompletionProvider& completion() const;
+    [[nodiscard]] CommentShortcut& commentShortcut() const;
 
     // A user edit finished (typing, paste, delete, undo or redo); program changes made
     // through setText / replaceAllUndoable report too, and the controller ignores them
