@@ -3,6 +3,7 @@
 #include "app/BracePairing.hpp"
 #include "app/CSSCompletionProvider.hpp"
 #include "app/CommentShortcut.hpp"
+#include "app/DeclarationMarks.hpp"
 #include "app/FocusMemory.hpp"
 #include "app/TextBufferPositions.hpp"
 #include "app/model/Utf16Mirror.hpp"
@@ -170,6 +171,7 @@ struct CSSEditorView::Private {
     std::unique_ptr<BracePairing> pairing;
     std::unique_ptr<CSSCompletionProvider> completion;
     std::unique_ptr<CommentShortcut> commentShortcut;
+    std::unique_ptr<DeclarationMarks> marks;
     std::vector<SignalConnection> connections;
 
     GtkTextBuffer* textBuffer() const { return GTK_TEXT_BUFFER(buffer.get()); }
@@ -416,10 +418,12 @@ CSSEditorView::CSSEditorView() : d(std::make_unique<Private>()) {
         *this, BracePairing::Callbacks{[this] { d->beginChange(); }, [this] { d->endChange(); }});
     d->completion = std::make_unique<CSSCompletionProvider>(*this);
     d->commentShortcut = std::make_unique<CommentShortcut>(*this);
+    d->marks = std::make_unique<DeclarationMarks>(*this);
 }
 
 CSSEditorView::~CSSEditorView() {
     // Handlers go first, so nothing reports while the view is torn down.
+    d->marks.reset();
     d->commentShortcut.reset();
     d->completion.reset();
     d->connections.clear();
@@ -450,6 +454,9 @@ CSSCompletionProvider& CSSEditorView::completion() const {
 }
 CommentShortcut& CSSEditorView::commentShortcut() const {
     return *d->commentShortcut;
+}
+DeclarationMarks& CSSEditorView::marks() const {
+    return *d->marks;
 }
 
 std::string CSSEditorView::text() const {

@@ -35,6 +35,7 @@ namespace quarnet {
 // for each question.
 class CSSCompletionProvider;
 class CommentShortcut;
+class DeclarationMarks;
 
 class CSSEditorView {
 public:
@@ -103,6 +104,8 @@ public:
     // What the view offers while the user writes CSS.
     [[nodiscard]] CSSCompletionProvider& completion() const;
     [[nodiscard]] CommentShortcut& commentShortcut() const;
+    // The declarations the page does not support, underlined.
+    [[nodiscard]] DeclarationMarks& marks() const;
 
     // A user edit finished (typing, paste, delete, undo or redo); program changes made
     // through setText / replaceAllUndoable report too, and the controller ignores them

@@ -110,9 +110,10 @@ std::string customPropertiesScript() {
     return call("customProperties", "");
 }
 
-std::string unsupportedCountScript(std::string_view pairsJSON) {
+std::string unsupportedDeclarationsScript(std::string_view pairsJSON) {
     return "(" + std::string(pairsJSON) +
-           ").filter(([p,v])=>!CSS.supports(p,v.replace(/\\s*!important\\s*$/i,''))).length";
+           ").flatMap(([p,v],i)=>CSS.supports(p,v.replace(/\\s*!important\\s*$/i,''))?[]:"
+           "[[i,CSS.supports(p,'initial')]])";
 }
 
 } // namespace quarnet

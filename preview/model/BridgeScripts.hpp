@@ -46,8 +46,9 @@ enum class UserAsked { no, yes };
 // Asks for the custom properties the page's own CSS declares.
 [[nodiscard]] std::string customPropertiesScript();
 
-// Counts the [property, value] pairs (a JSON array) the page's CSS.supports rejects; a
-// trailing !important does not count against a value.
-[[nodiscard]] std::string unsupportedCountScript(std::string_view pairsJSON);
+// The [property, value] pairs (a JSON array) the page's CSS.supports rejects, as a list of
+// [index, whether the engine knows the property]; a trailing !important does not count
+// against a value.
+[[nodiscard]] std::string unsupportedDeclarationsScript(std::string_view pairsJSON);
 
 } // namespace quarnet
