@@ -57,6 +57,9 @@ class MatchTable;
 class PreviewTab;
 struct PreviewWorkspace;
 struct ScriptResult;
+namespace ColorNotation {
+struct ColorValue;
+}
 
 // Enums instead of booleans where callers pass constants.
 enum class Undo { record, discardHistory };
@@ -251,6 +254,10 @@ public:
     [[nodiscard]] std::u16string editorText16() const;
     // An inspector on the editor text that answers from the editor's own rule scan.
     [[nodiscard]] CSSInspector editorInspector() const;
+    // Opens the colour chooser on a colour the editor's text writes (a swatch's) and writes
+    // the chosen colour back in the value's own notation, as one undo step
+    // (app/TextColors.cpp).
+    void chooseTextColor(CSSEditorView& editor, const ColorNotation::ColorValue& value);
 
     // ---- Windows, menus and layout -----------------------------------------------------
     void setupMenu();

@@ -2,8 +2,10 @@
 
 #include "app/BracePairing.hpp"
 #include "app/CSSCompletionProvider.hpp"
+#include "app/ColorSwatchGutter.hpp"
 #include "app/CommentShortcut.hpp"
 #include "app/DeclarationMarks.hpp"
+#include "app/EditorActions.hpp"
 #include "app/FocusMemory.hpp"
 #include "app/TextBufferPositions.hpp"
 #include "app/model/Utf16Mirror.hpp"
@@ -172,6 +174,8 @@ struct CSSEditorView::Private {
     std::unique_ptr<CSSCompletionProvider> completion;
     std::unique_ptr<CommentShortcut> commentShortcut;
     std::unique_ptr<DeclarationMarks> marks;
+    std::unique_ptr<ColorSwatchGutter> swatches;
+    std::unique_ptr<EditorActions> actions;
     std::vector<SignalConnection> connections;
 
     GtkTextBuffer* textBuffer() const { return GTK_TEXT_BUFFER(buffer.get()); }
@@ -419,10 +423,14 @@ CSSEditorView::CSSEditorView() : d(std::make_unique<Private>()) {
     d->completion = std::make_unique<CSSCompletionProvider>(*this);
     d->commentShortcut = std::make_unique<CommentShortcut>(*this);
     d->marks = std::make_unique<DeclarationMarks>(*this);
+    d->swatches = std::make_unique<ColorSwatchGutter>(*this);
+    d->actions = std::make_unique<EditorActions>(*this);
 }
 
 CSSEditorView::~CSSEditorView() {
     // Handlers go first, so nothing reports while the view is torn down.
+    d->actions.reset();
+    d->swatches.reset();
     d->marks.reset();
     d->commentShortcut.reset();
     d->completion.reset();
@@ -457,6 +465,9 @@ CommentShortcut& CSSEditorView::commentShortcut() const {
 }
 DeclarationMarks& CSSEditorView::marks() const {
     return *d->marks;
+}
+ColorSwatchGutter& CSSEditorView::swatches() const {
+    return *d->swatches;
 }
 
 std::string CSSEditorView::text() const {

@@ -36,6 +36,8 @@ namespace quarnet {
 class CSSCompletionProvider;
 class CommentShortcut;
 class DeclarationMarks;
+class ColorSwatchGutter;
+class EditorActions;
 
 class CSSEditorView {
 public:
@@ -106,6 +108,8 @@ public:
     [[nodiscard]] CommentShortcut& commentShortcut() const;
     // The declarations the page does not support, underlined.
     [[nodiscard]] DeclarationMarks& marks() const;
+    // The swatches of the colours the text writes.
+    [[nodiscard]] ColorSwatchGutter& swatches() const;
 
     // A user edit finished (typing, paste, delete, undo or redo); program changes made
     // through setText / replaceAllUndoable report too, and the controller ignores them

@@ -5,6 +5,7 @@
 #include "app/App.hpp"
 #include "app/CSSCompletionProvider.hpp"
 #include "app/CSSEditorView.hpp"
+#include "app/ColorSwatchGutter.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "css/CSSBraceEditing.hpp"
@@ -110,6 +111,9 @@ void AppDelegate::configureEditorView(CSSEditorView& editor) {
     // The editor belongs to a tab of this controller and goes before it.
     editor.completion().setVocabularySource(
         [this, &editor] { return completionVocabulary(editor); });
+    editor.swatches().setPickHandler([this, &editor](const ColorNotation::ColorValue& value) {
+        chooseTextColor(editor, value);
+    });
 }
 
 void AppDelegate::textDidChange(CSSEditorView& editor) {

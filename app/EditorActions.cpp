@@ -1,0 +1,62 @@
+#include "app/EditorActions.hpp"
+
+#include "app/CSSEditorView.hpp"
+#include "app/ColorSwatchGutter.hpp"
+#include "app/CommentShortcut.hpp"
+#include "localization/CSSLocalization.hpp"
+#include "platform/GObjectPtr.hpp"
+
+#include <gtk/gtk.h>
+#include <gtksourceview/gtksource.h>
+
+namespace quarnet {
+
+namespace {
+
+constexpr const char* groupName = "editor";
+
+void toggleComment(GSimpleAction*, GVariant*, gpointer editor) {
+    static_cast<CSSEditorView*>(editor)->commentShortcut().toggle();
+}
+
+void chooseColor(GSimpleAction*, GVariant*, gpointer editor) {
+    auto* view = static_cast<CSSEditorView*>(editor);
+    if (!view->swatches().pickAtCaret()) {
+        gtk_widget_error_bell(GTK_WIDGET(view->sourceView()));
+    }
+}
+
+} // namespace
+
+EditorActions::EditorActions(CSSEditorView& editor) : editor(editor) {
+    const GActionEntry entries[] = {
+        {"toggle-comment", toggleComment, nullptr, nullptr, nullptr, {}},
+        {"choose-color", chooseColor, nullptr, nullptr, nullptr, {}},
+    };
+    const auto group = GObjectPtr<GSimpleActionGroup>::adopt(g_simple_action_group_new());
+    g_action_map_add_action_entries(G_ACTION_MAP(group.get()), entries, G_N_ELEMENTS(entries),
+                                    &editor);
+    GtkWidget* view = GTK_WIDGET(editor.sourceView());
+    gtk_widget_insert_action_group(view, groupName, G_ACTION_GROUP(group.get()));
+
+    const auto section = GObjectPtr<GMenu>::adopt(g_menu_new());
+    const auto comment = GObjectPtr<GMenuItem>::adopt(
+        g_menu_item_new(L("コメントの切り替え").c_str(), "editor.toggle-comment"));
+    g_menu_item_set_attribute(comment.get(), "accel", "s", "<Control>slash");
+    g_menu_append_item(section.get(), comment.get());
+    g_menu_append(section.get(), L("色を選択…").c_str(), "editor.choose-color");
+    // Other commands may have put a menu in place already; these go after them.
+    GMenuModel* existing = gtk_text_view_get_extra_menu(GTK_TEXT_VIEW(view));
+    const auto menu = GObjectPtr<GMenu>::adopt(g_menu_new());
+    if (existing) {
+        g_menu_append_section(menu.get(), nullptr, existing);
+    }
+    g_menu_append_section(menu.get(), nullptr, G_MENU_MODEL(section.get()));
+    gtk_text_view_set_extra_menu(GTK_TEXT_VIEW(view), G_MENU_MODEL(menu.get()));
+}
+
+EditorActions::~EditorActions() {
+    gtk_widget_insert_action_group(GTK_WIDGET(editor.sourceView()), groupName, nullptr);
+}
+
+} // namespace quarnet
