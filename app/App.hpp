@@ -155,6 +155,9 @@ public:
     // Evaluates a bridge call in the active web view; the completion runs only while that
     // view is still current and no navigation started since.
     void eval(const std::string& script, std::function<void(const ScriptResult&)> completion = {});
+    // The same for an async function body of the bridge with named string arguments.
+    void evalAsync(const std::string& body, const std::map<std::string, std::string>& arguments,
+                   std::function<void(const ScriptResult&)> completion);
 
     // ---- Preview web view and navigation ------------------------------------------------
     [[nodiscard]] GObjectPtr<WebKitWebView> makePreviewView();

@@ -20,7 +20,8 @@ void AppDelegate::askPageVocabulary() {
         return;
     }
     if (!engineVocabulary) {
-        eval(vocabularyScript(), [this](const ScriptResult& result) {
+        // The engine checks its keywords in slices, letting the page paint in between.
+        evalAsync(vocabularyBody(), vocabularyArguments(), [this](const ScriptResult& result) {
             if (engineVocabulary || !result.value) {
                 return;
             }

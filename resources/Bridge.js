@@ -2638,10 +2638,14 @@
         return Array.from(names).filter((name) => CSS.supports(name, 'initial')).sort();
     }
 
+    // How long the vocabulary's checks may hold the page's main thread at a time; they are
+    // a hundred thousand CSS.supports calls, and the page must keep painting meanwhile.
+    const vocabularySliceMilliseconds = 8;
+
     // The candidates each property takes. A property that takes any identifier (a font
     // family, an animation name) would take every common keyword, so it is offered only the
     // keywords meant for it. Prefixed properties are offered by name only.
-    function vocabulary(common, own) {
+    async function vocabulary(common, own) {
         if (!Array.isArray(common) || !own || typeof own !== 'object') {
             return null;
         }
@@ -2649,7 +2653,12 @@
         const anyName = 'quarnet-' + randomIdentifier();
         const values = {};
         const colors = [];
+        let sliceStart = performance.now();
         for (const property of properties) {
+            if (performance.now() - sliceStart > vocabularySliceMilliseconds) {
+                await new Promise((resolve) => setTimeout(resolve, 0));
+                sliceStart = performance.now();
+            }
             if (property.startsWith('-')) {
                 continue;
             }
@@ -2724,7 +2733,10 @@
         select: guarded(select),
         clear: guarded(clear),
         sources: guarded(() => collectSheets().map(publicSource), []),
-        vocabulary: guarded(vocabulary, null),
+        vocabulary: (common, own) => vocabulary(common, own).catch((error) => {
+            reportInternalError(error);
+            return null;
+        }),
         customProperties: guarded(customProperties, []),
         source: (key) => sourceText(key).catch((error) => ({
             error: messages.failure + (error && error.message ? error.message : String(error)),

@@ -90,7 +90,12 @@ std::map<std::string, std::string> sourceArguments(const std::string& key) {
     return {{"key", key}};
 }
 
-std::string vocabularyScript() {
+std::string vocabularyBody() {
+    return "return await " + std::string(bridge) +
+           "?.vocabulary(JSON.parse(common), JSON.parse(own))";
+}
+
+std::map<std::string, std::string> vocabularyArguments() {
     nlohmann::json common = nlohmann::json::array();
     for (const std::u16string_view keyword : CSSKeywords::commonKeywords()) {
         common.push_back(toUtf8(keyword));
@@ -102,8 +107,7 @@ std::string vocabularyScript() {
             list.push_back(toUtf8(keyword));
         }
     }
-    // Keywords are plain ASCII identifiers: their JSON is a script literal as it stands.
-    return call("vocabulary", common.dump() + "," + own.dump());
+    return {{"common", common.dump()}, {"own", own.dump()}};
 }
 
 std::string customPropertiesScript() {

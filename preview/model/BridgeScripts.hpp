@@ -40,9 +40,10 @@ enum class UserAsked { no, yes };
 [[nodiscard]] std::string sourceBody();
 [[nodiscard]] std::map<std::string, std::string> sourceArguments(const std::string& key);
 
-// Asks the engine for its properties and the keywords each takes, among the keywords worth
-// offering (CSSKeywords).
-[[nodiscard]] std::string vocabularyScript();
+// The async function body that asks the engine for its properties and the keywords each
+// takes, among the keywords worth offering (CSSKeywords), and the arguments it takes.
+[[nodiscard]] std::string vocabularyBody();
+[[nodiscard]] std::map<std::string, std::string> vocabularyArguments();
 // Asks for the custom properties the page's own CSS declares.
 [[nodiscard]] std::string customPropertiesScript();
 

@@ -34,8 +34,8 @@ protected:
 
 TEST_F(BridgeVocabularyTest, EngineChecksEveryOfferedKeyword) {
     const auto answer =
-        page.call("window.__quarnet.vocabulary(['flex', 'grid', 'flexy-grid', 'bold'], "
-                  "{'font-family': ['serif', 'flex']})");
+        page.callAsync(vocabularyBody(), {{"common", R"(["flex", "grid", "flexy-grid", "bold"])"},
+                                          {"own", R"({"font-family": ["serif", "flex"]})"}});
     ASSERT_TRUE(answer) << page.lastError().value_or("");
     const auto vocabulary = parseEngineVocabulary(*answer);
     ASSERT_TRUE(vocabulary);
@@ -55,7 +55,7 @@ TEST_F(BridgeVocabularyTest, EngineChecksEveryOfferedKeyword) {
 }
 
 TEST_F(BridgeVocabularyTest, ApplicationsScriptOffersTheKeywordsOfCommonProperties) {
-    const auto answer = page.call(vocabularyScript());
+    const auto answer = page.callAsync(vocabularyBody(), vocabularyArguments());
     ASSERT_TRUE(answer) << page.lastError().value_or("");
     const auto vocabulary = parseEngineVocabulary(*answer);
     ASSERT_TRUE(vocabulary);
