@@ -18,18 +18,6 @@
 
 namespace quarnet {
 
-namespace {
-
-// Why the page rejects a declaration, for the tooltip of its underline.
-std::string rejection(const UnsupportedDeclaration& declaration) {
-    return declaration.knownProperty
-               ? L("WebKit はこの値を %@ に使えません（未対応または無効な値）",
-                   declaration.property)
-               : L("WebKit が対応していないプロパティです: %@", declaration.property);
-}
-
-} // namespace
-
 void AppDelegate::applyCSS() {
     pending.cancel();
     refreshBraceWarning();
@@ -97,11 +85,7 @@ void AppDelegate::applyCSS() {
             return;
         }
         const auto unsupported = unsupportedDeclarations(*result.value, *judged, editorText16());
-        std::vector<DeclarationMarks::Mark> marks;
-        for (const UnsupportedDeclaration& declaration : unsupported) {
-            marks.push_back({declaration.span, rejection(declaration)});
-        }
-        code->marks().show(marks);
+        code->marks().show(unsupported);
         if (!unsupported.empty()) {
             setStatus(L("WebKit 未対応または無効な宣言 %@ 件 • コードは保持しています",
                         static_cast<std::int64_t>(unsupported.size())));

@@ -95,13 +95,7 @@ std::vector<UnsupportedDeclaration> unsupportedDeclarations(const nlohmann::json
         if (span.location < 0 || span.end() > static_cast<std::int64_t>(text.size())) {
             continue;
         }
-        const std::u16string_view written = text.substr(static_cast<std::size_t>(span.location),
-                                                        static_cast<std::size_t>(span.length));
-        std::u16string_view property = written.substr(0, written.find(u':'));
-        while (!property.empty() && isSpace(property.back())) {
-            property.remove_suffix(1);
-        }
-        found.push_back({span, toUtf8(property), *known});
+        found.push_back({span, *known});
     }
     return found;
 }

@@ -26,15 +26,14 @@ struct DeclarationsToJudge {
 // A declaration the page does not support.
 struct UnsupportedDeclaration {
     TextRange span;
-    // Its property as written.
-    std::string property;
     // The engine knows the property, so it is the value that it rejects.
     bool knownProperty = false;
     bool operator==(const UnsupportedDeclaration&) const = default;
 };
 
 // The rejected declarations of an answer of unsupportedDeclarationsScript: a list of
-// [index, known property] entries; entries of the wrong shape or out of range are left out.
+// [index, known property] entries; entries of the wrong shape, or whose span no longer fits
+// the text, are left out.
 [[nodiscard]] std::vector<UnsupportedDeclaration>
 unsupportedDeclarations(const nlohmann::json& answer, const DeclarationsToJudge& judged,
                         std::u16string_view text);

@@ -34,8 +34,9 @@ TEST(DeclarationCheckTest, TheAnswerNamesTheRejectedDeclarations) {
         nlohmann::json::parse(R"([[0, false], [1, true], [7, true], ["2", true], [2], 5])");
     const auto rejected = unsupportedDeclarations(answer, judged, text);
     ASSERT_EQ(rejected.size(), 2u);
-    EXPECT_EQ(rejected[0], (UnsupportedDeclaration{{4, 9}, "colr", false}));
-    EXPECT_EQ(rejected[1], (UnsupportedDeclaration{{15, 12}, "width", true}));
+    EXPECT_EQ(rejected[0], (UnsupportedDeclaration{{4, 9}, false}));
+    EXPECT_EQ(rejected[1], (UnsupportedDeclaration{{15, 12}, true}));
+    EXPECT_TRUE(unsupportedDeclarations(answer, judged, u"a { }").empty()) << "the text is shorter";
     EXPECT_TRUE(unsupportedDeclarations(nlohmann::json(3), judged, text).empty());
 }
 
