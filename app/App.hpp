@@ -12,6 +12,7 @@
 #include "platform/DeferredTask.hpp"
 #include "platform/GObjectPtr.hpp"
 #include "platform/SignalConnection.hpp"
+#include "preview/model/LoadFailure.hpp"
 #include "preview/model/PageRecords.hpp"
 #include "stylesheets/model/VirtualRecord.hpp"
 #include "tabs/model/PreviewTabState.hpp"
@@ -36,6 +37,10 @@ typedef struct _JSCValue JSCValue;
 typedef struct _GError GError;
 typedef struct _GtkWidget GtkWidget;
 
+namespace Gio {
+class SimpleAction;
+} // namespace Gio
+
 namespace Gtk {
 class Application;
 class ApplicationWindow;
@@ -47,6 +52,7 @@ class Window;
 namespace quarnet {
 
 class BackgroundWriter;
+struct KeptWorkspace;
 class CSSInspector;
 class CSSEditorView;
 class CSSSourcePicker;
@@ -68,6 +74,12 @@ enum class ForceLayout { no, yes };
 enum class SaveOutgoing { no, yes };
 enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
+
+// The button of a page notice: its title and what it does.
+struct PageNoticeAction {
+    std::string title;
+    std::function<void()> perform;
+};
 
 // Scroll origin of the code editor, in the view's pixels.
 struct ScrollPoint {
@@ -92,6 +104,9 @@ public:
     GObjectPtr<WebKitNetworkSession> previewDataStore;
     // Cancels every download of the preview's session and says so.
     SignalConnection downloadRefusal;
+    // Where start-up kept aside a workspace file it could not restore whole, while the preview
+    // window tells of it (app/WorkspaceNotice.cpp).
+    std::optional<std::filesystem::path> keptWorkspaceFolder;
     // The bytes last handed to the workspace writer; cleared when a write fails.
     std::optional<std::string> lastWorkspaceData;
     std::unique_ptr<BackgroundWriter> workspaceWriter;
@@ -167,6 +182,17 @@ public:
     // tab may still be in (loadDemo alone also serves the restore).
     void showDemo();
     void reloadPage();
+    // The reload button: stops a load under way, reloads otherwise.
+    void reloadOrStop();
+    // Stops the active tab's load; false when nothing was loading.
+    bool stopLoading();
+    // The address field's progress and the reload button follow the active view's load.
+    void showLoadProgress(WebKitWebView* view);
+    // The preview window says that the tab's page did not load, with a retry.
+    void showLoadFailure(const std::string& address, LoadFailure failure,
+                         const std::string& detail);
+    void focusAddress();
+    void selectNeighbourTab(int step);
     void openHTML();
     void clearPreviewCache();
     void didStartNavigation(WebKitWebView* view);
@@ -264,6 +290,9 @@ public:
 
     // ---- Windows, menus and layout -----------------------------------------------------
     void setupMenu();
+    // Whether a click on an element opens the page stylesheet whose rule styles it; the
+    // スタイル menu's check item, kept across runs.
+    [[nodiscard]] bool opensPageCSS() const;
     void setupWindow();
     void showPreview();
     void showEditor();
@@ -314,6 +343,10 @@ public:
     void pickSource();
     void showCSSPicker();
     void cacheDocument();
+    // Puts every copy the tab holds for the document on screen in place of its original, but
+    // the one in the editor, which applyCSS sends: a new document starts from the page's own
+    // sheets.
+    void applyStoredCopies();
     void openVirtual(const VirtualRecord& record, VirtualLoad load = VirtualLoad::cacheFirst,
                      VirtualTrigger trigger = VirtualTrigger::user);
     void finishVirtualSelection(const VirtualRecord& record, const std::string& source);
@@ -335,6 +368,12 @@ public:
     void openLocalPreview(const std::filesystem::path& file, const std::filesystem::path& root);
     void completeActiveNavigation();
     void persistPreviewWorkspace();
+    // Says in the preview window what became of the address the user asked for, with a button
+    // for what can be done about it (a retry); gone with the next load or tab.
+    void showPageNotice(const std::string& text, std::optional<PageNoticeAction> action = {});
+    void hidePageNotice();
+    // Says in the preview window where the workspace file start-up could not restore is now.
+    void showKeptWorkspace(const KeptWorkspace& kept);
     // Waits for the workspace writes still running and reports their outcomes.
     void finishWorkspaceWrites();
 
@@ -372,6 +411,11 @@ private:
 
     // ---- Window building (app/PreviewWindow.cpp, app/EditorWindow.cpp, app/InspectorRows.cpp)
     [[nodiscard]] Gtk::Widget& buildPreviewContents();
+    [[nodiscard]] Gtk::Widget& buildWorkspaceNotice();
+    [[nodiscard]] Gtk::Widget& buildPageNotice();
+    Glib::RefPtr<Gio::SimpleAction> openPageCSSAction;
+    // What the page notice's button does.
+    std::function<void()> pageNoticeAction;
     [[nodiscard]] Gtk::Widget& buildEditorContents();
     [[nodiscard]] Gtk::Widget& buildEditorPane();
     [[nodiscard]] Gtk::Widget& buildStylesPane();

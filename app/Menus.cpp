@@ -2,6 +2,7 @@
 
 #include "app/App.hpp"
 #include "app/FocusMemory.hpp"
+#include "app/Preferences.hpp"
 #include "localization/CSSLocalization.hpp"
 
 #include <giomm/menu.h>
@@ -10,6 +11,7 @@
 #include <gtkmm/application.h>
 #include <gtkmm/window.h>
 #include <sigc++/adaptors/track_obj.h>
+#include <vector>
 #include <webkit/webkit.h>
 
 namespace quarnet {
@@ -63,32 +65,53 @@ void AppDelegate::setupMenu() {
     struct Command {
         const char* name;
         sigc::slot<void()> action;
-        const char* accelerator;
+        std::vector<Glib::ustring> accelerators;
     };
     const Command commands[] = {
-        {"about", sigc::mem_fun(*this, &AppDelegate::about), nullptr},
-        {"clear-preview-cache", sigc::mem_fun(*this, &AppDelegate::clearPreviewCache), nullptr},
-        {"hide", sigc::mem_fun(*this, &AppDelegate::hideApplication), "<Control>h"},
-        {"quit", sigc::mem_fun(application, &Gtk::Application::quit), "<Control>q"},
-        {"open-html", sigc::mem_fun(*this, &AppDelegate::openHTML), "<Control>o"},
-        {"open-css", sigc::mem_fun(*this, &AppDelegate::openCSS), nullptr},
-        {"save-css", sigc::mem_fun(*this, &AppDelegate::saveCSS), "<Control>s"},
-        {"save-css-as", sigc::mem_fun(*this, &AppDelegate::saveAs), nullptr},
-        {"reload-css", sigc::mem_fun(*this, &AppDelegate::reloadCSS), nullptr},
-        {"copy-css", sigc::mem_fun(*this, &AppDelegate::copyCSS), nullptr},
-        {"new-preview-tab", sigc::mem_fun(*this, &AppDelegate::newPreviewTab), "<Control>t"},
-        {"close-preview-tab", sigc::mem_fun(*this, &AppDelegate::closeActivePreviewTab),
-         "<Control>w"},
-        {"show-preview", sigc::mem_fun(*this, &AppDelegate::showPreview), "<Control>1"},
-        {"show-editor", sigc::mem_fun(*this, &AppDelegate::showEditor), "<Control>2"},
+        {"about", sigc::mem_fun(*this, &AppDelegate::about), {}},
+        {"clear-preview-cache", sigc::mem_fun(*this, &AppDelegate::clearPreviewCache), {}},
+        {"hide", sigc::mem_fun(*this, &AppDelegate::hideApplication), {"<Control>h"}},
+        {"quit", sigc::mem_fun(application, &Gtk::Application::quit), {"<Control>q"}},
+        {"open-html", sigc::mem_fun(*this, &AppDelegate::openHTML), {"<Control>o"}},
+        {"open-css", sigc::mem_fun(*this, &AppDelegate::openCSS), {}},
+        {"save-css", sigc::mem_fun(*this, &AppDelegate::saveCSS), {"<Control>s"}},
+        {"save-css-as", sigc::mem_fun(*this, &AppDelegate::saveAs), {}},
+        {"reload-css", sigc::mem_fun(*this, &AppDelegate::reloadCSS), {}},
+        {"copy-css", sigc::mem_fun(*this, &AppDelegate::copyCSS), {}},
+        {"new-preview-tab", sigc::mem_fun(*this, &AppDelegate::newPreviewTab), {"<Control>t"}},
+        {"close-preview-tab",
+         sigc::mem_fun(*this, &AppDelegate::closeActivePreviewTab),
+         {"<Control>w"}},
+        {"show-preview", sigc::mem_fun(*this, &AppDelegate::showPreview), {"<Control>1"}},
+        {"show-editor", sigc::mem_fun(*this, &AppDelegate::showEditor), {"<Control>2"}},
+        // The keys a browser has for its pages.
+        {"focus-address", sigc::mem_fun(*this, &AppDelegate::focusAddress), {"<Control>l"}},
+        {"reload-page", sigc::mem_fun(*this, &AppDelegate::reloadPage), {"F5", "<Control>r"}},
+        {"next-preview-tab",
+         sigc::track_obj([this] { selectNeighbourTab(1); }, *this),
+         {"<Control>Page_Down", "<Control>Tab"}},
+        {"previous-preview-tab",
+         sigc::track_obj([this] { selectNeighbourTab(-1); }, *this),
+         {"<Control>Page_Up", "<Shift><Control>Tab", "<Shift><Control>ISO_Left_Tab"}},
     };
     for (const Command& command : commands) {
         application.add_action(command.name, command.action);
-        if (command.accelerator) {
+        if (!command.accelerators.empty()) {
             application.set_accels_for_action(std::string("app.") + command.name,
-                                              {command.accelerator});
+                                              command.accelerators);
         }
     }
+    // A choice the user keeps: the check item shows the action's state.
+    openPageCSSAction = application.add_action_bool("open-page-css-on-click",
+                                                    sigc::track_obj(
+                                                        [this] {
+                                                            bool opens = false;
+                                                            openPageCSSAction->get_state(opens);
+                                                            openPageCSSAction->change_state(!opens);
+                                                            rememberOpensPageCSSOnClick(!opens);
+                                                        },
+                                                        *this),
+                                                    opensPageCSSOnClick());
     for (const EditCommand& command : editCommands) {
         application.add_action(
             command.name,
@@ -136,12 +159,24 @@ void AppDelegate::setupMenu() {
         editMenu->append_item(item);
     }
 
+    auto styleMenu = Gio::Menu::create();
+    styleMenu->append_item(menuItem(L("クリックでページの CSS を開く"), "open-page-css-on-click"));
+
     auto menubar = Gio::Menu::create();
     menubar->append_submenu("Quarnet", applicationMenu);
     menubar->append_submenu(L("ファイル"), fileMenu);
     menubar->append_submenu(L("ウインドウ"), windowMenu);
     menubar->append_submenu(L("編集"), editMenu);
+    menubar->append_submenu(L("スタイル"), styleMenu);
     application.set_menubar(menubar);
+}
+
+bool AppDelegate::opensPageCSS() const {
+    bool opens = true;
+    if (openPageCSSAction) {
+        openPageCSSAction->get_state(opens);
+    }
+    return opens;
 }
 
 } // namespace quarnet

@@ -47,6 +47,9 @@ public:
     bool started = false;
     bool restoringDraft = false;
     std::optional<std::int64_t> navigation;
+    // The web address the tab asked for until its load commits or fails: a commit of an empty
+    // page instead is the engine refusing the address.
+    std::optional<std::string> requestedAddress;
     NavigationSerials serials;
     // The custom properties the page's own CSS declares, for completion; asked of each new
     // document, none before it answers.

@@ -406,7 +406,8 @@ TEST_F(WindowsTest, TheMenuBarHasItsMenusKeysAndActions) {
         menus.push_back(menuAttribute(menubar, index, "label"));
     }
     EXPECT_EQ(menus,
-              (std::vector<std::string>{"Quarnet", L("ファイル"), L("ウインドウ"), L("編集")}));
+              (std::vector<std::string>{"Quarnet", L("ファイル"), L("ウインドウ"), L("編集"),
+                                        L("スタイル")}));
 
     struct Key {
         const char* action;
