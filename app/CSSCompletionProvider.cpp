@@ -10,7 +10,6 @@
 #include "platform/WeakRef.hpp"
 
 #include <gtksourceview/gtksource.h>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -23,11 +22,6 @@ struct TextNames {
     std::uint64_t revision = 0;
     std::vector<std::string> names;
 };
-
-[[nodiscard]] constexpr bool isWordUnit(char16_t unit) {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
-           (unit >= u'0' && unit <= u'9') || unit == u'-' || unit == u'_' || unit >= 0x80;
-}
 
 } // namespace
 
@@ -282,7 +276,8 @@ void CSSCompletionState::accept(const CompletionProposal& proposal) {
     const std::u16string& text = editor.text16();
     // A word the caret stands inside of is replaced whole.
     std::int64_t end = place->word.end();
-    while (end < std::ssize(text) && isWordUnit(text[static_cast<std::size_t>(end)])) {
+    while (end < std::ssize(text) &&
+           CSSCompletion::isWordUnit(text[static_cast<std::size_t>(end)])) {
         ++end;
     }
     std::string inserted = proposal.text;

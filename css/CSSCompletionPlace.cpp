@@ -25,11 +25,6 @@ constexpr std::array<std::u16string_view, 10> ruleHoldingAtRules = {
     u"starting-style", u"document", u"-moz-document", u"keyframes", u"-webkit-keyframes",
 };
 
-[[nodiscard]] constexpr bool isWordUnit(char16_t unit) {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
-           (unit >= u'0' && unit <= u'9') || unit == u'-' || unit == u'_' || unit >= 0x80;
-}
-
 [[nodiscard]] constexpr bool isDigit(char16_t unit) {
     return unit >= u'0' && unit <= u'9';
 }
@@ -41,14 +36,14 @@ constexpr std::array<std::u16string_view, 10> ruleHoldingAtRules = {
 // A property name as declarations spell it: an identifier, or a custom property.
 [[nodiscard]] bool isPropertyName(std::u16string_view name) {
     if (name.starts_with(u"--")) {
-        return name.size() > 2 && std::all_of(name.begin(), name.end(), isWordUnit);
+        return name.size() > 2 && std::all_of(name.begin(), name.end(), detail::isNameUnit);
     }
     std::u16string_view rest = name;
     if (!rest.empty() && rest.front() == u'-') {
         rest.remove_prefix(1);
     }
     return !rest.empty() && !isDigit(rest.front()) && rest.front() != u'-' &&
-           std::all_of(rest.begin(), rest.end(), isWordUnit);
+           std::all_of(rest.begin(), rest.end(), detail::isNameUnit);
 }
 
 [[nodiscard]] std::u16string lowerCaseProperty(std::u16string name) {
@@ -68,7 +63,7 @@ constexpr std::array<std::u16string_view, 10> ruleHoldingAtRules = {
         return Block::declarations;
     }
     std::size_t end = 1;
-    while (end < stripped.size() && isWordUnit(stripped[end])) {
+    while (end < stripped.size() && detail::isNameUnit(stripped[end])) {
         ++end;
     }
     std::u16string name = stripped.substr(1, end - 1);
@@ -178,7 +173,7 @@ std::optional<Place> variablePlace(std::u16string_view text, const Walk& walk,
     const std::int64_t parenthesis = walk.openParentheses.back();
     if (!walk.colon || *walk.colon > parenthesis || parenthesis < 3 ||
         !detail::equalsIgnoringAsciiCase(slice(text, parenthesis - 3, parenthesis), u"var") ||
-        (parenthesis > 3 && isWordUnit(text[static_cast<std::size_t>(parenthesis - 4)])) ||
+        (parenthesis > 3 && detail::isNameUnit(text[static_cast<std::size_t>(parenthesis - 4)])) ||
         !onlySpaceAndComments(slice(text, parenthesis + 1, wordStart))) {
         return std::nullopt;
     }
@@ -218,7 +213,7 @@ std::optional<Place> placeAt(std::u16string_view text, std::int64_t caret, ScanS
     }
     std::int64_t wordStart = caret;
     while (wordStart > walk->segmentStart &&
-           isWordUnit(text[static_cast<std::size_t>(wordStart - 1)])) {
+           detail::isNameUnit(text[static_cast<std::size_t>(wordStart - 1)])) {
         --wordStart;
     }
     if (!walk->openParentheses.empty()) {
@@ -284,6 +279,10 @@ std::vector<std::u16string> customPropertyNames(std::u16string_view text) {
             }
         });
     return names;
+}
+
+bool isWordUnit(char16_t unit) {
+    return detail::isNameUnit(unit);
 }
 
 } // namespace quarnet::CSSCompletion

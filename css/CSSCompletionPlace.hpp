@@ -55,6 +55,9 @@ struct ScanStart {
 [[nodiscard]] std::optional<Place> placeAt(std::u16string_view text, std::int64_t caret,
                                            ScanStart start = {});
 
+// Whether a unit belongs to a word that completion replaces.
+[[nodiscard]] bool isWordUnit(char16_t unit);
+
 // The custom properties ("--name") the text declares, each once, in order of first
 // declaration; names in comments, strings and values do not count.
 [[nodiscard]] std::vector<std::u16string> customPropertyNames(std::u16string_view text);

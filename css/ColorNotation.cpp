@@ -29,11 +29,6 @@ namespace {
     return detail::asciiLower(unit) - u'a' + 10;
 }
 
-[[nodiscard]] constexpr bool isNameUnit(char16_t unit) {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
-           (unit >= u'0' && unit <= u'9') || unit == u'-' || unit == u'_' || unit >= 0x80;
-}
-
 [[nodiscard]] std::u16string lowerAscii(std::u16string_view text) {
     std::u16string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(), detail::asciiLower);
@@ -428,7 +423,7 @@ std::optional<ColorValue> parse(std::u16string_view token) {
         value.color = *color;
         return value;
     }
-    if (!std::all_of(token.begin(), token.end(), isNameUnit)) {
+    if (!std::all_of(token.begin(), token.end(), detail::isNameUnit)) {
         return std::nullopt;
     }
     const std::optional<Color> color = readName(token);
@@ -494,13 +489,13 @@ std::vector<ColorValue> inBody(std::u16string_view text, TextRange body) {
         } else if (unit == u')') {
             parentheses = std::max<std::int64_t>(parentheses - 1, 0);
         }
-        const bool wordStart = index == 0 || !isNameUnit(text[index - 1]);
-        if (!inValue || !wordStart || (unit != u'#' && !isNameUnit(unit))) {
+        const bool wordStart = index == 0 || !detail::isNameUnit(text[index - 1]);
+        if (!inValue || !wordStart || (unit != u'#' && !detail::isNameUnit(unit))) {
             ++index;
             continue;
         }
         std::size_t end = index + 1;
-        while (end < size && isNameUnit(text[end])) {
+        while (end < size && detail::isNameUnit(text[end])) {
             ++end;
         }
         const std::u16string name = lowerAscii(text.substr(index, end - index));
