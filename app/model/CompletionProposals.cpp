@@ -42,7 +42,14 @@ using Kind = CompletionProposal::Kind;
 
 class Collector {
 public:
+    // A value typed out in full needs no completion: offering it again would only take the
+    // Return key that ends the line.
+    explicit Collector(std::string complete) : complete(std::move(complete)) {}
+
     void add(Kind kind, std::string text) {
+        if (kind != Kind::property && lowerAscii(text) == complete) {
+            return;
+        }
         if (seen.insert(text).second) {
             proposals.push_back({kind, std::move(text)});
         }
@@ -51,6 +58,7 @@ public:
     std::vector<CompletionProposal> proposals;
 
 private:
+    std::string complete;
     std::set<std::string> seen;
 };
 
@@ -142,8 +150,8 @@ void addValues(Collector& collector, const CSSCompletion::Place& place, const st
 std::vector<CompletionProposal>
 completionProposals(const CSSCompletion::Place& place, const EngineVocabulary* engine,
                     const std::vector<std::string>& customProperties) {
-    Collector collector;
     const std::string typed = toUtf8(place.typed);
+    Collector collector(lowerAscii(typed));
     switch (place.kind) {
     case CSSCompletion::PlaceKind::propertyName:
         addPropertyNames(collector, typed, engine, customProperties);

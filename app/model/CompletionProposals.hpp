@@ -38,7 +38,8 @@ struct CompletionProposal {
 // when the typed text starts with "-". A typed "--" asks for custom properties. Values: the
 // keywords the engine takes for the property, then var() of each custom property, then the
 // global keywords (only as the first word of a value), then colour names; each starts with
-// the typed text. Nothing comes from the engine before its vocabulary has arrived.
+// the typed text, and none is the typed text itself. Nothing comes from the engine before its
+// vocabulary has arrived.
 [[nodiscard]] std::vector<CompletionProposal>
 completionProposals(const CSSCompletion::Place& place, const EngineVocabulary* engine,
                     const std::vector<std::string>& customProperties);

@@ -68,6 +68,10 @@ TEST(CompletionProposalsTest, ValuesAreKeywordsThenVariablesThenGlobalsThenColou
     EXPECT_EQ(colors.back().kind, Kind::color);
     EXPECT_EQ(texts(completionProposals(valueOf(u"color", u"--a"), &engine, {"--accent", "--b"})),
               (std::vector<std::string>{"var(--accent)"}));
+    // A value typed out in full is not offered again; a name is, for the colon it brings.
+    EXPECT_TRUE(completionProposals(valueOf(u"display", u"Flex"), &engine, {}).empty());
+    EXPECT_EQ(texts(completionProposals(named(u"margin"), &engine, {})),
+              (std::vector<std::string>{"margin"}));
 }
 
 TEST(CompletionProposalsTest, WithoutTheEnginesAnswerOnlyTheTextsOwnNamesAreOffered) {
@@ -75,7 +79,7 @@ TEST(CompletionProposalsTest, WithoutTheEnginesAnswerOnlyTheTextsOwnNamesAreOffe
     EXPECT_TRUE(completionProposals(valueOf(u"display", u"fl"), nullptr, {}).empty());
     const Place inVar{PlaceKind::variableName, {0, 3}, u"--a", u"color", false};
     EXPECT_EQ(texts(completionProposals(inVar, nullptr, {"--b", "--accent", "--a"})),
-              (std::vector<std::string>{"--a", "--accent"}));
+              (std::vector<std::string>{"--accent"}));
 }
 
 TEST(EngineVocabularyTest, AnswersOfTheWrongShapeGiveNothing) {
