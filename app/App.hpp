@@ -27,6 +27,7 @@
 #include <optional>
 #include <sigc++/trackable.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -74,6 +75,7 @@ enum class ForceLayout { no, yes };
 enum class SaveOutgoing { no, yes };
 enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
+enum class FormatAnswer { format, keep };
 
 // The button of a page notice: its title and what it does.
 struct PageNoticeAction {
@@ -153,6 +155,8 @@ public:
     // The rules the navigator lists, as it was last filled (only refreshNavigator fills it).
     std::shared_ptr<const std::vector<CSSRule>> navigatorRules;
     std::unique_ptr<CSSSourcePicker> cssPicker;
+    // The tab and copy (tab id, source key) the format offer was last decided for.
+    std::optional<std::pair<std::string, std::string>> formatOfferSubject;
     // The editor window's layout: compact (styles beside the code) and the styles shown.
     bool compactEditor = false;
     bool stylesVisible = true;
@@ -283,6 +287,13 @@ public:
     [[nodiscard]] std::u16string editorText16() const;
     // An inspector on the editor text that answers from the editor's own rule scan.
     [[nodiscard]] CSSInspector editorInspector() const;
+    // Rewrites the editor text as readable CSS in one undoable edit; the located rule stays
+    // located and comes into sight (app/FormatCommand.cpp).
+    void formatCSS();
+    // The offer above the editor to format a minified copy: shown while a copy that looks
+    // minified is on screen and its tab has no answer for it yet (app/FormatOffer.cpp).
+    void refreshFormatOffer();
+    void answerFormatOffer(FormatAnswer answer);
     // Opens the colour chooser on a colour the editor's text writes (a swatch's) and writes
     // the chosen colour back in the value's own notation, as one undo step
     // (app/TextColors.cpp).
@@ -418,12 +429,15 @@ private:
     std::function<void()> pageNoticeAction;
     [[nodiscard]] Gtk::Widget& buildEditorContents();
     [[nodiscard]] Gtk::Widget& buildEditorPane();
+    [[nodiscard]] Gtk::Widget& buildFormatOffer();
     [[nodiscard]] Gtk::Widget& buildStylesPane();
     [[nodiscard]] Gtk::Widget& buildStylesHeader();
     [[nodiscard]] Gtk::Notebook& buildPropertyTabs();
     [[nodiscard]] Gtk::Widget& buildPropertyRow(const std::string& property);
     // The match table reads `matched` on every reload (app/MatchTableCells.cpp).
     [[nodiscard]] MatchTable& makeMatchTable();
+    // The commands of the editor window itself and their keys (app/Menus.cpp).
+    void addEditorWindowActions();
     // Close and resize notifications of one window (app/WindowSetup.cpp).
     void connectWindow(Gtk::ApplicationWindow& target);
     // The editor window's content width, as the window manager last reported it.

@@ -90,7 +90,8 @@ public:
     [[nodiscard]] GtkTextIter iterAt(std::int64_t position) const;
     [[nodiscard]] std::int64_t positionOf(const GtkTextIter& iter) const;
 
-    // Scrolling.
+    // Scrolling. A range comes into sight with its first line in the upper third of the
+    // view and as much of the rest below it as the view holds.
     void scrollRangeToVisible(TextRange range);
     [[nodiscard]] ScrollPoint viewportOrigin() const;
     void scrollTo(ScrollPoint origin);

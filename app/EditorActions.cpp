@@ -3,7 +3,6 @@
 #include "app/CSSEditorView.hpp"
 #include "app/ColorSwatchGutter.hpp"
 #include "app/CommentShortcut.hpp"
-#include "localization/CSSLocalization.hpp"
 #include "platform/GObjectPtr.hpp"
 
 #include <gtk/gtk.h>
@@ -38,21 +37,6 @@ EditorActions::EditorActions(CSSEditorView& editor) : editor(editor) {
                                     &editor);
     GtkWidget* view = GTK_WIDGET(editor.sourceView());
     gtk_widget_insert_action_group(view, groupName, G_ACTION_GROUP(group.get()));
-
-    const auto section = GObjectPtr<GMenu>::adopt(g_menu_new());
-    const auto comment = GObjectPtr<GMenuItem>::adopt(
-        g_menu_item_new(L("コメントの切り替え").c_str(), "editor.toggle-comment"));
-    g_menu_item_set_attribute(comment.get(), "accel", "s", "<Control>slash");
-    g_menu_append_item(section.get(), comment.get());
-    g_menu_append(section.get(), L("色を選択…").c_str(), "editor.choose-color");
-    // Other commands may have put a menu in place already; these go after them.
-    GMenuModel* existing = gtk_text_view_get_extra_menu(GTK_TEXT_VIEW(view));
-    const auto menu = GObjectPtr<GMenu>::adopt(g_menu_new());
-    if (existing) {
-        g_menu_append_section(menu.get(), nullptr, existing);
-    }
-    g_menu_append_section(menu.get(), nullptr, G_MENU_MODEL(section.get()));
-    gtk_text_view_set_extra_menu(GTK_TEXT_VIEW(view), G_MENU_MODEL(menu.get()));
 }
 
 EditorActions::~EditorActions() {

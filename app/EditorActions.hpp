@@ -4,9 +4,14 @@ namespace quarnet {
 
 class CSSEditorView;
 
-// The code editor's own commands in its context menu: toggling a comment (Ctrl+/) and
-// choosing the colour at the caret, the keyboard's way to a swatch. They live in the view's
-// "editor" action group for as long as this object does.
+// The commands of the code editor view itself, for its context menu (editorContextMenu):
+// toggling a comment (Ctrl+/) and choosing the colour at the caret, the keyboard's way to a
+// swatch.
+inline constexpr const char* toggleCommentAction = "editor.toggle-comment";
+inline constexpr const char* toggleCommentAccelerator = "<Control>slash";
+inline constexpr const char* chooseColorAction = "editor.choose-color";
+
+// Puts those commands in the view's "editor" action group for as long as this object lives.
 class EditorActions {
 public:
     explicit EditorActions(CSSEditorView& editor);

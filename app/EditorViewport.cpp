@@ -6,6 +6,7 @@
 #include "app/CSSCompletionProvider.hpp"
 #include "app/CSSEditorView.hpp"
 #include "app/ColorSwatchGutter.hpp"
+#include "app/EditorMenu.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "css/CSSBraceEditing.hpp"
@@ -108,6 +109,7 @@ void AppDelegate::configureEditorView(CSSEditorView& editor) {
         sigc::track_obj([this, &editor] { textDidChange(editor); }, *this));
     editor.signalSelectionChanged().connect(
         sigc::track_obj([this, &editor] { textViewDidChangeSelection(editor); }, *this));
+    gtk_text_view_set_extra_menu(GTK_TEXT_VIEW(editor.sourceView()), editorContextMenu());
     // The editor belongs to a tab of this controller and goes before it.
     editor.completion().setVocabularySource(
         [this, &editor] { return completionVocabulary(editor); });
@@ -216,7 +218,7 @@ void AppDelegate::setEditorSelection(TextRange range, Reveal reveal) {
                 code->selection() != range) {
                 return;
             }
-            code->scrollRangeToVisible(TextRange{range.location, 1});
+            code->scrollRangeToVisible(range);
         },
         *this));
 }

@@ -116,7 +116,8 @@ Gtk::Widget& AppDelegate::buildEditorPane() {
     warning.set_visible(false);
     editorViews.braceWarning = &warning;
 
-    auto& pane = makeStack(Gtk::Orientation::VERTICAL, {&fileRow, &titleRow, &scroller, &warning});
+    auto& pane = makeStack(Gtk::Orientation::VERTICAL,
+                           {&fileRow, &titleRow, &buildFormatOffer(), &scroller, &warning});
     pane.set_margin(10);
     pane.set_size_request(470, -1);
     return pane;

@@ -13,6 +13,7 @@ class Button;
 class Box;
 class DropDown;
 class Entry;
+class InfoBar;
 class Label;
 class Notebook;
 class Paned;
@@ -29,6 +30,8 @@ struct EditorWindowViews {
     // Holds the active tab's code editor.
     Gtk::ScrolledWindow* editorScroll = nullptr;
     Gtk::Label* editorTitle = nullptr;
+    // Offers to format a minified copy (app/FormatOffer.cpp).
+    Gtk::InfoBar* formatOffer = nullptr;
     ItemPicker* navigator = nullptr;
     Gtk::Label* braceWarning = nullptr;
     Gtk::Label* status = nullptr;

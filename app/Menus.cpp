@@ -1,6 +1,8 @@
 // The menu bar and the application actions behind it.
 
 #include "app/App.hpp"
+#include "app/EditorActions.hpp"
+#include "app/EditorMenu.hpp"
 #include "app/FocusMemory.hpp"
 #include "app/Preferences.hpp"
 #include "localization/CSSLocalization.hpp"
@@ -9,6 +11,7 @@
 #include <giomm/menuitem.h>
 #include <giomm/simpleaction.h>
 #include <gtkmm/application.h>
+#include <gtkmm/applicationwindow.h>
 #include <gtkmm/window.h>
 #include <sigc++/adaptors/track_obj.h>
 #include <vector>
@@ -59,7 +62,41 @@ Glib::RefPtr<Gio::MenuItem> menuItem(const std::string& title, const std::string
     return Gio::MenuItem::create(title, "app." + action);
 }
 
+Glib::RefPtr<Gio::MenuItem> formatItem() {
+    auto item = Gio::MenuItem::create(L("整形"), formatCSSAction);
+    item->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(formatCSSAccelerator));
+    return item;
+}
+
 } // namespace
+
+GMenuModel* editorContextMenu() {
+    static const Glib::RefPtr<Gio::Menu> menu = [] {
+        auto commands = Gio::Menu::create();
+        commands->append_item(formatItem());
+        // The editor view's own commands, in the action group each view holds.
+        auto writing = Gio::Menu::create();
+        auto comment = Gio::MenuItem::create(L("コメントの切り替え"), toggleCommentAction);
+        comment->set_attribute_value(
+            "accel", Glib::Variant<Glib::ustring>::create(toggleCommentAccelerator));
+        writing->append_item(comment);
+        writing->append(L("色を選択…"), chooseColorAction);
+        auto section = Gio::Menu::create();
+        section->append_section(commands);
+        section->append_section(writing);
+        return section;
+    }();
+    return G_MENU_MODEL(menu->gobj());
+}
+
+void AppDelegate::addEditorWindowActions() {
+    if (!window) {
+        return;
+    }
+    // The editor window's: in the preview window the same keys stay the page's.
+    window->add_action("format-css", sigc::mem_fun(*this, &AppDelegate::formatCSS));
+    application.set_accels_for_action(formatCSSAction, {formatCSSAccelerator});
+}
 
 void AppDelegate::setupMenu() {
     struct Command {
@@ -160,6 +197,7 @@ void AppDelegate::setupMenu() {
     }
 
     auto styleMenu = Gio::Menu::create();
+    styleMenu->append_item(formatItem());
     styleMenu->append_item(menuItem(L("クリックでページの CSS を開く"), "open-page-css-on-click"));
 
     auto menubar = Gio::Menu::create();

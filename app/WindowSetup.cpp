@@ -99,6 +99,7 @@ void AppDelegate::setupWindow() {
 
     previewWindow->set_child(buildPreviewContents());
     window->set_child(buildEditorContents());
+    addEditorWindowActions();
     attachCodeEditor();
 
     connectWindow(*window);

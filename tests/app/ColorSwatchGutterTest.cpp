@@ -6,10 +6,14 @@
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
 #include "app/ColorChooser.hpp"
+#include "app/EditorActions.hpp"
+#include "platform/GObjectPtr.hpp"
+#include "platform/GUniquePtr.hpp"
 #include "tests/support/AppFixture.hpp"
 #include "tests/support/MainLoop.hpp"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <optional>
 #include <string>
 
@@ -117,9 +121,32 @@ TEST_F(ColorSwatchGutterTest, ACancelledOrOutdatedChoiceChangesNothing) {
     EXPECT_EQ(editor().text(), changed);
 }
 
+// The editor's context menu (reached with the Menu key) offers the colour at the caret.
+bool contextMenuOffers(GtkWidget* view, const char* action) {
+    GMenuModel* menu = gtk_text_view_get_extra_menu(GTK_TEXT_VIEW(view));
+    for (int section = 0; menu && section < g_menu_model_get_n_items(menu); ++section) {
+        const auto items = GObjectPtr<GMenuModel>::adopt(
+            g_menu_model_get_item_link(menu, section, G_MENU_LINK_SECTION));
+        for (int item = 0; items && item < g_menu_model_get_n_items(items.get()); ++item) {
+            char* name = nullptr;
+            if (g_menu_model_get_item_attribute(items.get(), item, G_MENU_ATTRIBUTE_ACTION, "s",
+                                                &name)) {
+                const GUniquePtr<char> owned(name);
+                if (std::string(name) == action) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 TEST_F(ColorSwatchGutterTest, TheCaretsColourCanBeChosenFromTheKeyboard) {
+    GtkWidget* view = GTK_WIDGET(editor().sourceView());
+    ASSERT_TRUE(contextMenuOffers(view, chooseColorAction));
+    ASSERT_TRUE(contextMenuOffers(view, toggleCommentAction));
     editor().select(TextRange{static_cast<std::int64_t>(editor().text().find("Navy")), 0});
-    ASSERT_TRUE(swatches().pickAtCaret());
+    ASSERT_TRUE(gtk_widget_activate_action(view, chooseColorAction, nullptr));
     answer(Color{0, 128 / 255.0, 0, 1});
     EXPECT_NE(editor().text().find("linear-gradient(teal, green)"), std::string::npos);
 

@@ -445,6 +445,19 @@ TEST_F(WindowsTest, TheMenuBarHasItsMenusKeysAndActions) {
     EXPECT_EQ(g_menu_model_get_n_items(fileMenu), 8);
     EXPECT_EQ(menuAttribute(fileMenu, 0, "action"), "app.open-html");
     g_object_unref(fileMenu);
+
+    // Formatting acts on the editor window's text, and its key is the editor window's: in
+    // the preview the page keeps it.
+    GMenuModel* styleMenu = g_menu_model_get_item_link(menubar, 4, G_MENU_LINK_SUBMENU);
+    ASSERT_NE(styleMenu, nullptr);
+    EXPECT_EQ(menuAttribute(styleMenu, 0, "label"), L("整形"));
+    EXPECT_EQ(menuAttribute(styleMenu, 0, "action"), "win.format-css");
+    EXPECT_EQ(menuAttribute(styleMenu, 0, "accel"), "<Shift><Control>i");
+    g_object_unref(styleMenu);
+    EXPECT_EQ(application().get_accels_for_action("win.format-css"),
+              std::vector<Glib::ustring>{"<Shift><Control>i"});
+    EXPECT_TRUE(editor().has_action("format-css"));
+    EXPECT_FALSE(preview().has_action("format-css"));
 }
 
 TEST_F(WindowsTest, BothWindowsShowTheMenuBar) {
