@@ -6,6 +6,7 @@
 #include "app/CSSEditorView.hpp"
 #include "app/model/WindowPlacement.hpp"
 #include "app/widgets/MatchTable.hpp"
+#include "changes/ChangesWindow.hpp"
 #include "localization/CSSLocalization.hpp"
 
 #include <algorithm>
@@ -45,6 +46,9 @@ void AppDelegate::showEditor() {
 }
 
 void AppDelegate::hideApplication() {
+    if (changesWindow) {
+        changesWindow->window().hide();
+    }
     if (window) {
         window->hide();
     }

@@ -4,6 +4,7 @@
 
 #include "QuarnetConfig.hpp"
 #include "app/App.hpp"
+#include "changes/model/ChangesCommand.hpp"
 #include "localization/CSSLocalization.hpp"
 
 #include <csignal>
@@ -31,6 +32,10 @@ struct LaunchSwitch {
 
 int main(int argc, char** argv) {
     quarnet::CSSLocalization::initialize();
+    // Exporting the saved changes needs no window, no display and no running instance.
+    if (const auto status = quarnet::runChangesCommand(argc, argv)) {
+        return *status;
+    }
     gtk_disable_setlocale();
 
     const auto application = Gtk::Application::create(quarnet::config::applicationID);

@@ -423,6 +423,7 @@ TEST_F(WindowsTest, TheMenuBarHasItsMenusKeysAndActions) {
         {"app.hide", {"<Control>h"}},
         {"app.quit", {"<Control>q"}},
         {"app.open-css", {}},
+        {"app.show-changes", {"<Shift><Control>d"}},
         {"app.about", {}},
         // Edit keys stay with the focused widget.
         {"app.undo", {}},
@@ -442,7 +443,7 @@ TEST_F(WindowsTest, TheMenuBarHasItsMenusKeysAndActions) {
     g_object_unref(editMenu);
     GMenuModel* fileMenu = g_menu_model_get_item_link(menubar, 1, G_MENU_LINK_SUBMENU);
     ASSERT_NE(fileMenu, nullptr);
-    EXPECT_EQ(g_menu_model_get_n_items(fileMenu), 8);
+    EXPECT_EQ(g_menu_model_get_n_items(fileMenu), 9);
     EXPECT_EQ(menuAttribute(fileMenu, 0, "action"), "app.open-html");
     g_object_unref(fileMenu);
 
