@@ -7,6 +7,7 @@
 
 #include "app/EditorWindow.hpp"
 #include "app/PreviewWindow.hpp"
+#include "app/model/WindowPlacement.hpp"
 #include "css/CSSRule.hpp"
 #include "css/TextRange.hpp"
 #include "platform/DeferredTask.hpp"
@@ -122,7 +123,10 @@ public:
     // ---- The page on screen ------------------------------------------------------------
     // What the active tab's page last reported; gone with the tab's switch or navigation.
     std::map<std::string, std::string> computed;
+    // In cascade order, the rule that wins first.
     std::vector<MatchRecord> matched;
+    // Inspected property → index in `matched` of the rule its computed value comes from.
+    std::map<std::string, std::size_t> winners;
     std::vector<SourceRecord> sourceRecords;
     std::vector<AncestorRecord> ancestorRecords;
     // The state pinned on the selected element.
@@ -275,6 +279,9 @@ public:
     void selectMatchRow();
     void pickMatch();
     void showOverrides();
+    // Shows the override CSS with the matched rule of it selected and located; false when
+    // the text no longer has that rule.
+    bool revealOverrideRule(const MatchRecord& record);
     // The editor leaves a virtual copy or file for the override CSS: nothing is bound to it
     // and the titles say so; the caller puts the text in place.
     void leaveCopyForOverrides();
@@ -345,6 +352,8 @@ public:
 
     // ---- Inspector ---------------------------------------------------------------------
     void refreshFields();
+    // The rule the page's value of the property comes from, as the inspector names it.
+    [[nodiscard]] std::optional<std::string> valueSource(const std::string& property) const;
     void controlTextDidChange(const std::string& property);
     void editProperty(const std::string& property);
     void applyProperty(const std::string& property, std::optional<std::string> explicitValue);
@@ -502,9 +511,10 @@ private:
     void addEditorWindowActions();
     // Close and resize notifications of one window (app/WindowSetup.cpp).
     void connectWindow(Gtk::ApplicationWindow& target);
-    // The editor window's content width, as the window manager last reported it.
-    [[nodiscard]] int editorContentWidth() const;
-    // The compact layout's header takes a fixed share of the styles body's width.
+    // The editor window's content size, as the window manager last reported it.
+    [[nodiscard]] WindowSize editorContentSize() const;
+    // The styles pane's size in the layout: a fixed width beside the code; under it, a height
+    // from the window's and a header taking a fixed share of the body's width.
     void applyStylesProportions();
 
     // Keeps the styles pane alive while it is out of the editor split.

@@ -15,7 +15,7 @@ constexpr const char* styleSheet = R"css(
 .quarnet-tiny { font-size: 10px; }
 .quarnet-mono { font-family: monospace; font-size: 11px; }
 .quarnet-brace-warning { color: @error_color; font-size: 11px; font-weight: 500; }
-.quarnet-match-table > listview > row > cell { padding-top: 0; padding-bottom: 0; }
+.quarnet-match-table > row { padding: 2px 6px; }
 .quarnet-narrow-popup { font-size: 11px; }
 .quarnet-narrow-popup > button { padding-left: 6px; padding-right: 4px; }
 )css";

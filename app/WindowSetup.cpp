@@ -123,6 +123,8 @@ void AppDelegate::connectWindow(Gtk::ApplicationWindow& target) {
     if (&target == window.get()) {
         target.property_default_width().signal_changed().connect(
             sigc::mem_fun(*this, &AppDelegate::windowDidResize));
+        target.property_default_height().signal_changed().connect(
+            sigc::mem_fun(*this, &AppDelegate::windowDidResize));
         target.property_maximized().signal_changed().connect(
             sigc::mem_fun(*this, &AppDelegate::windowDidResize));
         target.property_fullscreened().signal_changed().connect(

@@ -14,6 +14,10 @@ constexpr int maximumEditorWidth = 720;
 constexpr int editorHeightMargin = 30;
 constexpr int maximumEditorHeight = 850;
 constexpr int minimumPreviewWidth = 600;
+// The editor pane above the styles pane (its rows and the code's 220 px) and the status row.
+constexpr int compactCodeRoom = 405;
+constexpr int lowestCompactStylesPane = 320;
+constexpr int fullCompactStylesPane = 460;
 
 } // namespace
 
@@ -44,6 +48,11 @@ WindowPlacement windowPlacement(const std::optional<ScreenRect>& visibleFrame) {
 
 bool isCompactEditorLayout(int contentWidth) {
     return contentWidth < compactEditorWidthLimit;
+}
+
+int compactStylesPaneHeight(int contentHeight) {
+    return std::clamp(contentHeight - compactCodeRoom, lowestCompactStylesPane,
+                      fullCompactStylesPane);
 }
 
 } // namespace quarnet

@@ -54,4 +54,9 @@ inline constexpr ScreenRect fallbackVisibleFrame{0, 0, 1440, 900};
 inline constexpr int compactEditorWidthLimit = 1100;
 [[nodiscard]] bool isCompactEditorLayout(int contentWidth);
 
+// The height of the styles pane under the code in the compact layout: room for five rules of
+// the match list where the window has it, the code keeping at least the height it needs; on
+// a low screen the pane gives way down to the height that shows two.
+[[nodiscard]] int compactStylesPaneHeight(int contentHeight);
+
 } // namespace quarnet

@@ -39,5 +39,15 @@ TEST(WindowPlacementTest, CompactBelowElevenHundred) {
     EXPECT_FALSE(isCompactEditorLayout(1100));
 }
 
+TEST(WindowPlacementTest, TheCompactStylesPaneTakesWhatTheCodeLeavesWithinItsBounds) {
+    // The default height on a screen 880 or more high, and what a 768 px laptop screen gives.
+    EXPECT_EQ(compactStylesPaneHeight(850), 445);
+    EXPECT_EQ(compactStylesPaneHeight(1400), 460);
+    EXPECT_EQ(compactStylesPaneHeight(800), 395);
+    EXPECT_EQ(compactStylesPaneHeight(738), 333);
+    EXPECT_EQ(compactStylesPaneHeight(700), 320);
+    EXPECT_EQ(compactStylesPaneHeight(0), 320);
+}
+
 } // namespace
 } // namespace quarnet
