@@ -58,6 +58,19 @@ TEST_F(BridgeNestingTest, NestedRulesMatchWithTheirResolvedSelectorAndChain) {
               }));
     EXPECT_EQ(title->value("values", json::object()).value("color", ""),
               page.computedStyle("#nested-title", "color"));
+    // The value of each property comes from the nested rule that declares it, as the engine
+    // computes it.
+    const json matches = title->value("matches", json::array());
+    const json winners = title->value("winners", json::object());
+    const auto winner = [&](const std::string& property) {
+        const json& match = matches.at(winners.at(property).get<std::size_t>());
+        return json({match.value("selector", ""), match.value("context", json())});
+    };
+    EXPECT_EQ(winner("color"), json({".card .title", {".card"}}));
+    EXPECT_EQ(page.computedStyle("#nested-title", "color"), "rgb(0, 128, 128)");
+    EXPECT_EQ(winner("letter-spacing"),
+              json({".card .title", {".card", "@media (min-width: 1px)"}}));
+    EXPECT_EQ(page.computedStyle("#nested-title", "letter-spacing"), "1px");
 
     const auto card = page.select("#nested");
     ASSERT_TRUE(card);
