@@ -10,7 +10,8 @@
 //
 // Contents, in order:
 //   Small helpers
-//   CSS text scan            the editor model's reading of a stylesheet's text
+//   CSS text scan            the editor model's reading of a stylesheet's text, nesting
+//                            included
 //   Selector structure       branches, compounds and pseudo-classes
 //   Stylesheet catalogue     one record per stylesheet, with a stable key
 //   Source texts             inline text as written, linked and imported files fetched once
@@ -19,6 +20,8 @@
 //   Cascade                  their order as the engine applies them, and the rule each
 //                            inspected value comes from
 //   Shadow trees             picking and finding elements across shadow boundaries
+//   Shadow-root stylesheets  a component's sheets, and the rules of other trees that reach
+//                            an element (:host, ::slotted, ::part)
 //   Describing an element    selectors, paths and hierarchy
 //   Reports                  selection reports posted to the application
 //   Override CSS and virtual copies
