@@ -155,6 +155,8 @@ public:
     [[nodiscard]] GObjectPtr<WebKitWebView> makePreviewView();
     void navigate();
     void loadDemo();
+    // Loads an accepted web address in the active tab, as the address field does.
+    void openWebPage(const std::string& url);
     // The サンプル button: the user's own load of the sample page, which ends a restore the
     // tab may still be in (loadDemo alone also serves the restore).
     void showDemo();
@@ -279,12 +281,21 @@ public:
     void showError(const std::string& message, const std::string& detail);
 
     // ---- Start-up and shutdown ---------------------------------------------------------
+    // Builds the menu and both windows and restores the tabs and drafts, showing nothing.
+    void restoreSession();
     void applicationDidFinishLaunching();
     bool applicationShouldHandleReopen();
     bool windowShouldClose(Gtk::ApplicationWindow& closing);
     void applicationWillTerminate();
     [[nodiscard]] std::filesystem::path draftURL() const;
     [[nodiscard]] std::filesystem::path virtualDraftURL() const;
+
+    // ---- Opening from outside (app/OpenFiles.cpp) --------------------------------------
+    // Opens what another program or launch hands over, as absolute URIs: web addresses and
+    // HTML files in tabs, a CSS file in the active tab's editor; the rest is refused by name.
+    void openFiles(const std::vector<std::string>& uris);
+    // Only the sample page is open, untouched: the first page opened from outside replaces it.
+    [[nodiscard]] bool showsUntouchedSample();
 
     // ---- Stylesheet sources and virtual copies -----------------------------------------
     void refreshSources();
@@ -298,6 +309,8 @@ public:
     // ---- Tabs --------------------------------------------------------------------------
     void initializePreviewTabs(const std::optional<PreviewWorkspace>& workspace);
     void addPreviewTab(const std::optional<std::string>& opening);
+    // A new active tab that loads the location (a web address or a local page in its folder).
+    void addPreviewTabAt(const PreviewLocation& location);
     void activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing);
     void snapshotActiveTab();
     void hydrateTab(PreviewTab& tab);

@@ -44,12 +44,12 @@ void AppDelegate::showEditor() {
     }
 }
 
+// Minimized rather than unmapped: the desktop's task list or overview brings them back.
 void AppDelegate::hideApplication() {
-    if (window) {
-        window->hide();
-    }
-    if (previewWindow) {
-        previewWindow->hide();
+    for (Gtk::ApplicationWindow* shown : {window.get(), previewWindow.get()}) {
+        if (shown && shown->get_visible()) {
+            shown->minimize();
+        }
     }
 }
 

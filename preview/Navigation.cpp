@@ -34,23 +34,13 @@ bool isNavigableScheme(const std::string& scheme) {
            scheme == localScheme;
 }
 
-// What the address field does with an accepted address.
-void openWebAddress(AppDelegate& controller, const std::string& url) {
-    if (!controller.activeTab) {
-        return;
-    }
-    controller.clearSelection();
-    controller.rememberRequestedPreview(url, std::nullopt);
-    controller.activeTab->startWebLoad(controller, url);
-}
-
 // A link that asks for a new window opens a preview tab; where no tab can be added the page
 // still opens, in the current tab, unless the strip is full (then the tab commands say so).
 void openInNewTab(AppDelegate& controller, const std::string& url) {
     const std::size_t before = controller.tabs.size();
     controller.addPreviewTab(url);
     if (controller.tabs.size() == before && before < maxPreviewTabs) {
-        openWebAddress(controller, url);
+        controller.openWebPage(url);
     }
 }
 
@@ -112,7 +102,16 @@ void AppDelegate::navigate() {
         setStatus(L("有効な http / https URL を入力してください（認証情報は入力できません）"));
         return;
     }
-    openWebAddress(*this, *url);
+    openWebPage(*url);
+}
+
+void AppDelegate::openWebPage(const std::string& url) {
+    if (!activeTab) {
+        return;
+    }
+    clearSelection();
+    rememberRequestedPreview(url, std::nullopt);
+    activeTab->startWebLoad(*this, url);
 }
 
 void AppDelegate::loadDemo() {
