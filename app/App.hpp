@@ -35,6 +35,11 @@ typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _JSCValue JSCValue;
 typedef struct _GError GError;
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
+
+namespace Gio {
+class Menu;
+} // namespace Gio
 
 namespace Gtk {
 class Application;
@@ -47,6 +52,7 @@ class Window;
 namespace quarnet {
 
 class BackgroundWriter;
+class DialogGuard;
 class CSSInspector;
 class CSSEditorView;
 class CSSSourcePicker;
@@ -55,6 +61,7 @@ class MatchTable;
 class PreviewTab;
 struct PreviewWorkspace;
 struct ScriptResult;
+struct ShortcutGroup;
 
 // Enums instead of booleans where callers pass constants.
 enum class Undo { record, discardHistory };
@@ -128,6 +135,8 @@ public:
     CSSEditorView* code = nullptr;                         // the active tab's code editor
     PreviewWindowViews previewViews;
     EditorWindowViews editorViews;
+    // The header bars' primary menu: the application's menus as its sections.
+    Glib::RefPtr<Gio::Menu> primaryMenu;
     // Lists the page's stylesheets for the source picker; placed in neither window.
     std::unique_ptr<ItemPicker> sources;
     // The rules the navigator lists, as it was last filled (only refreshNavigator fills it).
@@ -136,6 +145,8 @@ public:
     // The editor window's layout: compact (styles beside the code) and the styles shown.
     bool compactEditor = false;
     bool stylesVisible = true;
+    // The styles pane's height under the code in the compact layout (shorter on short screens).
+    int compactStylesHeight = 320;
 
     // ---- The active tab's state ---------------------------------------------------------
     // What the user edits and selects lives in the active tab alone; there is always one
@@ -248,6 +259,10 @@ public:
     void showEditor();
     void toggleStyles();
     void about();
+    [[nodiscard]] bool isShowingAbout() const { return aboutWindow != nullptr; }
+    // The window that lists every keyboard shortcut (app/ShortcutsWindow.cpp).
+    void showShortcuts();
+    [[nodiscard]] std::vector<ShortcutGroup> shortcutGroups();
     void hideApplication();
     void windowDidResize();
     void updateEditorLayout(ForceLayout force);
@@ -377,11 +392,15 @@ private:
     // The compact layout's header takes a fixed share of the styles body's width.
     void applyStylesProportions();
 
+    // The tab strip is being brought in line with the tabs (tabs/TabStrip.cpp).
+    bool stripSyncing = false;
     // Keeps the styles pane alive while it is out of the editor split.
     GObjectPtr<GtkWidget> stylesPaneReference;
     std::string editorWindowTitle;
     bool documentEdited = false;
-    std::shared_ptr<Gtk::Window> aboutDialog;
+    GObjectPtr<GtkWindow> aboutWindow;
+    std::unique_ptr<DialogGuard> aboutGuard;
+    GObjectPtr<GtkWindow> shortcutsWindow;
 };
 
 // Counts an open dialog for as long as it lives (platform dialogs are not sheets).

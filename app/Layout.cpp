@@ -1,5 +1,5 @@
 // Window-level actions: showing and hiding the windows and the styles pane, the editor's
-// wide and compact layouts, the status line, the editor title and the about dialog.
+// wide and compact layouts, the status line, and the editor title.
 
 #include "QuarnetConfig.hpp"
 #include "app/App.hpp"
@@ -25,7 +25,6 @@ namespace quarnet {
 namespace {
 
 constexpr int stylesPaneWidth = 440;
-constexpr int stylesPaneHeight = 320;
 constexpr int stylesBodyInset = 10;
 constexpr double compactHeaderShare = 0.38;
 constexpr const char* editedMark = "• ";
@@ -102,7 +101,7 @@ void AppDelegate::updateEditorLayout(ForceLayout force) {
         // minimum, so the minimum is the pane's size until the user drags the divider.
         if (stylesVisible) {
             editorViews.stylesPane->set_size_request(compact ? -1 : stylesPaneWidth,
-                                                     compact ? stylesPaneHeight : -1);
+                                                     compact ? compactStylesHeight : -1);
         } else {
             editorViews.stylesPane->set_size_request(-1, -1);
         }
@@ -146,42 +145,6 @@ void AppDelegate::toggleStyles() {
         editorViews.stylesButton->set_label(stylesVisible ? L("スタイル ▾") : L("スタイル ▸"));
     }
     updateEditorLayout(ForceLayout::yes);
-}
-
-void AppDelegate::about() {
-    if (aboutDialog) {
-        aboutDialog->present();
-        return;
-    }
-    Gtk::Window* parent = application.get_active_window();
-    if (!parent) {
-        parent = window.get();
-    }
-    const std::string message = std::string("Quarnet ") + config::version;
-    auto dialog =
-        parent ? std::make_shared<Gtk::MessageDialog>(
-                     *parent, message, false, Gtk::MessageType::INFO, Gtk::ButtonsType::OK, true)
-               : std::make_shared<Gtk::MessageDialog>(message, false, Gtk::MessageType::INFO,
-                                                      Gtk::ButtonsType::OK, true);
-    dialog->set_secondary_text(
-        L("プレビュー専用の CSS 編集スタジオ\n元サイトへの保存・公開機能はありません。\nCSS "
-          "の下書きはこの Mac に自動保存されます。"));
-    dialog->set_hide_on_close(true);
-    auto guard =
-        std::make_shared<std::unique_ptr<DialogGuard>>(std::make_unique<DialogGuard>(*this));
-    dialog->signal_response().connect(sigc::track_obj(
-        [this, guard](int) {
-            guard->reset();
-            if (aboutDialog) {
-                aboutDialog->hide();
-            }
-            // A dialog is not destroyed from inside its own signal.
-            Glib::signal_idle().connect_once(
-                sigc::track_obj([this] { aboutDialog.reset(); }, *this));
-        },
-        *this));
-    aboutDialog = dialog;
-    dialog->present();
 }
 
 void AppDelegate::setStatus(const std::string& text) {

@@ -1,4 +1,6 @@
-// The menu bar and the application actions behind it.
+// The primary menu of both windows' header bars and the application actions behind it. Its
+// sections are the application's menus (the application, ファイル, ウインドウ, 編集), each
+// built once here.
 
 #include "app/App.hpp"
 #include "app/FocusMemory.hpp"
@@ -67,6 +69,7 @@ void AppDelegate::setupMenu() {
     };
     const Command commands[] = {
         {"about", sigc::mem_fun(*this, &AppDelegate::about), nullptr},
+        {"shortcuts", sigc::mem_fun(*this, &AppDelegate::showShortcuts), "<Control>question"},
         {"clear-preview-cache", sigc::mem_fun(*this, &AppDelegate::clearPreviewCache), nullptr},
         {"hide", sigc::mem_fun(*this, &AppDelegate::hideApplication), "<Control>h"},
         {"quit", sigc::mem_fun(application, &Gtk::Application::quit), "<Control>q"},
@@ -109,7 +112,8 @@ void AppDelegate::setupMenu() {
         }
         applicationMenu->append_section(part);
     };
-    section({menuItem(L("Quarnet について"), "about")});
+    section({menuItem(L("キーボードショートカット"), "shortcuts"),
+             menuItem(L("Quarnet について"), "about")});
     section({menuItem(L("プレビューのキャッシュを消去"), "clear-preview-cache")});
     section({menuItem(L("Quarnet を隠す"), "hide")});
     section({menuItem(L("Quarnet を終了"), "quit")});
@@ -136,12 +140,12 @@ void AppDelegate::setupMenu() {
         editMenu->append_item(item);
     }
 
-    auto menubar = Gio::Menu::create();
-    menubar->append_submenu("Quarnet", applicationMenu);
-    menubar->append_submenu(L("ファイル"), fileMenu);
-    menubar->append_submenu(L("ウインドウ"), windowMenu);
-    menubar->append_submenu(L("編集"), editMenu);
-    application.set_menubar(menubar);
+    // The menus in the order a menu bar would show them, each a titled section.
+    primaryMenu = Gio::Menu::create();
+    primaryMenu->append_section(applicationMenu);
+    primaryMenu->append_section(L("ファイル"), fileMenu);
+    primaryMenu->append_section(L("ウインドウ"), windowMenu);
+    primaryMenu->append_section(L("編集"), editMenu);
 }
 
 } // namespace quarnet

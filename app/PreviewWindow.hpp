@@ -5,6 +5,9 @@
 
 #include <vector>
 
+typedef struct _AdwTabBar AdwTabBar;
+typedef struct _AdwTabView AdwTabView;
+
 namespace Gtk {
 class Box;
 class Button;
@@ -28,12 +31,10 @@ struct PreviewWindowViews {
     // Holds the active tab's web view at the chosen width.
     Gtk::Widget* previewHolder = nullptr;
 
-    // The tab strip.
-    Gtk::Box* previewTabs = nullptr;
-    Gtk::ScrolledWindow* previewTabScroll = nullptr;
+    // The tab strip: a tab bar over a tab view with one page per tab, in the tabs' order.
+    AdwTabView* tabView = nullptr;
+    AdwTabBar* tabBar = nullptr;
     Gtk::Button* addTabButton = nullptr;
-    std::vector<Gtk::ToggleButton*> previewTabButtons;
-    std::vector<Gtk::Button*> previewTabCloseButtons;
 
     SegmentedControl* mode = nullptr;
     Gtk::CheckButton* spacing = nullptr;

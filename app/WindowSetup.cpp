@@ -6,14 +6,21 @@
 #include "app/Styles.hpp"
 #include "app/WindowSizes.hpp"
 #include "app/model/WindowPlacement.hpp"
+#include "app/widgets/ViewHelpers.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "tabs/PreviewTab.hpp"
 
 #include <gdkmm/display.h>
 #include <gdkmm/monitor.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/x11/gdkx.h>
+#endif
+#include <adwaita.h>
 #include <giomm/listmodel.h>
+#include <giomm/menu.h>
 #include <gtkmm/application.h>
 #include <gtkmm/applicationwindow.h>
+#include <gtkmm/menubutton.h>
 #include <sigc++/adaptors/track_obj.h>
 
 namespace quarnet {
@@ -23,7 +30,8 @@ namespace {
 constexpr const char* editorAutosaveName = "Quarnet.editor.v04";
 constexpr const char* previewAutosaveName = "Quarnet.preview";
 
-// GTK knows no "main screen": the first monitor stands for it.
+// GTK knows no "main screen": the first monitor stands for it. Its work area (without the
+// desktop's panels) where the windowing system tells it, as X11 does; else all of it.
 std::optional<ScreenRect> mainScreenFrame() {
     auto display = Gdk::Display::get_default();
     if (!display) {
@@ -38,19 +46,43 @@ std::optional<ScreenRect> mainScreenFrame() {
         return std::nullopt;
     }
     Gdk::Rectangle geometry;
-    monitor->get_geometry(geometry);
+#ifdef GDK_WINDOWING_X11
+    if (GDK_IS_X11_MONITOR(monitor->gobj())) {
+        GdkRectangle area;
+        gdk_x11_monitor_get_workarea(monitor->gobj(), &area);
+        geometry = Gdk::Rectangle(&area);
+    } else
+#endif
+    {
+        monitor->get_geometry(geometry);
+    }
     return ScreenRect{geometry.get_x(), geometry.get_y(), geometry.get_width(),
                       geometry.get_height()};
 }
 
+// A header bar with the window's title and the primary menu, as GNOME applications have.
+Gtk::Widget& makeHeaderBar(const Glib::RefPtr<Gio::Menu>& primaryMenu) {
+    auto& menuButton = *Gtk::make_managed<Gtk::MenuButton>();
+    menuButton.set_icon_name("open-menu-symbolic");
+    menuButton.set_menu_model(primaryMenu);
+    // F10 opens it, as it opens a menu bar.
+    menuButton.set_primary(true);
+    menuButton.set_tooltip_text(L("メインメニュー"));
+    setAccessibleName(menuButton, L("メインメニュー"));
+    GtkWidget* header = adw_header_bar_new();
+    adw_header_bar_pack_end(ADW_HEADER_BAR(header), GTK_WIDGET(menuButton.gobj()));
+    return *Glib::wrap(header);
+}
+
 std::unique_ptr<Gtk::ApplicationWindow> makeWindow(Gtk::Application& application,
+                                                   const Glib::RefPtr<Gio::Menu>& primaryMenu,
                                                    const std::string& title, WindowSize minimum) {
     auto made = std::make_unique<Gtk::ApplicationWindow>();
     // Not Gtk::Application::add_window: gtkmm forgets a window there as soon as it is
-    // hidden, and closing only hides these windows.
+    // hidden, and closing only hides the editor window.
     gtk_window_set_application(GTK_WINDOW(made->gobj()), application.gobj());
-    // Where the desktop shell shows no menu bar of its own, both windows carry it.
-    made->set_show_menubar(true);
+    made->set_show_menubar(false);
+    made->set_titlebar(makeHeaderBar(primaryMenu));
     made->set_title(title);
     made->set_size_request(minimum.width, minimum.height);
     made->set_hide_on_close(false);
@@ -80,10 +112,13 @@ RememberedSize currentSize(Gtk::ApplicationWindow& target) {
 void AppDelegate::setupWindow() {
     installApplicationStyles();
 
-    window = makeWindow(application, L("Quarnet — CSS エディタ"), {640, 700});
+    const std::optional<ScreenRect> screen = mainScreenFrame();
+    const WindowPlacement placement = windowPlacement(screen);
+    compactStylesHeight = compactStylesPaneHeight(screen);
+    window = makeWindow(application, primaryMenu, L("Quarnet — CSS エディタ"),
+                        editorMinimumSize(screen));
     editorWindowTitle = window->get_title();
-    const WindowPlacement placement = windowPlacement(mainScreenFrame());
-    previewWindow = makeWindow(application, L("Quarnet — プレビュー"), {600, 500});
+    previewWindow = makeWindow(application, primaryMenu, L("Quarnet — プレビュー"), {600, 500});
     // Windows cannot be moved under GTK; the placement's sizes are what remains of it, and
     // a size remembered under the autosave name wins over them.
     applySize(*previewWindow, previewAutosaveName, placement.previewContent);

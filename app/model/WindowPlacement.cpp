@@ -14,6 +14,12 @@ constexpr int maximumEditorWidth = 720;
 constexpr int editorHeightMargin = 30;
 constexpr int maximumEditorHeight = 850;
 constexpr int minimumPreviewWidth = 600;
+constexpr int minimumEditorHeight = 700;
+constexpr int shortScreenHeight = 800;
+constexpr int stylesHeight = 320;
+constexpr int shortScreenStylesHeight = 280;
+// Below this the editor's rows no longer fit: the window is as short as the preview's minimum.
+constexpr int minimumPreviewHeight = 500;
 
 } // namespace
 
@@ -40,6 +46,17 @@ WindowPlacement windowPlacement(const std::optional<ScreenRect>& visibleFrame) {
     placement.editorOrigin = WindowPoint{frame.x, frame.y};
     placement.previewOrigin = WindowPoint{frame.x + editorFrameWidth, frame.y};
     return placement;
+}
+
+WindowSize editorMinimumSize(const std::optional<ScreenRect>& visibleFrame) {
+    const ScreenRect frame = visibleFrame.value_or(fallbackVisibleFrame);
+    return WindowSize{minimumEditorWidth, std::clamp(frame.height - editorHeightMargin,
+                                                     minimumPreviewHeight, minimumEditorHeight)};
+}
+
+int compactStylesPaneHeight(const std::optional<ScreenRect>& visibleFrame) {
+    const ScreenRect frame = visibleFrame.value_or(fallbackVisibleFrame);
+    return frame.height < shortScreenHeight ? shortScreenStylesHeight : stylesHeight;
 }
 
 bool isCompactEditorLayout(int contentWidth) {

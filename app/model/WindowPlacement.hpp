@@ -28,6 +28,7 @@ struct WindowPoint {
     bool operator==(const WindowPoint&) const = default;
 };
 
+// Sizes are whole windows, header bar included (GTK's default sizes are).
 // The first placement of the two windows before any size was remembered: the editor on the
 // left, the preview filling the rest of the screen to its right. On a very wide screen both
 // keep their sizes and stay where the window manager puts them (no origins).
@@ -49,6 +50,14 @@ inline constexpr ScreenRect fallbackVisibleFrame{0, 0, 1440, 900};
 
 // `visibleFrame`: the usable area of the main monitor, or none without one.
 [[nodiscard]] WindowPlacement windowPlacement(const std::optional<ScreenRect>& visibleFrame);
+
+// The editor window's minimum size: 640 × 700, lower on a screen too short for that, so the
+// whole window stays inside the work area.
+[[nodiscard]] WindowSize editorMinimumSize(const std::optional<ScreenRect>& visibleFrame);
+
+// The styles pane's height under the code in the compact layout: 320, or 280 on a screen
+// shorter than 800, where the editor's rows would not fit the work area otherwise.
+[[nodiscard]] int compactStylesPaneHeight(const std::optional<ScreenRect>& visibleFrame);
 
 // The editor window puts the styles pane under the code below this content width.
 inline constexpr int compactEditorWidthLimit = 1100;

@@ -1,4 +1,5 @@
-// Both windows as built at start-up: every control with its text and state, the menu bar,
+// Both windows as built at start-up: every control with its text and state, the header bars
+// and their primary menu,
 // the editor's wide and compact layouts, the styles pane and the preview width presets.
 
 #include "QuarnetConfig.hpp"
@@ -17,6 +18,7 @@
 #include "tests/support/AppFixture.hpp"
 #include "tests/support/MainLoop.hpp"
 
+#include <adwaita.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -29,6 +31,7 @@
 #include <gtkmm/dropdown.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/menubutton.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/paned.h>
@@ -138,12 +141,15 @@ protected:
     Gtk::ApplicationWindow& editor() { return *controller().window; }
     Gtk::ApplicationWindow& preview() { return *controller().previewWindow; }
 
-    // What the window manager does when the user drags the editor's edge.
+    // What the window manager does when the user drags the editor's edge. Where the display
+    // does not composite, the header bar's window draws its frame inside the default size.
     void resizeEditor(int width) {
         editor().set_default_size(width, 800);
-        ASSERT_TRUE(runUntil([&] { return editor().get_width() == width; }))
+        ASSERT_TRUE(runUntil([&] { return std::abs(editor().get_width() - width) <= frame; }))
             << editor().get_width();
     }
+
+    static constexpr int frame = 12;
 };
 
 TEST_F(WindowsTest, WindowsHaveTheirTitlesAndMinimumSizes) {
@@ -397,16 +403,16 @@ TEST_F(WindowsTest, ProgramChangesOfTheInspectorControlsRunNoAction) {
     EXPECT_TRUE(app.inspectorPending.isPending() || app.propertyEditRevision != revision);
 }
 
-TEST_F(WindowsTest, TheMenuBarHasItsMenusKeysAndActions) {
-    auto menubarModel = application().get_menubar();
-    ASSERT_TRUE(menubarModel);
-    GMenuModel* menubar = menubarModel->gobj();
-    std::vector<std::string> menus;
-    for (int index = 0; index < g_menu_model_get_n_items(menubar); ++index) {
-        menus.push_back(menuAttribute(menubar, index, "label"));
+TEST_F(WindowsTest, ThePrimaryMenuHoldsTheMenusAsSectionsWithTheirKeysAndActions) {
+    ASSERT_TRUE(controller().primaryMenu);
+    GMenuModel* menu = G_MENU_MODEL(controller().primaryMenu->gobj());
+    std::vector<std::string> sections;
+    for (int index = 0; index < g_menu_model_get_n_items(menu); ++index) {
+        sections.push_back(menuAttribute(menu, index, "label"));
     }
-    EXPECT_EQ(menus,
-              (std::vector<std::string>{"Quarnet", L("ファイル"), L("ウインドウ"), L("編集")}));
+    EXPECT_EQ(sections, (std::vector<std::string>{"", L("ファイル"), L("ウインドウ"), L("編集")}));
+    // No menu bar: the header bars carry the menu.
+    EXPECT_FALSE(application().get_menubar());
 
     struct Key {
         const char* action;
@@ -421,6 +427,7 @@ TEST_F(WindowsTest, TheMenuBarHasItsMenusKeysAndActions) {
         {"app.show-editor", {"<Control>2"}},
         {"app.hide", {"<Control>h"}},
         {"app.quit", {"<Control>q"}},
+        {"app.shortcuts", {"<Control>question"}},
         {"app.open-css", {}},
         {"app.about", {}},
         // Edit keys stay with the focused widget.
@@ -432,27 +439,54 @@ TEST_F(WindowsTest, TheMenuBarHasItsMenusKeysAndActions) {
         EXPECT_TRUE(application().has_action(std::string(key.action).substr(4))) << key.action;
     }
 
-    GMenuModel* editMenu = g_menu_model_get_item_link(menubar, 3, G_MENU_LINK_SUBMENU);
-    ASSERT_NE(editMenu, nullptr);
-    EXPECT_EQ(g_menu_model_get_n_items(editMenu), 6);
-    EXPECT_EQ(menuAttribute(editMenu, 0, "accel"), "<Control>z");
-    EXPECT_EQ(menuAttribute(editMenu, 1, "accel"), "<Shift><Control>z");
-    EXPECT_EQ(menuAttribute(editMenu, 0, "label"), L("取り消す"));
-    g_object_unref(editMenu);
-    GMenuModel* fileMenu = g_menu_model_get_item_link(menubar, 1, G_MENU_LINK_SUBMENU);
-    ASSERT_NE(fileMenu, nullptr);
-    EXPECT_EQ(g_menu_model_get_n_items(fileMenu), 8);
-    EXPECT_EQ(menuAttribute(fileMenu, 0, "action"), "app.open-html");
-    g_object_unref(fileMenu);
+    const auto section = [&](int index) {
+        return GObjectPtr<GMenuModel>::adopt(
+            g_menu_model_get_item_link(menu, index, G_MENU_LINK_SECTION));
+    };
+    const GObjectPtr<GMenuModel> editMenu = section(3);
+    ASSERT_TRUE(editMenu);
+    EXPECT_EQ(g_menu_model_get_n_items(editMenu.get()), 6);
+    EXPECT_EQ(menuAttribute(editMenu.get(), 0, "accel"), "<Control>z");
+    EXPECT_EQ(menuAttribute(editMenu.get(), 1, "accel"), "<Shift><Control>z");
+    EXPECT_EQ(menuAttribute(editMenu.get(), 0, "label"), L("取り消す"));
+    const GObjectPtr<GMenuModel> fileMenu = section(1);
+    ASSERT_TRUE(fileMenu);
+    EXPECT_EQ(g_menu_model_get_n_items(fileMenu.get()), 8);
+    EXPECT_EQ(menuAttribute(fileMenu.get(), 0, "action"), "app.open-html");
 }
 
-TEST_F(WindowsTest, BothWindowsShowTheMenuBar) {
-    for (Gtk::ApplicationWindow* window : {&editor(), &preview()}) {
-        bool shown = false;
-        collect(*window, [&](Gtk::Widget& widget) {
-            shown = shown || (GTK_IS_POPOVER_MENU_BAR(widget.gobj()) && widget.get_visible());
+// The menu button of the window's header bar.
+Gtk::MenuButton* primaryMenuButton(Gtk::Window& window) {
+    Gtk::Widget* titlebar = window.get_titlebar();
+    Gtk::MenuButton* found = nullptr;
+    if (titlebar) {
+        collect(*titlebar, [&](Gtk::Widget& widget) {
+            if (auto* button = dynamic_cast<Gtk::MenuButton*>(&widget); button && !found) {
+                found = button;
+            }
         });
-        EXPECT_TRUE(shown) << window->get_title();
+    }
+    return found;
+}
+
+TEST_F(WindowsTest, BothWindowsHaveAHeaderBarWithTheirTitleAndThePrimaryMenu) {
+    for (Gtk::ApplicationWindow* window : {&editor(), &preview()}) {
+        Gtk::Widget* titlebar = window->get_titlebar();
+        ASSERT_NE(titlebar, nullptr) << window->get_title();
+        EXPECT_TRUE(ADW_IS_HEADER_BAR(titlebar->gobj()));
+        EXPECT_FALSE(window->get_show_menubar());
+        bool showsTitle = false;
+        collect(*titlebar, [&](Gtk::Widget& widget) {
+            if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) {
+                showsTitle = showsTitle || label->get_text() == window->get_title();
+            }
+        });
+        EXPECT_TRUE(showsTitle) << window->get_title();
+        Gtk::MenuButton* menu = primaryMenuButton(*window);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->get_menu_model(), controller().primaryMenu);
+        EXPECT_TRUE(menu->get_primary());
+        EXPECT_EQ(accessibleNameProblem(*menu, L("メインメニュー")), "");
     }
 }
 
@@ -468,17 +502,15 @@ protected:
     Gtk::ApplicationWindow& preview() { return *controller().previewWindow; }
 };
 
-TEST_F(LaunchedWindowsTest, HidingHidesBothWindowsAndTheyComeBack) {
+TEST_F(LaunchedWindowsTest, HidingMinimizesBothWindowsSoTheTaskListBringsThemBack) {
     application().activate_action("hide");
-    EXPECT_FALSE(editor().get_visible());
-    EXPECT_FALSE(preview().get_visible());
+    // Minimized, not unmapped: still visible to the desktop's task list.
+    EXPECT_TRUE(editor().get_visible());
+    EXPECT_TRUE(preview().get_visible());
     application().activate_action("show-editor");
     application().activate_action("show-preview");
     EXPECT_TRUE(editor().get_visible());
     EXPECT_TRUE(preview().get_visible());
-    // Hidden twice, the windows still belong to the application (menu bar and keys).
-    application().activate_action("hide");
-    application().activate_action("show-editor");
     const auto windows = application().get_windows();
     EXPECT_NE(std::find(windows.begin(), windows.end(), &editor()), windows.end());
     EXPECT_NE(std::find(windows.begin(), windows.end(), &preview()), windows.end());
@@ -502,43 +534,31 @@ TEST_F(WindowsTest, EditItemsActOnTheFocusedField) {
     EXPECT_EQ(end, 10);
 }
 
-// Opens the menu bar's menu titled `menu` and chooses its item titled `item` as the keyboard
-// does: the focus moves onto the item before the item's action runs.
-void chooseFromMenuBar(Gtk::Window& window, const std::string& menu, const std::string& item) {
-    // Using a window's menu bar makes it the active window.
+// Opens the header bar's primary menu and chooses its item titled `item` as a click and the
+// keyboard do: the menu button and then the item take the focus before the item's action runs.
+void chooseFromPrimaryMenu(Gtk::Window& window, const std::string& item) {
     window.present();
     ASSERT_TRUE(runUntil([&] { return window.is_active(); }));
-    const auto titled = [](GtkWidget* root, GType type, const char* property,
-                           const std::string& title) {
-        GtkWidget* found = nullptr;
-        collect(*Glib::wrap(root), [&](Gtk::Widget& widget) {
-            if (found || !G_TYPE_CHECK_INSTANCE_TYPE(widget.gobj(), type)) {
+    Gtk::MenuButton* menu = primaryMenuButton(window);
+    ASSERT_NE(menu, nullptr);
+    gtk_widget_grab_focus(GTK_WIDGET(menu->gobj()));
+    menu->popup();
+    GtkWidget* button = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        button = nullptr;
+        collect(*menu, [&](Gtk::Widget& widget) {
+            if (button ||
+                !G_TYPE_CHECK_INSTANCE_TYPE(widget.gobj(), g_type_from_name("GtkModelButton"))) {
                 return;
             }
             gchar* text = nullptr;
-            g_object_get(widget.gobj(), property, &text, nullptr);
-            if (text && title == text) {
-                found = widget.gobj();
+            g_object_get(widget.gobj(), "text", &text, nullptr);
+            if (text && item == text && gtk_widget_get_mapped(widget.gobj())) {
+                button = widget.gobj();
             }
             g_free(text);
         });
-        return found;
-    };
-    GtkWidget* menubar = nullptr;
-    collect(window, [&](Gtk::Widget& widget) {
-        if (!menubar && GTK_IS_POPOVER_MENU_BAR(widget.gobj())) {
-            menubar = widget.gobj();
-        }
-    });
-    ASSERT_NE(menubar, nullptr);
-    GtkWidget* menuTitle = titled(menubar, GTK_TYPE_LABEL, "label", menu);
-    ASSERT_NE(menuTitle, nullptr) << menu;
-    GtkWidget* menuItem = gtk_widget_get_parent(menuTitle);
-    ASSERT_TRUE(gtk_widget_activate(menuItem)) << menu;
-    GtkWidget* button = nullptr;
-    ASSERT_TRUE(runUntil([&] {
-        button = titled(menuItem, g_type_from_name("GtkModelButton"), "text", item);
-        return button && gtk_widget_get_mapped(button);
+        return button != nullptr;
     })) << item;
     gtk_widget_grab_focus(button);
     ASSERT_TRUE(window.get_focus() && GTK_IS_POPOVER_MENU(gtk_widget_get_ancestor(
@@ -546,14 +566,14 @@ void chooseFromMenuBar(Gtk::Window& window, const std::string& menu, const std::
     ASSERT_TRUE(gtk_widget_activate(button)) << item;
 }
 
-TEST_F(WindowsTest, EditItemsChosenFromTheMenuBarActOnTheFieldFocusedBefore) {
+TEST_F(WindowsTest, EditItemsChosenFromThePrimaryMenuActOnTheFieldFocusedBefore) {
     Gtk::Entry& field = *controller().editorViews.selector;
     field.set_text("#menu > li");
     field.grab_focus();
     ASSERT_TRUE(
         runUntil([&] { return editor().get_focus() && editor().get_focus()->is_ancestor(field); }));
     field.select_region(2, 2);
-    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(editor(), L("編集"), L("すべて選択")));
+    ASSERT_NO_FATAL_FAILURE(chooseFromPrimaryMenu(editor(), L("すべて選択")));
     int start = 0;
     int end = 0;
     EXPECT_TRUE(runUntil([&] { return field.get_selection_bounds(start, end); }));
@@ -561,17 +581,17 @@ TEST_F(WindowsTest, EditItemsChosenFromTheMenuBarActOnTheFieldFocusedBefore) {
     EXPECT_EQ(end, 10);
 }
 
-TEST_F(WindowsTest, UndoChosenFromTheMenuBarUndoesInTheCodeEditor) {
+TEST_F(WindowsTest, UndoChosenFromThePrimaryMenuUndoesInTheCodeEditor) {
     CSSEditorView& code = *controller().code;
     code.grabFocus();
     ASSERT_TRUE(runUntil([&] { return code.widget().has_focus(); }));
     typeText("q");
     ASSERT_EQ(code.text(), "q");
-    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(editor(), L("編集"), L("取り消す")));
+    ASSERT_NO_FATAL_FAILURE(chooseFromPrimaryMenu(editor(), L("取り消す")));
     EXPECT_TRUE(runUntil([&] { return code.text().empty(); })) << code.text();
 }
 
-TEST_F(WindowsTest, SelectAllChosenFromTheMenuBarFollowsWithTheRuleLocator) {
+TEST_F(WindowsTest, SelectAllChosenFromThePrimaryMenuFollowsWithTheRuleLocator) {
     controller().replaceCode("a { color: red; }\nb { color: blue; }\n", Undo::discardHistory);
     CSSEditorView& code = *controller().code;
     code.grabFocus();
@@ -579,35 +599,43 @@ TEST_F(WindowsTest, SelectAllChosenFromTheMenuBarFollowsWithTheRuleLocator) {
     code.select(TextRange{22, 0});
     ASSERT_EQ(controller().tabState().selector, "b");
 
-    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(editor(), L("編集"), L("すべて選択")));
+    ASSERT_NO_FATAL_FAILURE(chooseFromPrimaryMenu(editor(), L("すべて選択")));
     ASSERT_TRUE(runUntil([&] { return code.selection().length == code.length(); }));
     // A selection across both rules is in no rule.
     EXPECT_TRUE(runUntil([&] { return controller().tabState().selector.empty(); }))
         << controller().tabState().selector;
 }
 
-TEST_F(WindowsTest, AboutShowsTheVersionAndCountsAsADialogUntilAnswered) {
+TEST_F(WindowsTest, AboutShowsTheVersionLicenceAndTextAndCountsAsADialogUntilClosed) {
     controller().about();
-    Gtk::MessageDialog* dialog = openDialog();
-    ASSERT_NE(dialog, nullptr);
+    GtkWindow* about = nullptr;
+    for (Gtk::Window* each : Gtk::Window::list_toplevels()) {
+        if (ADW_IS_ABOUT_WINDOW(each->gobj()) && each->get_visible()) {
+            about = each->gobj();
+        }
+    }
+    ASSERT_NE(about, nullptr);
     EXPECT_TRUE(controller().isShowingDialog());
-    EXPECT_TRUE(dialog->get_modal());
-    gchar* message = nullptr;
-    gchar* detail = nullptr;
-    g_object_get(dialog->gobj(), "text", &message, "secondary-text", &detail, nullptr);
-    EXPECT_EQ(std::string(message), std::string("Quarnet ") + config::version);
-    EXPECT_EQ(std::string(detail),
+    EXPECT_TRUE(gtk_window_get_modal(about));
+    AdwAboutWindow* window = ADW_ABOUT_WINDOW(about);
+    EXPECT_EQ(std::string(adw_about_window_get_application_name(window)), "Quarnet");
+    EXPECT_EQ(std::string(adw_about_window_get_version(window)), config::version);
+    EXPECT_EQ(adw_about_window_get_license_type(window), GTK_LICENSE_GPL_3_0);
+    EXPECT_EQ(std::string(adw_about_window_get_comments(window)),
               L("プレビュー専用の CSS 編集スタジオ\n元サイトへの保存・公開機能はありません。\nCSS "
-                "の下書きはこの Mac に自動保存されます。"));
-    g_free(message);
-    g_free(detail);
-    // Asking again while it is open shows the same dialog.
+                "の下書きはこのコンピュータに自動保存されます。"));
+    EXPECT_NE(adw_about_window_get_developers(window), nullptr);
+    // Asking again while it is open shows the same window.
     controller().about();
-    EXPECT_EQ(openDialog(), dialog);
+    int shown = 0;
+    for (Gtk::Window* each : Gtk::Window::list_toplevels()) {
+        shown += ADW_IS_ABOUT_WINDOW(each->gobj()) && each->get_visible();
+    }
+    EXPECT_EQ(shown, 1);
 
-    EXPECT_TRUE(respondToDialog(Gtk::ResponseType::OK));
-    EXPECT_FALSE(controller().isShowingDialog());
-    EXPECT_TRUE(runUntil([] { return openDialog() == nullptr; }));
+    gtk_window_close(about);
+    EXPECT_TRUE(runUntil([&] { return !controller().isShowingDialog(); }));
+    EXPECT_FALSE(controller().isShowingAbout());
 }
 
 TEST_F(WindowsTest, TheEditedMarkPrefixesTheTitleOnly) {
@@ -659,7 +687,7 @@ TEST_F(WindowsTest, TheStylesPaneHasItsSizeInBothLayouts) {
     Gtk::Widget* header = app.editorViews.stylesBody->get_first_child();
     ASSERT_NE(header, nullptr);
     const int expected = static_cast<int>(0.38 * app.editorViews.stylesBody->get_width() + 0.5) - 4;
-    EXPECT_TRUE(runUntil([&] { return std::abs(header->get_width() - expected) <= 2; }))
+    EXPECT_TRUE(runUntil([&] { return std::abs(header->get_width() - expected) <= frame / 2; }))
         << header->get_width() << " vs " << expected;
 }
 
@@ -689,7 +717,7 @@ TEST_F(WindowsTest, WidthPresetsReplaceTheOneViewWidth) {
     auto& holder = dynamic_cast<PreviewHolder&>(*app.previewViews.previewHolder);
     ASSERT_EQ(holder.view(), GTK_WIDGET(app.web));
     preview().set_default_size(900, 700);
-    ASSERT_TRUE(runUntil([&] { return preview().get_width() == 900; }));
+    ASSERT_TRUE(runUntil([&] { return std::abs(preview().get_width() - 900) <= frame; }));
     Gtk::Widget& view = *Glib::wrap(GTK_WIDGET(app.web));
 
     for (const std::size_t position : {1U, 2U, 0U, 3U, 1U}) {

@@ -1,5 +1,6 @@
 #include "localization/CSSLocalization.hpp"
 
+#include <adwaita.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -25,5 +26,7 @@ int main(int argc, char** argv) {
     quarnet::CSSLocalization::initialize();
     gtk_disable_setlocale();
     gtk_init();
+    // As the application does at start-up: its widgets and style follow libadwaita.
+    adw_init();
     return RUN_ALL_TESTS();
 }
