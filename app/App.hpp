@@ -70,6 +70,8 @@ enum class ForceLayout { no, yes };
 enum class SaveOutgoing { no, yes };
 enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
+enum class SearchMode { find, replace };
+enum class Direction { forward, backward };
 
 // Scroll origin of the code editor, in the view's pixels.
 struct ScrollPoint {
@@ -251,6 +253,14 @@ public:
     [[nodiscard]] std::u16string editorText16() const;
     // An inspector on the editor text that answers from the editor's own rule scan.
     [[nodiscard]] CSSInspector editorInspector() const;
+    // The search bar over the code editor (app/EditorSearch.cpp): Ctrl+F, Shift+Ctrl+H, and
+    // Ctrl+G / Shift+Ctrl+G to go on to the next or previous match.
+    void openSearch(SearchMode mode);
+    void findAgain(Direction direction);
+    // F6 and Shift+F6: the focus goes to the next or previous area of the window (header bar,
+    // controls, page or code, styles, status row), in the order they are shown
+    // (app/AreaFocus.cpp).
+    void focusNextArea(Gtk::Window& target, Direction direction);
 
     // ---- Windows, menus and layout -----------------------------------------------------
     void setupMenu();

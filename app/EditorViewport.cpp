@@ -5,6 +5,7 @@
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
 #include "app/ProgramChanges.hpp"
+#include "app/widgets/EditorSearchBar.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "css/CSSBraceEditing.hpp"
 #include "css/CSSDocument.hpp"
@@ -227,6 +228,9 @@ void AppDelegate::attachCodeEditor() {
     }
     if (!shows(editorViews.editorScroll, code)) {
         editorViews.editorScroll->set_child(code->widget());
+    }
+    if (editorViews.search) {
+        editorViews.search->attach(GTK_SOURCE_VIEW(code->widget().gobj()));
     }
     setEditorViewport(ScrollPoint{0, 0});
 }

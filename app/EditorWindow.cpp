@@ -4,6 +4,7 @@
 #include "app/App.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/model/ControlItems.hpp"
+#include "app/widgets/EditorSearchBar.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "app/widgets/MatchTable.hpp"
 #include "app/widgets/ViewHelpers.hpp"
@@ -74,6 +75,7 @@ Gtk::Widget& AppDelegate::buildEditorContents() {
     statusRow.set_margin_top(6);
     statusRow.set_margin_bottom(8);
     content.append(statusRow);
+    editorViews.areas = {split.get_start_child(), &styles, &statusRow};
     return content;
 }
 
@@ -116,7 +118,11 @@ Gtk::Widget& AppDelegate::buildEditorPane() {
     warning.set_visible(false);
     editorViews.braceWarning = &warning;
 
-    auto& pane = makeStack(Gtk::Orientation::VERTICAL, {&fileRow, &titleRow, &scroller, &warning});
+    auto& search = *Gtk::make_managed<EditorSearchBar>();
+    editorViews.search = &search;
+
+    auto& pane =
+        makeStack(Gtk::Orientation::VERTICAL, {&fileRow, &titleRow, &search, &scroller, &warning});
     pane.set_margin(10);
     pane.set_size_request(470, -1);
     return pane;

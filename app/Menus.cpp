@@ -92,6 +92,16 @@ void AppDelegate::setupMenu() {
                                               {command.accelerator});
         }
     }
+    // The code editor's search, on its window (app/WindowSetup.cpp).
+    const std::pair<const char*, const char*> searchKeys[] = {
+        {"win.find", "<Control>f"},
+        {"win.replace", "<Shift><Control>h"},
+        {"win.find-next", "<Control>g"},
+        {"win.find-previous", "<Shift><Control>g"},
+    };
+    for (const auto& [action, accelerator] : searchKeys) {
+        application.set_accels_for_action(action, {accelerator});
+    }
     for (const EditCommand& command : editCommands) {
         application.add_action(
             command.name,

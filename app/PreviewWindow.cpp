@@ -166,6 +166,7 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     content.append(top);
     content.append(panes);
     content.append(bottomRow);
+    previewViews.areas = {&top, &ancestorRow, &scroller, &bottomRow};
 
     holder.show(GTK_WIDGET(web), previewWidthPreset(0));
     return content;

@@ -27,6 +27,8 @@ class ItemPicker;
 class SegmentedControl;
 
 struct PreviewWindowViews {
+    // The areas F6 moves between, in the order the window shows them.
+    std::vector<Gtk::Widget*> areas;
     Gtk::Entry* address = nullptr;
     // Holds the active tab's web view at the chosen width.
     Gtk::Widget* previewHolder = nullptr;

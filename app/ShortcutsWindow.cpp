@@ -74,7 +74,7 @@ std::vector<ShortcutGroup> AppDelegate::shortcutGroups() {
                       {{L("検索"), "<Control>f"},
                        {L("次を検索"), "<Control>g"},
                        {L("前を検索"), "<Shift><Control>g"},
-                       {L("置換"), "<Control>h"},
+                       {L("置換"), "<Shift><Control>h"},
                        {L("検索を閉じる"), "Escape"}}});
     groups.push_back({L("タブ"),
                       {{L("次のタブ"), "<Control>Page_Down <Control>Tab"},

@@ -21,6 +21,10 @@
 #include <gtkmm/application.h>
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/menubutton.h>
+#include <gtkmm/shortcut.h>
+#include <gtkmm/shortcutaction.h>
+#include <gtkmm/shortcutcontroller.h>
+#include <gtkmm/shortcuttrigger.h>
 #include <sigc++/adaptors/track_obj.h>
 
 namespace quarnet {
@@ -132,6 +136,9 @@ void AppDelegate::setupWindow() {
 
     previewWindow->set_child(buildPreviewContents());
     window->set_child(buildEditorContents());
+    // The header bars come first in F6's order, as they are shown.
+    previewViews.areas.insert(previewViews.areas.begin(), previewWindow->get_titlebar());
+    editorViews.areas.insert(editorViews.areas.begin(), window->get_titlebar());
     attachCodeEditor();
 
     connectWindow(*window);
@@ -142,10 +149,35 @@ void AppDelegate::setupWindow() {
 }
 
 void AppDelegate::connectWindow(Gtk::ApplicationWindow& target) {
+    // F6 before any widget sees it: GtkPaned would move only between its own two panes.
+    auto areaKeys = Gtk::ShortcutController::create();
+    areaKeys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    for (const auto& [keys, direction] :
+         {std::pair{"F6", Direction::forward}, std::pair{"<Shift>F6", Direction::backward}}) {
+        areaKeys->add_shortcut(Gtk::Shortcut::create(
+            Gtk::ShortcutTrigger::parse_string(keys),
+            Gtk::CallbackAction::create(sigc::track_obj(
+                [this, &target, direction = direction](Gtk::Widget&, const Glib::VariantBase&) {
+                    focusNextArea(target, direction);
+                    return true;
+                },
+                *this))));
+    }
+    target.add_controller(areaKeys);
     // Closing only hides; windowShouldClose also remembers the sizes.
     target.signal_close_request().connect(
         sigc::track_obj([this, &target] { return windowShouldClose(target); }, *this), false);
     if (&target == window.get()) {
+        // Find and replace in the code editor, from anywhere in its window.
+        const std::pair<const char*, sigc::slot<void()>> searchCommands[] = {
+            {"find", [this] { openSearch(SearchMode::find); }},
+            {"replace", [this] { openSearch(SearchMode::replace); }},
+            {"find-next", [this] { findAgain(Direction::forward); }},
+            {"find-previous", [this] { findAgain(Direction::backward); }},
+        };
+        for (const auto& [name, action] : searchCommands) {
+            target.add_action(name, sigc::track_obj(action, *this));
+        }
         target.property_default_width().signal_changed().connect(
             sigc::mem_fun(*this, &AppDelegate::windowDidResize));
         target.property_maximized().signal_changed().connect(

@@ -44,7 +44,7 @@ std::string requestName(const std::string& uri) {
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) {
-        text += (text.empty() ? "" : "、") + name;
+        text += (text.empty() ? std::string() : L("、")) + name;
     }
     return text;
 }

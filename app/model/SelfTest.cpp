@@ -16,7 +16,7 @@ namespace quarnet {
 
 namespace {
 
-constexpr const char16_t* sampleCSS = u"/* 見出し { } */\n"
+constexpr const char16_t* sampleCSS = u"/* heading { } */\n"
                                       u"h1 { color: red; margin: 0 }\n"
                                       u"@media (min-width: 600px) {\n"
                                       u"  .card:hover { padding: 8px; }\n"

@@ -1,0 +1,67 @@
+#pragma once
+
+// The code editor's search bar (Ctrl+F): GtkSourceView's search over the active tab's buffer,
+// with the number of matches, the position of the selected one, and replacing. It follows
+// whichever editor is attached, so each tab's text is searched while it is shown.
+
+#include "platform/GObjectPtr.hpp"
+
+#include <gtkmm/searchbar.h>
+#include <string>
+
+typedef struct _GtkSourceView GtkSourceView;
+typedef struct _GtkSourceSearchContext GtkSourceSearchContext;
+typedef struct _GtkSourceSearchSettings GtkSourceSearchSettings;
+
+namespace Gtk {
+class Button;
+class Entry;
+class Label;
+class SearchEntry;
+class ToggleButton;
+} // namespace Gtk
+
+namespace quarnet {
+
+class EditorSearchBar : public Gtk::SearchBar {
+public:
+    EditorSearchBar();
+    ~EditorSearchBar() override;
+
+    // The editor the bar searches in; its text is searched afresh.
+    void attach(GtkSourceView* view);
+    // Shows the bar with the focus in the search field (or the replacement field), starting
+    // from the selected text when it is one line.
+    void open(bool withReplace);
+    void close();
+    void findNext();
+    void findPrevious();
+    void replaceCurrent();
+    void replaceAll();
+
+    [[nodiscard]] Gtk::SearchEntry& searchField() const { return *search; }
+    [[nodiscard]] Gtk::Entry& replacementField() const { return *replacement; }
+    // "n 件中 m 件目", "n 件" or "一致なし"; empty while nothing is searched.
+    [[nodiscard]] std::string countText() const;
+    // Matches in the text; -1 while they are being counted.
+    [[nodiscard]] int matchCount() const;
+
+private:
+    enum class Direction { forward, backward };
+    void find(Direction direction);
+    void showCount();
+    void selectMatch(const GtkTextIter& start, const GtkTextIter& end);
+
+    GObjectPtr<GtkSourceSearchSettings> settings;
+    GObjectPtr<GtkSourceSearchContext> context;
+    GtkSourceView* view = nullptr;
+    Gtk::SearchEntry* search = nullptr;
+    Gtk::Entry* replacement = nullptr;
+    Gtk::ToggleButton* replaceToggle = nullptr;
+    Gtk::Widget* replaceRow = nullptr;
+    Gtk::Label* count = nullptr;
+    gulong countHandler = 0;
+    gulong cursorHandler = 0;
+};
+
+} // namespace quarnet
