@@ -238,6 +238,9 @@ public:
     void configureEditorView(CSSEditorView& editor);
     void textDidChange(CSSEditorView& editor);
     void textViewDidChangeSelection(CSSEditorView& editor);
+    // The editor's selection is the user's choice (typed, clicked, or a found match): the
+    // rule locator, navigator and inspector follow it.
+    void takeEditorSelection();
     void syncRuleFromCaret();
     void replaceCode(const std::string& text, Undo undo);
     void selectRuleInEditor(const CSSRule& rule, Reveal reveal);

@@ -129,6 +129,10 @@ void AppDelegate::textViewDidChangeSelection(CSSEditorView& editor) {
     if (programmaticSelection && *programmaticSelection == code->selection()) {
         return; // the program's own selection; the marker stays for the next change
     }
+    takeEditorSelection();
+}
+
+void AppDelegate::takeEditorSelection() {
     programmaticSelection.reset();
     ++editorRevealRevision;
     forgetFieldEdits();

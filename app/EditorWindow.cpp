@@ -119,6 +119,7 @@ Gtk::Widget& AppDelegate::buildEditorPane() {
     editorViews.braceWarning = &warning;
 
     auto& search = *Gtk::make_managed<EditorSearchBar>();
+    search.signalMatchSelected().connect(sigc::mem_fun(*this, &AppDelegate::takeEditorSelection));
     editorViews.search = &search;
 
     auto& pane =

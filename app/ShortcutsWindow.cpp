@@ -17,10 +17,12 @@ namespace quarnet {
 namespace {
 
 std::string stringAttribute(GMenuModel* menu, int index, const char* name) {
-    GUniquePtr<char> value;
-    if (!g_menu_model_get_item_attribute(menu, index, name, "s", outPointer(value))) {
+    // A variadic out-argument: a plain pointer, owned right after.
+    char* text = nullptr;
+    if (!g_menu_model_get_item_attribute(menu, index, name, "s", &text)) {
         return {};
     }
+    const GUniquePtr<char> value(text);
     return value.get();
 }
 

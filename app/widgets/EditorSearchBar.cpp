@@ -37,9 +37,11 @@ EditorSearchBar::EditorSearchBar()
 
     search = Gtk::make_managed<Gtk::SearchEntry>();
     search->set_hexpand(true);
-    search->set_placeholder_text(L("検索"));
+    // GtkSearchEntry is no GtkEntry: its placeholder is a property of its own.
+    g_object_set(search->gobj(), "placeholder-text", L("検索").c_str(), nullptr);
     setAccessibleName(*search, L("検索"));
-    search->signal_search_changed().connect([this] {
+    // At once rather than after GtkSearchEntry's pause: the context counts on its own time.
+    search->signal_changed().connect([this] {
         const std::string text = search->get_text();
         // Typed as shown: "\n" and the like stay literal.
         gtk_source_search_settings_set_search_text(settings.get(),
@@ -206,6 +208,7 @@ void EditorSearchBar::selectMatch(const GtkTextIter& start, const GtkTextIter& e
     gtk_text_buffer_select_range(buffer, &start, &end);
     gtk_text_view_scroll_to_mark(GTK_TEXT_VIEW(view), gtk_text_buffer_get_insert(buffer), 0.2,
                                  FALSE, 0, 0);
+    matchSelected.emit();
 }
 
 void EditorSearchBar::replaceCurrent() {

@@ -7,6 +7,7 @@
 #include "platform/GObjectPtr.hpp"
 
 #include <gtkmm/searchbar.h>
+#include <sigc++/signal.h>
 #include <string>
 
 typedef struct _GtkSourceView GtkSourceView;
@@ -45,6 +46,8 @@ public:
     [[nodiscard]] std::string countText() const;
     // Matches in the text; -1 while they are being counted.
     [[nodiscard]] int matchCount() const;
+    // A match was selected in the editor, which may not have the focus meanwhile.
+    [[nodiscard]] sigc::signal<void()>& signalMatchSelected() { return matchSelected; }
 
 private:
     enum class Direction { forward, backward };
@@ -60,6 +63,7 @@ private:
     Gtk::ToggleButton* replaceToggle = nullptr;
     Gtk::Widget* replaceRow = nullptr;
     Gtk::Label* count = nullptr;
+    sigc::signal<void()> matchSelected;
     gulong countHandler = 0;
     gulong cursorHandler = 0;
 };

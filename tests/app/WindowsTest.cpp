@@ -8,6 +8,7 @@
 #include "app/ProgramChanges.hpp"
 #include "app/WindowSizes.hpp"
 #include "app/model/ControlItems.hpp"
+#include "app/model/WindowPlacement.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "app/widgets/MatchTable.hpp"
 #include "app/widgets/PreviewHolder.hpp"
@@ -636,6 +637,44 @@ TEST_F(WindowsTest, AboutShowsTheVersionLicenceAndTextAndCountsAsADialogUntilClo
     gtk_window_close(about);
     EXPECT_TRUE(runUntil([&] { return !controller().isShowingDialog(); }));
     EXPECT_FALSE(controller().isShowingAbout());
+}
+
+// Every row of both windows within the window, as placed on a 1024 × 768 screen whose top
+// bar leaves a work area 741 pixels high.
+TEST_F(WindowsTest, OnA1024By768ScreenBothWindowsShowEveryRow) {
+    const ScreenRect workArea{0, 27, 1024, 741};
+    const WindowPlacement placement = windowPlacement(workArea);
+    AppDelegate& app = controller();
+    const WindowSize minimum = editorMinimumSize(workArea);
+    editor().set_size_request(minimum.width, minimum.height);
+    app.compactStylesHeight = compactStylesPaneHeight(workArea);
+    editor().set_default_size(placement.editorContent.width, placement.editorContent.height);
+    preview().set_default_size(placement.previewContent.width, placement.previewContent.height);
+    app.updateEditorLayout(ForceLayout::yes);
+    ASSERT_TRUE(runUntil([&] {
+        return std::abs(editor().get_width() - placement.editorContent.width) <= frame &&
+               std::abs(preview().get_width() - placement.previewContent.width) <= frame;
+    }));
+    ASSERT_TRUE(app.compactEditor);
+
+    for (Gtk::ApplicationWindow* window : {&editor(), &preview()}) {
+        const auto& areas = window == &editor() ? app.editorViews.areas : app.previewViews.areas;
+        EXPECT_TRUE(runUntil([&] { return window->get_height() <= workArea.height; }))
+            << window->get_title() << " " << window->get_height();
+        for (Gtk::Widget* area : areas) {
+            graphene_rect_t bounds;
+            ASSERT_TRUE(
+                gtk_widget_compute_bounds(area->gobj(), GTK_WIDGET(window->gobj()), &bounds));
+            EXPECT_GT(bounds.size.height, 0);
+            EXPECT_LE(bounds.origin.y + bounds.size.height, window->get_height())
+                << window->get_title() << ": an area ends below the window";
+        }
+    }
+    // The styles pane under the code keeps its rows too: the inspector tabs are inside it.
+    graphene_rect_t tabs;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(app.editorViews.propertyTabs->gobj()),
+                                          GTK_WIDGET(app.editorViews.stylesPane->gobj()), &tabs));
+    EXPECT_LE(tabs.origin.y + tabs.size.height, app.editorViews.stylesPane->get_height() + 0.5);
 }
 
 TEST_F(WindowsTest, TheEditedMarkPrefixesTheTitleOnly) {

@@ -39,5 +39,22 @@ TEST(WindowPlacementTest, CompactBelowElevenHundred) {
     EXPECT_FALSE(isCompactEditorLayout(1100));
 }
 
+// A 1024 × 768 screen with a 27-pixel top bar: the windows' first sizes, their minimums and
+// the styles pane under the code all fit its work area.
+TEST(WindowPlacementTest, AShortScreensWorkAreaHoldsBothWindows) {
+    const ScreenRect workArea{0, 27, 1024, 741};
+    const WindowPlacement placement = windowPlacement(workArea);
+    EXPECT_LE(placement.editorContent.height, workArea.height);
+    EXPECT_LE(placement.previewContent.height, workArea.height);
+    EXPECT_LE(editorMinimumSize(workArea).height, placement.editorContent.height);
+    EXPECT_EQ(compactStylesPaneHeight(workArea), 280);
+
+    // Taller screens keep the usual minimum and pane; a tiny one goes no lower than 500.
+    EXPECT_EQ(editorMinimumSize(ScreenRect{0, 0, 1440, 875}), (WindowSize{640, 700}));
+    EXPECT_EQ(compactStylesPaneHeight(ScreenRect{0, 0, 1440, 875}), 320);
+    EXPECT_EQ(editorMinimumSize(ScreenRect{0, 0, 800, 480}).height, 500);
+    EXPECT_EQ(editorMinimumSize(std::nullopt), (WindowSize{640, 700}));
+}
+
 } // namespace
 } // namespace quarnet
