@@ -5,11 +5,13 @@
 #include "app/widgets/ItemPicker.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/BackgroundWriter.hpp"
+#include "platform/LocalPageSecret.hpp"
 #include "platform/LocalPages.hpp"
 #include "preview/Downloads.hpp"
 #include "stylesheets/CSSSourcePicker.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/FileURL.hpp"
+#include "tabs/model/WorkspaceFile.hpp"
 
 #include <gtkmm/applicationwindow.h>
 #include <webkit/webkit.h>
@@ -21,7 +23,9 @@ AppDelegate::AppDelegate(Gtk::Application& application)
                                     webkit_network_session_new_ephemeral())),
       virtualRequest(freshUUID()) {
     // Local pages are served through our own scheme; the default context is the one every
-    // preview view uses, and installing twice does nothing.
+    // preview view uses, and installing twice does nothing. Its origins are keyed with the
+    // user's secret, before any folder is granted.
+    setLocalPageSecret(loadLocalPageSecret(localPageSecretPath()).value_or(randomSecret()));
     installLocalPages(webkit_web_context_get_default());
     downloadRefusal = refuseDownloads(previewDataStore.get(),
                                       [this] { setStatus(L("この種類の URL は開けません")); });

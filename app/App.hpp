@@ -12,6 +12,7 @@
 #include "platform/DeferredTask.hpp"
 #include "platform/GObjectPtr.hpp"
 #include "platform/SignalConnection.hpp"
+#include "preview/model/LoadFailure.hpp"
 #include "preview/model/PageRecords.hpp"
 #include "stylesheets/model/VirtualRecord.hpp"
 #include "tabs/model/PreviewTabState.hpp"
@@ -39,6 +40,7 @@ typedef struct _GtkWindow GtkWindow;
 
 namespace Gio {
 class Menu;
+class SimpleAction;
 } // namespace Gio
 
 namespace Gtk {
@@ -53,6 +55,7 @@ namespace quarnet {
 
 class BackgroundWriter;
 class DialogGuard;
+struct KeptWorkspace;
 class CSSInspector;
 class CSSEditorView;
 class CSSSourcePicker;
@@ -72,6 +75,12 @@ enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
 enum class SearchMode { find, replace };
 enum class Direction { forward, backward };
+
+// The button of a page notice: its title and what it does.
+struct PageNoticeAction {
+    std::string title;
+    std::function<void()> perform;
+};
 
 // Scroll origin of the code editor, in the view's pixels.
 struct ScrollPoint {
@@ -96,6 +105,9 @@ public:
     GObjectPtr<WebKitNetworkSession> previewDataStore;
     // Cancels every download of the preview's session and says so.
     SignalConnection downloadRefusal;
+    // Where start-up kept aside a workspace file it could not restore whole, while the preview
+    // window tells of it (app/WorkspaceNotice.cpp).
+    std::optional<std::filesystem::path> keptWorkspaceFolder;
     // The bytes last handed to the workspace writer; cleared when a write fails.
     std::optional<std::string> lastWorkspaceData;
     std::unique_ptr<BackgroundWriter> workspaceWriter;
@@ -174,6 +186,17 @@ public:
     // tab may still be in (loadDemo alone also serves the restore).
     void showDemo();
     void reloadPage();
+    // The reload button: stops a load under way, reloads otherwise.
+    void reloadOrStop();
+    // Stops the active tab's load; false when nothing was loading.
+    bool stopLoading();
+    // The address field's progress and the reload button follow the active view's load.
+    void showLoadProgress(WebKitWebView* view);
+    // The preview window says that the tab's page did not load, with a retry.
+    void showLoadFailure(const std::string& address, LoadFailure failure,
+                         const std::string& detail);
+    void focusAddress();
+    void selectNeighbourTab(int step);
     void openHTML();
     void clearPreviewCache();
     void didStartNavigation(WebKitWebView* view);
@@ -267,6 +290,9 @@ public:
 
     // ---- Windows, menus and layout -----------------------------------------------------
     void setupMenu();
+    // Whether a click on an element opens the page stylesheet whose rule styles it; the
+    // スタイル menu's check item, kept across runs.
+    [[nodiscard]] bool opensPageCSS() const;
     void setupWindow();
     void showPreview();
     void showEditor();
@@ -330,6 +356,10 @@ public:
     void pickSource();
     void showCSSPicker();
     void cacheDocument();
+    // Puts every copy the tab holds for the document on screen in place of its original, but
+    // the one in the editor, which applyCSS sends: a new document starts from the page's own
+    // sheets.
+    void applyStoredCopies();
     void openVirtual(const VirtualRecord& record, VirtualLoad load = VirtualLoad::cacheFirst,
                      VirtualTrigger trigger = VirtualTrigger::user);
     void finishVirtualSelection(const VirtualRecord& record, const std::string& source);
@@ -353,6 +383,12 @@ public:
     void openLocalPreview(const std::filesystem::path& file, const std::filesystem::path& root);
     void completeActiveNavigation();
     void persistPreviewWorkspace();
+    // Says in the preview window what became of the address the user asked for, with a button
+    // for what can be done about it (a retry); gone with the next load or tab.
+    void showPageNotice(const std::string& text, std::optional<PageNoticeAction> action = {});
+    void hidePageNotice();
+    // Says in the preview window where the workspace file start-up could not restore is now.
+    void showKeptWorkspace(const KeptWorkspace& kept);
     // Waits for the workspace writes still running and reports their outcomes.
     void finishWorkspaceWrites();
 
@@ -390,6 +426,11 @@ private:
 
     // ---- Window building (app/PreviewWindow.cpp, app/EditorWindow.cpp, app/InspectorRows.cpp)
     [[nodiscard]] Gtk::Widget& buildPreviewContents();
+    [[nodiscard]] Gtk::Widget& buildWorkspaceNotice();
+    [[nodiscard]] Gtk::Widget& buildPageNotice();
+    Glib::RefPtr<Gio::SimpleAction> openPageCSSAction;
+    // What the page notice's button does.
+    std::function<void()> pageNoticeAction;
     [[nodiscard]] Gtk::Widget& buildEditorContents();
     [[nodiscard]] Gtk::Widget& buildEditorPane();
     [[nodiscard]] Gtk::Widget& buildStylesPane();

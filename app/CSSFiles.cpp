@@ -3,8 +3,8 @@
 // copy.
 
 #include "app/App.hpp"
+#include "app/CSSFileTransfers.hpp"
 #include "app/Dialogs.hpp"
-#include "app/model/CSSFileText.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/GUniquePtr.hpp"
 #include "preview/TrackedCallback.hpp"
@@ -48,8 +48,9 @@ FileAnswer forTheSameTab(AppDelegate& controller,
 // Replaces the file in one step (a temporary file renamed into place), keeping the mode of
 // the file that was there: the new file is created with that mode, so a private file is never
 // readable by others, not even for a moment. Answers the system's description of a failure.
+// Runs on a worker thread.
 std::optional<std::string> writeFileReplacing(const std::filesystem::path& file,
-                                              std::string_view bytes) {
+                                              const std::string& bytes) {
     std::filesystem::path target = file;
     std::error_code error;
     // Through a symbolic link, the file it names is saved: renaming over the link itself
@@ -121,24 +122,11 @@ void AppDelegate::openCSS() {
 }
 
 void AppDelegate::readCSS(const std::filesystem::path& file) {
-    const std::string name = displayName(file);
-    GUniquePtr<char> contents;
-    gsize length = 0;
-    GUniquePtr<GError> failure;
-    if (!g_file_get_contents(file.c_str(), outPointer(contents), &length, outPointer(failure))) {
-        showError(L("CSS ファイル「%@」を読み込めませんでした", name),
-                  failure ? failure->message : "");
-        return;
-    }
-    const auto text = cssFileText(std::string(contents.get(), length));
-    if (!text) {
-        showError(L("CSS ファイル「%@」を読み込めませんでした", name),
-                  L("UTF-8 のテキストファイルではありません。"));
-        return;
-    }
-    replaceCode(*text, Undo::discardHistory);
-    bindToFile(*this, file);
-    setStatus(L("CSS を読み込みました"));
+    readCSSFileInBackground(*this, file, [this, file](std::string text) {
+        replaceCode(text, Undo::discardHistory);
+        bindToFile(*this, file);
+        setStatus(L("CSS を読み込みました"));
+    });
 }
 
 void AppDelegate::reloadCSS() {
@@ -188,13 +176,17 @@ void AppDelegate::saveAs() {
 }
 
 void AppDelegate::writeCSS(const std::filesystem::path& file) {
-    const std::string name = displayName(file);
-    if (const auto failure = writeFileReplacing(file, editorText())) {
-        showError(L("CSS ファイル「%@」を保存できませんでした", name), *failure);
-        return;
-    }
-    bindToFile(*this, file);
-    setStatus(L("CSS を保存しました: %@", name));
+    writeCSSFileInBackground(*this, file, editorText(), writeFileReplacing,
+                             [this, file](TextSince since) {
+                                 bindToFile(*this, file);
+                                 if (since == TextSince::edited) {
+                                     // What was typed during the save is not in the file.
+                                     tabState().dirty = true;
+                                     setDocumentEdited(true);
+                                     persistPreviewWorkspace();
+                                 }
+                                 setStatus(L("CSS を保存しました: %@", displayName(file)));
+                             });
 }
 
 void AppDelegate::showError(const std::string& message, const std::string& detail) {

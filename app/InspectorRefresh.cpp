@@ -11,6 +11,7 @@
 #include "css/Utf16.hpp"
 #include "css/VisualValues.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "preview/model/UnicodeText.hpp"
 
 #include <algorithm>
 #include <gtkmm/colorbutton.h>
@@ -73,6 +74,19 @@ void setPlaceholder(Gtk::Entry& field, const std::string& text) {
     }
 }
 
+// The colour a rule's value names, in the notations the toolkit reads (names, #hex, rgb(),
+// hsl()); none for keywords such as currentColor or inherit, which only the page resolves.
+std::optional<Gdk::RGBA> ruleValueColor(const std::optional<std::string>& value) {
+    if (!value) {
+        return std::nullopt;
+    }
+    Gdk::RGBA color;
+    if (!color.set(std::string(trimWhiteSpace(*value)))) {
+        return std::nullopt;
+    }
+    return color;
+}
+
 std::string hintText(bool complete, bool enabled) {
     if (!complete) {
         return L("CSS 入力途中のため視覚編集を停止中 • コードは保持");
@@ -130,8 +144,7 @@ void AppDelegate::refreshFields() {
                 setTextSilently(field, shown);
             }
         }
-        setPlaceholder(field,
-                       row.unitPicker || !pageValue ? L("指定なし") : L("計算値: ") + *pageValue);
+        setPlaceholder(field, pageValue ? L("計算値: ") + *pageValue : L("指定なし"));
         const std::string tooltip =
             L("%@ — 選択規則: %@ / ページの計算値: %@", property, value.value_or(L("指定なし")),
               pageValue.value_or(L("未取得")));
@@ -153,11 +166,14 @@ void AppDelegate::refreshFields() {
         }
         if (row.well) {
             row.well->set_sensitive(enabled);
+            // The well shows the colour the rule's value names; without one (no value, or a
+            // value that is no plain colour), the page's computed colour.
+            const std::optional<Gdk::RGBA> ruleColor = ruleValueColor(value);
             setTooltip(*row.well,
-                       L("ページの計算済み色。操作すると選択した規則の色を変更します。"));
-            // The well shows the page's colour, not the rule's text, which may be any CSS
-            // colour.
-            if (const auto color = previewColor(pageValue.value_or(""))) {
+                       ruleColor
+                           ? L("選択規則の色。操作すると選択した規則の色を変更します。")
+                           : L("ページの計算済み色。操作すると選択した規則の色を変更します。"));
+            if (const auto color = ruleColor ? ruleColor : previewColor(pageValue.value_or(""))) {
                 row.well->set_rgba(*color);
             }
         }

@@ -4,6 +4,7 @@
 
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
+#include "app/CSSFileTransfers.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/model/CSSFileText.hpp"
 #include "localization/CSSLocalization.hpp"
@@ -104,6 +105,7 @@ void AppDelegate::applicationWillTerminate() {
         }
     }
     finishWorkspaceWrites();
+    finishCSSFileWrites();
 }
 
 std::filesystem::path AppDelegate::draftURL() const {

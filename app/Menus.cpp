@@ -4,6 +4,7 @@
 
 #include "app/App.hpp"
 #include "app/FocusMemory.hpp"
+#include "app/Preferences.hpp"
 #include "localization/CSSLocalization.hpp"
 
 #include <giomm/menu.h>
@@ -12,6 +13,7 @@
 #include <gtkmm/application.h>
 #include <gtkmm/window.h>
 #include <sigc++/adaptors/track_obj.h>
+#include <vector>
 #include <webkit/webkit.h>
 
 namespace quarnet {
@@ -65,31 +67,41 @@ void AppDelegate::setupMenu() {
     struct Command {
         const char* name;
         sigc::slot<void()> action;
-        const char* accelerator;
+        std::vector<Glib::ustring> accelerators;
     };
     const Command commands[] = {
-        {"about", sigc::mem_fun(*this, &AppDelegate::about), nullptr},
-        {"shortcuts", sigc::mem_fun(*this, &AppDelegate::showShortcuts), "<Control>question"},
-        {"clear-preview-cache", sigc::mem_fun(*this, &AppDelegate::clearPreviewCache), nullptr},
-        {"hide", sigc::mem_fun(*this, &AppDelegate::hideApplication), "<Control>h"},
-        {"quit", sigc::mem_fun(application, &Gtk::Application::quit), "<Control>q"},
-        {"open-html", sigc::mem_fun(*this, &AppDelegate::openHTML), "<Control>o"},
-        {"open-css", sigc::mem_fun(*this, &AppDelegate::openCSS), nullptr},
-        {"save-css", sigc::mem_fun(*this, &AppDelegate::saveCSS), "<Control>s"},
-        {"save-css-as", sigc::mem_fun(*this, &AppDelegate::saveAs), nullptr},
-        {"reload-css", sigc::mem_fun(*this, &AppDelegate::reloadCSS), nullptr},
-        {"copy-css", sigc::mem_fun(*this, &AppDelegate::copyCSS), nullptr},
-        {"new-preview-tab", sigc::mem_fun(*this, &AppDelegate::newPreviewTab), "<Control>t"},
-        {"close-preview-tab", sigc::mem_fun(*this, &AppDelegate::closeActivePreviewTab),
-         "<Control>w"},
-        {"show-preview", sigc::mem_fun(*this, &AppDelegate::showPreview), "<Control>1"},
-        {"show-editor", sigc::mem_fun(*this, &AppDelegate::showEditor), "<Control>2"},
+        {"about", sigc::mem_fun(*this, &AppDelegate::about), {}},
+        {"shortcuts", sigc::mem_fun(*this, &AppDelegate::showShortcuts), {"<Control>question"}},
+        {"clear-preview-cache", sigc::mem_fun(*this, &AppDelegate::clearPreviewCache), {}},
+        {"hide", sigc::mem_fun(*this, &AppDelegate::hideApplication), {"<Control>h"}},
+        {"quit", sigc::mem_fun(application, &Gtk::Application::quit), {"<Control>q"}},
+        {"open-html", sigc::mem_fun(*this, &AppDelegate::openHTML), {"<Control>o"}},
+        {"open-css", sigc::mem_fun(*this, &AppDelegate::openCSS), {}},
+        {"save-css", sigc::mem_fun(*this, &AppDelegate::saveCSS), {"<Control>s"}},
+        {"save-css-as", sigc::mem_fun(*this, &AppDelegate::saveAs), {}},
+        {"reload-css", sigc::mem_fun(*this, &AppDelegate::reloadCSS), {}},
+        {"copy-css", sigc::mem_fun(*this, &AppDelegate::copyCSS), {}},
+        {"new-preview-tab", sigc::mem_fun(*this, &AppDelegate::newPreviewTab), {"<Control>t"}},
+        {"close-preview-tab",
+         sigc::mem_fun(*this, &AppDelegate::closeActivePreviewTab),
+         {"<Control>w"}},
+        {"show-preview", sigc::mem_fun(*this, &AppDelegate::showPreview), {"<Control>1"}},
+        {"show-editor", sigc::mem_fun(*this, &AppDelegate::showEditor), {"<Control>2"}},
+        // The keys a browser has for its pages.
+        {"focus-address", sigc::mem_fun(*this, &AppDelegate::focusAddress), {"<Control>l"}},
+        {"reload-page", sigc::mem_fun(*this, &AppDelegate::reloadPage), {"F5", "<Control>r"}},
+        {"next-preview-tab",
+         sigc::track_obj([this] { selectNeighbourTab(1); }, *this),
+         {"<Control>Page_Down", "<Control>Tab"}},
+        {"previous-preview-tab",
+         sigc::track_obj([this] { selectNeighbourTab(-1); }, *this),
+         {"<Control>Page_Up", "<Shift><Control>Tab", "<Shift><Control>ISO_Left_Tab"}},
     };
     for (const Command& command : commands) {
         application.add_action(command.name, command.action);
-        if (command.accelerator) {
+        if (!command.accelerators.empty()) {
             application.set_accels_for_action(std::string("app.") + command.name,
-                                              {command.accelerator});
+                                              command.accelerators);
         }
     }
     // The code editor's search, on its window (app/WindowSetup.cpp).
@@ -102,6 +114,17 @@ void AppDelegate::setupMenu() {
     for (const auto& [action, accelerator] : searchKeys) {
         application.set_accels_for_action(action, {accelerator});
     }
+    // A choice the user keeps: the check item shows the action's state.
+    openPageCSSAction = application.add_action_bool("open-page-css-on-click",
+                                                    sigc::track_obj(
+                                                        [this] {
+                                                            bool opens = false;
+                                                            openPageCSSAction->get_state(opens);
+                                                            openPageCSSAction->change_state(!opens);
+                                                            rememberOpensPageCSSOnClick(!opens);
+                                                        },
+                                                        *this),
+                                                    opensPageCSSOnClick());
     for (const EditCommand& command : editCommands) {
         application.add_action(
             command.name,
@@ -150,12 +173,24 @@ void AppDelegate::setupMenu() {
         editMenu->append_item(item);
     }
 
+    auto styleMenu = Gio::Menu::create();
+    styleMenu->append_item(menuItem(L("クリックでページの CSS を開く"), "open-page-css-on-click"));
+
     // The menus in the order a menu bar would show them, each a titled section.
     primaryMenu = Gio::Menu::create();
     primaryMenu->append_section(applicationMenu);
     primaryMenu->append_section(L("ファイル"), fileMenu);
     primaryMenu->append_section(L("ウインドウ"), windowMenu);
     primaryMenu->append_section(L("編集"), editMenu);
+    primaryMenu->append_section(L("スタイル"), styleMenu);
+}
+
+bool AppDelegate::opensPageCSS() const {
+    bool opens = true;
+    if (openPageCSSAction) {
+        openPageCSSAction->get_state(opens);
+    }
+    return opens;
 }
 
 } // namespace quarnet

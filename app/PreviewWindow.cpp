@@ -49,9 +49,10 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     setAccessibleName(field, L("ページのアドレス"));
     field.set_tooltip_text(L("ページのアドレス"));
     previewViews.address = &field;
-    auto& reload = makeButton("↻", sigc::mem_fun(*this, &AppDelegate::reloadPage));
+    auto& reload = makeButton("↻", sigc::mem_fun(*this, &AppDelegate::reloadOrStop));
     setAccessibleName(reload, L("ページを再読込"));
     reload.set_tooltip_text(L("ページを再読込"));
+    previewViews.reloadButton = &reload;
     auto& openPage = makeButton("HTML…", sigc::mem_fun(*this, &AppDelegate::openHTML));
     setAccessibleName(openPage, L("HTML を開く…"));
     openPage.set_tooltip_text(L("HTML を開く…"));
@@ -163,7 +164,9 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     bottomRow.set_margin_bottom(8);
 
     auto& content = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    content.append(buildWorkspaceNotice());
     content.append(top);
+    content.append(buildPageNotice());
     content.append(panes);
     content.append(bottomRow);
     previewViews.areas = {&top, &ancestorRow, &scroller, &bottomRow};

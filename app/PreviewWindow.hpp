@@ -14,6 +14,7 @@ class Button;
 class CheckButton;
 class DropDown;
 class Entry;
+class InfoBar;
 class Label;
 class Paned;
 class ScrolledWindow;
@@ -30,6 +31,8 @@ struct PreviewWindowViews {
     // The areas F6 moves between, in the order the window shows them.
     std::vector<Gtk::Widget*> areas;
     Gtk::Entry* address = nullptr;
+    // Reloads, or stops the load under way.
+    Gtk::Button* reloadButton = nullptr;
     // Holds the active tab's web view at the chosen width.
     Gtk::Widget* previewHolder = nullptr;
 
@@ -45,6 +48,13 @@ struct PreviewWindowViews {
     Gtk::Label* breadcrumb = nullptr;
     ItemPicker* ancestorPicker = nullptr;
     Gtk::Paned* split = nullptr;
+    // Tells what became of the address the user asked for (app/PageNotice.cpp).
+    Gtk::InfoBar* pageNotice = nullptr;
+    Gtk::Label* pageNoticeText = nullptr;
+    Gtk::Button* pageNoticeButton = nullptr;
+    // Tells about a workspace file kept aside at start-up.
+    Gtk::InfoBar* workspaceNotice = nullptr;
+    Gtk::Label* workspaceNoticeText = nullptr;
 };
 
 } // namespace quarnet

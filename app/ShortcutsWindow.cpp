@@ -78,9 +78,17 @@ std::vector<ShortcutGroup> AppDelegate::shortcutGroups() {
                        {L("前を検索"), "<Shift><Control>g"},
                        {L("置換"), "<Shift><Control>h"},
                        {L("検索を閉じる"), "Escape"}}});
+    // The browser's keys of the preview window, as the application binds them.
+    const auto keysOf = [this](const char* action) {
+        return joinedAccelerators(application, action);
+    };
+    groups.push_back({L("プレビュー"),
+                      {{L("ページのアドレス"), keysOf("app.focus-address")},
+                       {L("ページを再読込"), keysOf("app.reload-page")},
+                       {L("読み込みを中止"), "Escape"}}});
     groups.push_back({L("タブ"),
-                      {{L("次のタブ"), "<Control>Page_Down <Control>Tab"},
-                       {L("前のタブ"), "<Control>Page_Up <Shift><Control>Tab"}}});
+                      {{L("次のタブ"), keysOf("app.next-preview-tab")},
+                       {L("前のタブ"), keysOf("app.previous-preview-tab")}}});
     groups.push_back({L("移動"),
                       {{L("ウインドウの次の領域へ"), "F6"},
                        {L("ウインドウの前の領域へ"), "<Shift>F6"},

@@ -143,6 +143,13 @@ void AppDelegate::setupWindow() {
 
     connectWindow(*window);
     connectWindow(*previewWindow);
+    // Escape stops the page's load, as in a browser; otherwise it is the focused widget's.
+    auto stopping = Gtk::ShortcutController::create();
+    stopping->add_shortcut(Gtk::Shortcut::create(
+        Gtk::KeyvalTrigger::create(GDK_KEY_Escape),
+        Gtk::CallbackAction::create(sigc::track_obj(
+            [this](Gtk::Widget&, const Glib::VariantBase&) { return stopLoading(); }, *this))));
+    previewWindow->add_controller(stopping);
     application.signal_shutdown().connect(sigc::mem_fun(*this, &AppDelegate::saveWindowSizes));
 
     updateEditorLayout(ForceLayout::yes);

@@ -2,6 +2,7 @@
 
 #include "QuarnetConfig.hpp"
 #include "platform/GUniquePtr.hpp"
+#include "platform/KeyFiles.hpp"
 
 #include <glib.h>
 
@@ -13,16 +14,6 @@ constexpr const char* widthKey = "width";
 constexpr const char* heightKey = "height";
 constexpr const char* maximizedKey = "maximized";
 
-using KeyFile = GUniquePtr<GKeyFile>;
-
-KeyFile loadKeyFile() {
-    KeyFile file(g_key_file_new());
-    // A missing or damaged file is the same as an empty one: windows take their first sizes.
-    g_key_file_load_from_file(file.get(), windowSizesFile().c_str(), G_KEY_FILE_KEEP_COMMENTS,
-                              nullptr);
-    return file;
-}
-
 } // namespace
 
 std::filesystem::path windowSizesFile() {
@@ -31,7 +22,8 @@ std::filesystem::path windowSizesFile() {
 }
 
 std::optional<RememberedSize> rememberedWindowSize(const std::string& autosaveName) {
-    KeyFile file = loadKeyFile();
+    // A missing or damaged file is the same as an empty one: windows take their first sizes.
+    const GUniquePtr<GKeyFile> file = loadKeyFile(windowSizesFile());
     const char* group = autosaveName.c_str();
     GUniquePtr<GError> error;
     RememberedSize size;
@@ -51,17 +43,13 @@ std::optional<RememberedSize> rememberedWindowSize(const std::string& autosaveNa
 }
 
 bool rememberWindowSizes(const std::vector<std::pair<std::string, RememberedSize>>& sizes) {
-    KeyFile file = loadKeyFile();
+    const GUniquePtr<GKeyFile> file = loadKeyFile(windowSizesFile());
     for (const auto& [name, size] : sizes) {
         g_key_file_set_integer(file.get(), name.c_str(), widthKey, size.width);
         g_key_file_set_integer(file.get(), name.c_str(), heightKey, size.height);
         g_key_file_set_boolean(file.get(), name.c_str(), maximizedKey, size.maximized);
     }
-    const std::filesystem::path path = windowSizesFile();
-    if (g_mkdir_with_parents(path.parent_path().c_str(), 0700) != 0) {
-        return false;
-    }
-    return g_key_file_save_to_file(file.get(), path.c_str(), nullptr) != FALSE;
+    return saveKeyFile(file.get(), windowSizesFile());
 }
 
 } // namespace quarnet

@@ -135,13 +135,19 @@ std::string bridgeSource() {
     return *script;
 }
 
-std::optional<std::string> demoURL() {
+std::filesystem::path demoFolder() {
     std::error_code error;
-    const std::filesystem::path demo =
+    const std::filesystem::path folder =
         std::filesystem::absolute(resourceDirectory() / "demo", error);
-    if (error) {
+    return error ? std::filesystem::path() : folder.lexically_normal();
+}
+
+std::optional<std::string> demoURL() {
+    const std::filesystem::path demo = demoFolder();
+    if (demo.empty()) {
         return std::nullopt;
     }
+    std::error_code error;
     for (const auto& candidate : {demo / language() / "Demo.html", demo / "Demo.html"}) {
         if (!std::filesystem::is_regular_file(candidate, error)) {
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,9 @@ void initialize();
 // The file: URI of the sample page (the chosen language's own variant when there is one), if
 // it exists.
 [[nodiscard]] std::optional<std::string> demoURL();
+
+// The folder the sample page may read: the shared stylesheets and every language's variant.
+[[nodiscard]] std::filesystem::path demoFolder();
 
 } // namespace quarnet::CSSLocalization
 

@@ -37,6 +37,7 @@ QUARNET_DEFINE_GDELETER(GSource, g_source_unref)
 QUARNET_DEFINE_GDELETER(GHashTable, g_hash_table_unref)
 QUARNET_DEFINE_GDELETER(GPtrArray, g_ptr_array_unref)
 QUARNET_DEFINE_GDELETER(GChecksum, g_checksum_free)
+QUARNET_DEFINE_GDELETER(GHmac, g_hmac_unref)
 QUARNET_DEFINE_GDELETER(GDateTime, g_date_time_unref)
 
 // GUniquePtr<char> owns a g_malloc'ed string, GUniquePtr<char*> a NULL-terminated string

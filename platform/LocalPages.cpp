@@ -1,6 +1,7 @@
 #include "platform/LocalPages.hpp"
 
 #include "platform/GUniquePtr.hpp"
+#include "platform/LocalPageSecret.hpp"
 
 #include <glib/gstdio.h>
 #include <map>
@@ -13,8 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The token is part of every saved stylesheet key of a local page: changing how it is
-// derived orphans the user's saved virtual copies.
-constexpr gssize tokenLength = 32;
+// derived orphans the user's saved virtual copies (legacyLocalOrigin finds them again).
+constexpr std::size_t tokenLength = 32;
 
 std::map<std::string, fs::path>& grantedFolders() {
     static std::map<std::string, fs::path> folders;
@@ -39,12 +40,19 @@ fs::path resolvedPath(const fs::path& path) {
     return resolved;
 }
 
+// Until the application hands over the user's stored secret, one of this run: tokens then
+// still cannot be computed, they only change between runs.
+std::string& secret() {
+    static std::string current = randomSecret();
+    return current;
+}
+
+std::string hexPrefix(const char* digest) {
+    return std::string(digest, tokenLength);
+}
+
 std::string tokenFor(const fs::path& resolvedFolder) {
-    const std::string& bytes = resolvedFolder.native();
-    GUniquePtr<GChecksum> checksum(g_checksum_new(G_CHECKSUM_SHA256));
-    g_checksum_update(checksum.get(), reinterpret_cast<const guchar*>(bytes.data()),
-                      static_cast<gssize>(bytes.size()));
-    return std::string(g_checksum_get_string(checksum.get()), tokenLength);
+    return localPageToken(secret(), resolvedFolder);
 }
 
 std::string originFor(const std::string& token) {
@@ -134,6 +142,32 @@ std::string grantResolvedFolder(fs::path resolved) {
 }
 
 } // namespace
+
+void setLocalPageSecret(std::string key) {
+    secret() = std::move(key);
+}
+
+std::string localPageToken(std::string_view key, const fs::path& resolvedFolder) {
+    const std::string& bytes = resolvedFolder.native();
+    GUniquePtr<GHmac> hmac(
+        g_hmac_new(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(key.data()), key.size()));
+    g_hmac_update(hmac.get(), reinterpret_cast<const guchar*>(bytes.data()),
+                  static_cast<gssize>(bytes.size()));
+    return hexPrefix(g_hmac_get_string(hmac.get()));
+}
+
+std::string legacyLocalOrigin(const fs::path& folder) {
+    const fs::path resolved = resolvedPath(folder);
+    const std::string& bytes = resolved.native();
+    GUniquePtr<GChecksum> checksum(g_checksum_new(G_CHECKSUM_SHA256));
+    g_checksum_update(checksum.get(), reinterpret_cast<const guchar*>(bytes.data()),
+                      static_cast<gssize>(bytes.size()));
+    return originFor(hexPrefix(g_checksum_get_string(checksum.get())));
+}
+
+std::string localOrigin(const fs::path& folder) {
+    return originFor(tokenFor(resolvedPath(folder)));
+}
 
 std::string grantFolder(const fs::path& folder) {
     return grantResolvedFolder(resolvedPath(folder));

@@ -12,8 +12,9 @@ namespace quarnet {
 // folder granted read access: quarnet-local://<token>/<path inside the folder>. A page then
 // reads its own stylesheets' rules and fetches them like a web page from its server, while
 // anything outside its folder, and every file: URL, stays out of its reach.
-// The token is derived from the folder's resolved path only, so a page has the same origin
-// (and the stylesheet keys derived from its URLs stay valid) in every run.
+// The token is a keyed hash (HMAC-SHA256) of the folder's resolved path with the user's
+// secret, so a page has the same origin (and the stylesheet keys derived from its URLs stay
+// valid) in every run of that user, while a page that guesses a path cannot compute it.
 // The folder registry is process-wide and, like all of this, used from the main thread only.
 inline constexpr const char* localScheme = "quarnet-local";
 
@@ -21,6 +22,21 @@ inline constexpr const char* localScheme = "quarnet-local";
 // marks the scheme secure and keeps web pages from embedding it. Call it before the first
 // view of the context loads a page.
 void installLocalPages(WebKitWebContext* context);
+
+// The secret tokens are keyed with (loadLocalPageSecret); call it before the first grant.
+// Without it, a random secret of this run is used.
+void setLocalPageSecret(std::string key);
+
+// The token of an already resolved folder path under a secret.
+[[nodiscard]] std::string localPageToken(std::string_view key,
+                                         const std::filesystem::path& resolvedFolder);
+
+// The folder's origin, as grantFolder would answer it, without granting anything.
+[[nodiscard]] std::string localOrigin(const std::filesystem::path& folder);
+
+// The origin earlier versions gave the folder (an unkeyed digest of its path), by which
+// workspaces they saved name its stylesheets.
+[[nodiscard]] std::string legacyLocalOrigin(const std::filesystem::path& folder);
 
 // Grants read access to the folder and answers its origin, "quarnet-local://<token>".
 std::string grantFolder(const std::filesystem::path& folder);

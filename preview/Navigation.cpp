@@ -1,5 +1,6 @@
 #include "app/App.hpp"
 #include "app/Dialogs.hpp"
+#include "app/widgets/ViewHelpers.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/GUniquePtr.hpp"
 #include "platform/IdleTask.hpp"
@@ -7,6 +8,7 @@
 #include "preview/PageAddress.hpp"
 #include "preview/TrackedCallback.hpp"
 #include "preview/model/PreviewURL.hpp"
+#include "preview/model/TypedPath.hpp"
 #include "preview/model/URLText.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/AddressText.hpp"
@@ -15,6 +17,7 @@
 #include "tabs/model/PreviewWorkspace.hpp"
 
 #include <gtkmm/applicationwindow.h>
+#include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <libsoup/soup.h>
 #include <memory>
@@ -42,6 +45,50 @@ void openInNewTab(AppDelegate& controller, const std::string& url) {
     if (controller.tabs.size() == before && before < maxPreviewTabs) {
         controller.openWebPage(url);
     }
+}
+
+std::filesystem::path homeFolder() {
+    const char* home = g_get_home_dir();
+    return home ? std::filesystem::path(home) : std::filesystem::path();
+}
+
+// A path typed into the address field opens as the HTML… button opens the file, its folder
+// granted; anything else is refused where the user typed it, and the address stays.
+void openTypedLocalPage(AppDelegate& controller, const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::file_status found = std::filesystem::status(file, error);
+    const std::string shown = file.string();
+    if (!std::filesystem::exists(found)) {
+        controller.showPageNotice(L("ファイルが見つかりません: %@", shown));
+        return;
+    }
+    if (!std::filesystem::is_regular_file(found) || !hasHTMLName(file)) {
+        controller.showPageNotice(
+            L("HTML ファイル (.html / .htm / .xhtml) ではありません: %@", shown));
+        return;
+    }
+    controller.openLocalPreview(file, file.parent_path());
+}
+
+// What the user hears of why a load failed.
+LoadFailure failureOf(const GError* error) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)) {
+        return LoadFailure::connectionRefused;
+    }
+    if (error->domain == G_RESOLVER_ERROR) {
+        return LoadFailure::hostNotFound;
+    }
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE) ||
+        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE)) {
+        return LoadFailure::unreachable;
+    }
+    if (error->domain == G_TLS_ERROR) {
+        return LoadFailure::certificate;
+    }
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+        return LoadFailure::timedOut;
+    }
+    return LoadFailure::other;
 }
 
 // What the preview says of an address it will not open.
@@ -97,9 +144,17 @@ void AppDelegate::navigate() {
     if (!previewViews.address) {
         return;
     }
-    const auto url = previewURL(std::string(previewViews.address->get_text()));
+    const std::string typed(previewViews.address->get_text());
+    if (const auto file = typedLocalPath(typed, homeFolder())) {
+        openTypedLocalPage(*this, *file);
+        return;
+    }
+    const auto url = previewURL(typed);
     if (!url) {
-        setStatus(L("有効な http / https URL を入力してください（認証情報は入力できません）"));
+        const std::string refusal =
+            L("有効な http / https URL を入力してください（認証情報は入力できません）");
+        setStatus(refusal);
+        showPageNotice(refusal);
         return;
     }
     openWebPage(*url);
@@ -124,8 +179,9 @@ void AppDelegate::loadDemo() {
         return;
     }
     const std::filesystem::path file(path.get());
-    // The sample page reads only its own folder, like any local page.
-    const auto local = localPageURL(file, file.parent_path());
+    // The sample page reads only its own folder, like any local page; every language's page
+    // lies in it and shares its stylesheets.
+    const auto local = localPageURL(file, CSSLocalization::demoFolder());
     if (!local) {
         return;
     }
@@ -219,6 +275,7 @@ void AppDelegate::didStartNavigation(WebKitWebView* view) {
         return;
     }
     forgetPageAnswers();
+    hidePageNotice();
     sourceRecords.clear();
     if (!tab->restoringDraft) {
         if (tabState().activeSource) {
@@ -236,7 +293,14 @@ void AppDelegate::didCommitNavigation(WebKitWebView* view) {
     }
     tab->loadTimeout.cancel();
     tab->committed = true;
-    if (const char* uri = webkit_web_view_get_uri(view)) {
+    const std::optional<std::string> requested = std::exchange(tab->requestedAddress, std::nullopt);
+    const char* uri = webkit_web_view_get_uri(view);
+    if (requested && uri && std::string_view(uri) == "about:blank" && view == web) {
+        // WebKit answers an address it refuses to connect to (a port of another protocol)
+        // with an empty page and no failure.
+        showLoadFailure(*requested, LoadFailure::blockedPort, "");
+    }
+    if (uri) {
         tab->remember(pageAddress(uri));
     }
     tab->shownPage = PreviewTab::CommittedPage{tab->state.location};
@@ -271,7 +335,9 @@ void AppDelegate::didFailNavigation(WebKitWebView* view, const GError* error) {
     // Our own policy answers interrupt a load this way, and have said so already.
     const bool refused = g_error_matches(
         error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+    std::optional<std::string> failedAddress;
     if (PreviewTab* tab = tabFor(view)) {
+        failedAddress = std::exchange(tab->requestedAddress, std::nullopt);
         tab->serials.failed = tab->serials.current;
         // A replaced load fails after its successor was asked for: the timer is the new one's.
         const bool latest = tab->matches(tab->serials.current);
@@ -294,7 +360,71 @@ void AppDelegate::didFailNavigation(WebKitWebView* view, const GError* error) {
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
         return;
     }
-    setStatus(L("読み込み失敗: %@", error->message ? error->message : ""));
+    const std::string detail = error->message ? error->message : "";
+    setStatus(L("読み込み失敗: %@", detail));
+    const char* shown = webkit_web_view_get_uri(view);
+    showLoadFailure(failedAddress.value_or(shown ? pageAddress(shown) : std::string()),
+                    failureOf(error), detail);
+}
+
+void AppDelegate::showLoadFailure(const std::string& address, LoadFailure failure,
+                                  const std::string& detail) {
+    if (!activeTab) {
+        return;
+    }
+    showPageNotice(
+        loadFailureText(address, failure, detail),
+        PageNoticeAction{L("再試行"),
+                         TrackedCallback<void()>(*this, [this, address, tab = activeTab->state.id] {
+                             // The retry is for the tab the failure was shown in.
+                             if (!activeTab || activeTab->state.id != tab) {
+                                 return;
+                             }
+                             if (const auto url = previewURL(address)) {
+                                 openWebPage(*url);
+                             } else {
+                                 reloadPage();
+                             }
+                         })});
+}
+
+void AppDelegate::reloadOrStop() {
+    if (!stopLoading()) {
+        reloadPage();
+    }
+}
+
+bool AppDelegate::stopLoading() {
+    if (!web || !webkit_web_view_is_loading(web)) {
+        return false;
+    }
+    webkit_web_view_stop_loading(web);
+    return true;
+}
+
+void AppDelegate::showLoadProgress(WebKitWebView* view) {
+    if (!view || view != web) {
+        return;
+    }
+    const bool loading = webkit_web_view_is_loading(view);
+    if (previewViews.address) {
+        previewViews.address->set_progress_fraction(
+            loading ? webkit_web_view_get_estimated_load_progress(view) : 0.0);
+    }
+    if (Gtk::Button* button = previewViews.reloadButton) {
+        const std::string title = loading ? L("読み込みを中止") : L("ページを再読込");
+        button->set_label(loading ? "✕" : "↻");
+        button->set_tooltip_text(title);
+        setAccessibleName(*button, title);
+    }
+}
+
+void AppDelegate::focusAddress() {
+    showPreview();
+    if (previewViews.address) {
+        previewViews.address->grab_focus();
+        previewViews.address->select_region(0, -1);
+    }
 }
 
 bool AppDelegate::decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,

@@ -13,6 +13,7 @@
 #include "localization/CSSLocalization.hpp"
 #include "preview/model/BridgeScripts.hpp"
 #include "preview/model/PreviewVariants.hpp"
+#include "preview/model/SelectorText.hpp"
 
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/dropdown.h>
@@ -34,8 +35,9 @@ bool AppDelegate::isEditMode() const {
 }
 
 void AppDelegate::showSelectorText(const std::string& text) {
-    if (editorViews.selector && editorViews.selector->get_text().raw() != text) {
-        setTextSilently(*editorViews.selector, text);
+    const std::string shown = selectorFieldText(text);
+    if (editorViews.selector && editorViews.selector->get_text().raw() != shown) {
+        setTextSilently(*editorViews.selector, shown);
     }
 }
 
@@ -82,7 +84,10 @@ void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
         return;
     }
 
-    if (const auto index = variantMatch(matched)) {
+    // A click opens the page's own rule only while the user wants it to; their own CSS
+    // stays in the editor otherwise, and the first edit writes the element's rule there.
+    if (const auto index = variantMatch(matched);
+        index && (trigger == VirtualTrigger::user || opensPageCSS())) {
         if (const auto record = VirtualRecord::from(matched[*index])) {
             openVirtual(*record, VirtualLoad::cacheFirst, trigger);
             return;

@@ -146,6 +146,12 @@ GObjectPtr<WebKitWebView> AppDelegate::makePreviewView() {
         view.get(), "notify::uri",
         TrackedCallback<void(WebKitWebView*, GParamSpec*)>(
             *this, [this](WebKitWebView* moved, GParamSpec*) { addressChanged(*this, moved); })));
+    for (const char* loading : {"notify::estimated-load-progress", "notify::is-loading"}) {
+        connections.push_back(connectSignal(
+            view.get(), loading,
+            TrackedCallback<void(WebKitWebView*, GParamSpec*)>(
+                *this, [this](WebKitWebView* shown, GParamSpec*) { showLoadProgress(shown); })));
+    }
     keepWithView(view.get(), std::move(connections));
 
     webkit_user_content_manager_register_script_message_handler(manager.get(), bridgeMessageHandler,

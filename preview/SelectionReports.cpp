@@ -9,6 +9,7 @@
 #include "platform/ScriptEvaluation.hpp"
 #include "preview/PageAddress.hpp"
 #include "preview/model/BridgeScripts.hpp"
+#include "preview/model/SelectorText.hpp"
 #include "preview/model/MatchTitles.hpp"
 #include "preview/model/SourceInfo.hpp"
 #include "preview/model/UnicodeText.hpp"
@@ -188,7 +189,8 @@ void AppDelegate::selectTyped() {
         return;
     }
     const std::string text(trimWhiteSpace(std::string(editorViews.selector->get_text())));
-    if (text == tabState().selector) {
+    // The field shows the selector on one line; unchanged, it still names the rule as written.
+    if (text == tabState().selector || fieldShowsSelector(text, tabState().selector)) {
         return;
     }
     forgetFieldEdits();

@@ -1583,6 +1583,7 @@
     }
 
     function selectElement(element) {
+        stopAwaitingSelection();
         if (state.selected !== element) {
             unpinState();
             state.variant = 'normal';
@@ -2378,68 +2379,72 @@
             return String(Math.round(value * 1000) / 1000) + 'px';
         }
 
-        // Eight labels around the box: margins outside its edges, paddings inside; each is
-        // moved along its side until it overlaps none placed before it.
+        // Eight labels around the box, never over it: on each side the margin's and the
+        // padding's label side by side just outside the border box (in the margin band when it
+        // is large enough), so that they cover none of the content they measure. A label that
+        // would overlap one placed before it moves away from the box, never along its side.
         function drawLabels(shadow, rect, margin, padding, border, layout) {
             const placed = [];
-            const specs = [];
             for (const side of sides) {
-                specs.push({ kind: 'margin', side, value: margin[side] });
+                const pair = ['margin', 'padding'].map((kind) => {
+                    const value = kind === 'margin' ? margin[side] : padding[side];
+                    const badge = kind === 'margin' ? messages.marginBadge : messages.paddingBadge;
+                    const label = document.createElement('div');
+                    label.className = 'label ' + kind;
+                    label.textContent = badge + arrows[side] + ' ' + formatPixels(value);
+                    shadow.appendChild(label);
+                    return { kind, label, width: label.offsetWidth, height: label.offsetHeight };
+                });
+                const anchors = pairAnchors(side, rect, margin[side], pair);
+                pair.forEach((entry, index) => {
+                    const position =
+                        awayFromOthers(anchors[index], side, entry.width, entry.height, placed);
+                    entry.label.style.left = position.left + 'px';
+                    entry.label.style.top = position.top + 'px';
+                    const placedBox = {
+                        left: position.left, top: position.top,
+                        width: entry.width, height: entry.height,
+                    };
+                    placed.push(placedBox);
+                    layout.labels.push(Object.assign({
+                        kind: entry.kind, side, text: entry.label.textContent,
+                    }, placedBox));
+                });
             }
-            for (const side of sides) {
-                specs.push({ kind: 'padding', side, value: padding[side] });
-            }
-            for (const spec of specs) {
-                const badge = spec.kind === 'margin' ? messages.marginBadge : messages.paddingBadge;
-                const label = document.createElement('div');
-                label.className = 'label ' + spec.kind;
-                label.textContent = badge + arrows[spec.side] + ' ' + formatPixels(spec.value);
-                shadow.appendChild(label);
-                const width = label.offsetWidth;
-                const height = label.offsetHeight;
-                const anchor = labelAnchor(spec, rect, margin, border, width, height);
-                const position = avoidOverlap(anchor, spec.side, width, height, placed);
-                label.style.left = position.left + 'px';
-                label.style.top = position.top + 'px';
-                const placedBox = { left: position.left, top: position.top, width, height };
-                placed.push(placedBox);
-                layout.labels.push(Object.assign({
-                    kind: spec.kind, side: spec.side, text: label.textContent,
-                }, placedBox));
-            }
+            // Margins first, then paddings, as the labels are listed.
+            layout.labels.sort((a, b) => (a.kind === b.kind ? 0 : a.kind === 'margin' ? -1 : 1));
         }
 
-        // Margin labels sit in their band when it is large enough and just outside the box
-        // otherwise; padding labels sit inside the border.
-        function labelAnchor(spec, rect, margin, border, width, height) {
-            const centerX = rect.left + rect.width / 2 - width / 2;
-            const centerY = rect.top + rect.height / 2 - height / 2;
-            const outside = (band, size) => (band >= size + 2 ? band / 2 + size / 2 : size + 2);
-            if (spec.kind === 'margin') {
-                switch (spec.side) {
-                case 'top':
-                    return { left: centerX, top: rect.top - outside(margin.top, height) };
-                case 'bottom':
-                    return { left: centerX,
-                        top: rect.bottom + outside(margin.bottom, height) - height };
-                case 'left':
-                    return { left: rect.left - outside(margin.left, width), top: centerY };
-                default:
-                    return {
-                        left: rect.right + outside(margin.right, width) - width, top: centerY,
-                    };
-                }
+        const labelGap = 2;
+
+        // Where a side's two labels start: centred on the side, one beside the other along it,
+        // at the distance from the box the margin band leaves them.
+        function pairAnchors(side, rect, band, pair) {
+            const horizontal = side === 'top' || side === 'bottom';
+            const along = horizontal
+                ? pair[0].width + labelGap + pair[1].width
+                : pair[0].height + labelGap + pair[1].height;
+            const depth = horizontal
+                ? Math.max(pair[0].height, pair[1].height)
+                : Math.max(pair[0].width, pair[1].width);
+            // Inside the margin band when it holds the labels, just outside the box otherwise.
+            const distance = band >= depth + labelGap ? band / 2 + depth / 2 : depth + labelGap;
+            if (horizontal) {
+                const start = rect.left + rect.width / 2 - along / 2;
+                const top = side === 'top' ? rect.top - distance : rect.bottom + distance - depth;
+                return [
+                    { left: start, top },
+                    { left: start + pair[0].width + labelGap, top },
+                ];
             }
-            switch (spec.side) {
-            case 'top':
-                return { left: centerX, top: rect.top + border.top + 1 };
-            case 'bottom':
-                return { left: centerX, top: rect.bottom - border.bottom - height - 1 };
-            case 'left':
-                return { left: rect.left + border.left + 1, top: centerY };
-            default:
-                return { left: rect.right - border.right - width - 1, top: centerY };
-            }
+            const start = rect.top + rect.height / 2 - along / 2;
+            const edge = side === 'left' ? rect.left - distance : rect.right + distance - depth;
+            // Each label hugs the box's side of its lane.
+            const leftOf = (width) => (side === 'left' ? edge + depth - width : edge);
+            return [
+                { left: leftOf(pair[0].width), top: start },
+                { left: leftOf(pair[1].width), top: start + pair[0].height + labelGap },
+            ];
         }
 
         function overlaps(a, b) {
@@ -2447,22 +2452,21 @@
                 a.top < b.top + b.height && b.top < a.top + a.height;
         }
 
-        function avoidOverlap(anchor, side, width, height, placed) {
-            const horizontal = side === 'top' || side === 'bottom';
-            const step = horizontal ? width / 2 + 2 : height + 2;
-            for (let attempt = 0; attempt < 24; attempt += 1) {
-                // 0, +1, -1, +2, -2 ... steps along the side.
-                const shift = (attempt % 2 === 0 ? 1 : -1) * Math.ceil(attempt / 2) * step;
-                const candidate = horizontal
-                    ? { left: anchor.left + shift, top: anchor.top, width, height }
-                    : { left: anchor.left, top: anchor.top + shift, width, height };
-                if (!placed.some((other) => overlaps(candidate, other))) {
-                    return candidate;
-                }
+        function awayFromOthers(anchor, side, width, height, placed) {
+            const outward = {
+                top: [0, -1], bottom: [0, 1], left: [-1, 0], right: [1, 0],
+            }[side];
+            const step = (side === 'top' || side === 'bottom' ? height : width) + labelGap;
+            let candidate = { left: anchor.left, top: anchor.top, width, height };
+            for (let attempt = 0; attempt < 24 &&
+                placed.some((other) => overlaps(candidate, other)); attempt += 1) {
+                candidate = {
+                    left: candidate.left + outward[0] * step,
+                    top: candidate.top + outward[1] * step,
+                    width, height,
+                };
             }
-            // Crowded: stack below everything placed so far.
-            const bottom = Math.max(...placed.map((other) => other.top + other.height));
-            return { left: anchor.left, top: bottom + 2 };
+            return candidate;
         }
 
         function describe() {
@@ -2569,6 +2573,7 @@
     }
 
     function clear() {
+        stopAwaitingSelection();
         unpinState();
         state.variant = 'normal';
         state.selected = null;
@@ -2598,12 +2603,45 @@
         return bare !== '' && CSS.supports(property, bare);
     }
 
+    // A selection the application restores may name an element the page's scripts have not
+    // built yet: it is waited for, a few seconds at most, until anything else is selected.
+    const selectionWaitLimit = 5000;
+    const awaitedSelection = { observer: null, timer: 0 };
+
+    function stopAwaitingSelection() {
+        if (awaitedSelection.observer) {
+            awaitedSelection.observer.disconnect();
+            awaitedSelection.observer = null;
+        }
+        clearTimeout(awaitedSelection.timer);
+        awaitedSelection.timer = 0;
+    }
+
+    function awaitSelection(selector) {
+        stopAwaitingSelection();
+        awaitedSelection.observer = new MutationObserver(guarded(() => {
+            const element = firstMatch(selector);
+            if (element) {
+                selectElement(element);
+                requestReport({ element, revealSelection: false });
+            }
+        }));
+        awaitedSelection.observer.observe(document.documentElement, {
+            childList: true, subtree: true, attributes: true,
+        });
+        awaitedSelection.timer = setTimeout(stopAwaitingSelection, selectionWaitLimit);
+    }
+
     function select(selector, userAsked) {
         if (typeof selector !== 'string') {
             return;
         }
         const element = firstMatch(selector);
         if (!element) {
+            // What the user typed is answered now; a restored selection may still appear.
+            if (userAsked !== true) {
+                awaitSelection(selector);
+            }
             return;
         }
         selectElement(element);

@@ -12,6 +12,7 @@
 #include "platform/WeakRef.hpp"
 #include "preview/TrackedCallback.hpp"
 #include "preview/model/BridgeScripts.hpp"
+#include "preview/model/PageRecords.hpp"
 #include "tabs/PreviewTab.hpp"
 
 #include <algorithm>
@@ -72,6 +73,36 @@ FetchedText readAnswer(const ScriptResult& result) {
 void AppDelegate::cacheDocument() {
     (tabState().activeSource ? tabState().virtualCache[*tabState().activeSource]
                              : tabState().overrideCSS) = editorText();
+}
+
+void AppDelegate::applyStoredCopies() {
+    const std::optional<std::string> shown = pageURL(web);
+    if (!shown) {
+        return;
+    }
+    for (const auto& entry : tabState().virtualCache) {
+        const std::string& key = entry.first;
+        if (key == tabState().activeSource || !sheetKeyBelongsTo(key, *shown)) {
+            continue;
+        }
+        // The copy takes its original's place once the page has the original's text (its
+        // base for relative URLs); by then the text sent is the tab's latest.
+        TrackedCallback<void(const ScriptResult&)> swap(
+            *this, [this, view = WeakRef<WebKitWebView>(web), generation = navigationGeneration,
+                    key](const ScriptResult&) {
+                const GObjectPtr<WebKitWebView> asked = view.lock();
+                if (!asked || asked.get() != web || generation != navigationGeneration ||
+                    tabState().activeSource == key) {
+                    return;
+                }
+                if (const auto copy = tabState().virtualCache.find(key);
+                    copy != tabState().virtualCache.end()) {
+                    eval(setVirtualScript(key, copy->second));
+                }
+            });
+        callAsyncFunction(web, bridgeWorldName(), sourceBody(), sourceArguments(key),
+                          [swap = std::move(swap)](ScriptResult result) { swap(result); });
+    }
 }
 
 void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,

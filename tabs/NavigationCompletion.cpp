@@ -113,6 +113,7 @@ void AppDelegate::completeActiveNavigation() {
         clearSelection();
     }
     refreshSources();
+    applyStoredCopies();
 
     if (wasRestoring && tabState().activeSource && web) {
         // The new document loads the stylesheet's own text first, so that the copy can take

@@ -79,14 +79,16 @@ void PreviewTab::startWebLoad(AppDelegate& controller, const std::string& url) {
         return;
     }
     navigation = ++serials.next;
+    requestedAddress = url;
     const auto request = GObjectPtr<WebKitURIRequest>::adopt(webkit_uri_request_new(url.c_str()));
     webkit_web_view_load_request(view.get(), request.get());
     // The timer is the tab's, so it goes with it; commit, failure and finish of this load
     // cancel it, and a later load replaces it.
-    loadTimeout.schedule(requestTimeout, [&controller, this] {
+    loadTimeout.schedule(requestTimeout, [&controller, this, url] {
         webkit_web_view_stop_loading(view.get());
         if (view.get() == controller.web) {
             controller.setStatus(L("読み込み失敗: %@", g_strerror(ETIMEDOUT)));
+            controller.showLoadFailure(url, LoadFailure::timedOut, g_strerror(ETIMEDOUT));
         }
     });
 }

@@ -49,6 +49,9 @@ public:
     bool started = false;
     bool restoringDraft = false;
     std::optional<std::int64_t> navigation;
+    // The web address the tab asked for until its load commits or fails: a commit of an empty
+    // page instead is the engine refusing the address.
+    std::optional<std::string> requestedAddress;
     NavigationSerials serials;
     // The page on screen as its commit recorded it; none before the view's first commit. A
     // load that ends before its own commit (refused, failed or stopped) leaves it shown.

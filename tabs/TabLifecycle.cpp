@@ -14,12 +14,14 @@
 #include "platform/ScriptEvaluation.hpp"
 #include "preview/PageAddress.hpp"
 #include "preview/model/BridgeScripts.hpp"
+#include "tabs/LocalPageKeys.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/AddressText.hpp"
 #include "tabs/model/FileURL.hpp"
 #include "tabs/model/PreviewWorkspace.hpp"
 #include "tabs/model/WorkspaceCoding.hpp"
 #include "tabs/model/WorkspaceFile.hpp"
+#include "tabs/model/WorkspaceReading.hpp"
 
 #include <algorithm>
 #include <glib.h>
@@ -38,20 +40,22 @@ namespace {
 constexpr int editSegment = 1;
 constexpr int browseSegment = 0;
 
-// The workspace file as start-up finds it. A file that is there but cannot be read or decoded
-// is renamed beside itself before anything is written, so the user's drafts in it survive
-// the fresh workspace that replaces it.
-std::optional<PreviewWorkspace> readWorkspace() {
+// The workspace file as start-up finds it. A file that cannot be restored completely is
+// renamed beside itself before anything is written, so the user's drafts in it survive the
+// workspace that replaces it, and the preview window says where it is.
+std::optional<PreviewWorkspace> readWorkspace(AppDelegate& controller) {
     const std::filesystem::path file = previewWorkspacePath();
-    if (!g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) {
-        return std::nullopt;
+    static_cast<void>(removeInterruptedSaves(file));
+    WorkspaceReading reading = readWorkspaceFile(file);
+    if (reading.kept) {
+        controller.showKeptWorkspace(*reading.kept);
     }
-    const auto bytes = readWholeFile(file);
-    auto workspace = bytes ? decodeWorkspace(*bytes) : std::nullopt;
-    if (!workspace) {
-        static_cast<void>(setAsideUnreadableFile(file));
+    if (reading.workspace) {
+        for (PreviewTabState& state : reading.workspace->tabs) {
+            adoptLegacyLocalKeys(state, localFoldersOf(state));
+        }
     }
-    return workspace;
+    return std::move(reading.workspace);
 }
 
 std::unique_ptr<PreviewTab> makeTab(AppDelegate& controller, PreviewTabState state) {
@@ -80,7 +84,7 @@ std::optional<std::string> viewAddress(WebKitWebView* view) {
 } // namespace
 
 void AppDelegate::initializePreviewTabs(const std::optional<PreviewWorkspace>& given) {
-    const std::optional<PreviewWorkspace> workspace = given ? given : readWorkspace();
+    const std::optional<PreviewWorkspace> workspace = given ? given : readWorkspace(*this);
     std::vector<PreviewTabState> states =
         workspace ? restorableTabs(*workspace) : std::vector<PreviewTabState>();
 
@@ -178,6 +182,7 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
         sourceRecords.clear();
         // The outgoing tab keeps its selection for its return; only the views let go of it.
         clearSelectionViews();
+        hidePageNotice();
 
         activeTab = &tab;
         web = tab.view.get();
@@ -215,6 +220,7 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
     }
     // Otherwise the running navigation completes the tab when it finishes.
 
+    showLoadProgress(web);
     refreshNavigator();
     refreshFields();
     refreshTabBar();

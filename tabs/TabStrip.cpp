@@ -237,6 +237,19 @@ void AppDelegate::selectPreviewTab(int index) {
     refreshTabBar();
 }
 
+void AppDelegate::selectNeighbourTab(int step) {
+    const auto found =
+        std::find_if(tabs.begin(), tabs.end(), [&](const std::unique_ptr<PreviewTab>& each) {
+            return each.get() == activeTab;
+        });
+    if (found == tabs.end() || tabs.size() < 2) {
+        return;
+    }
+    const auto count = static_cast<int>(tabs.size());
+    const int index = static_cast<int>(found - tabs.begin());
+    selectPreviewTab(((index + step) % count + count) % count);
+}
+
 void AppDelegate::closeActivePreviewTab() {
     if (activeTab) {
         requestClosePreviewTab(*activeTab);

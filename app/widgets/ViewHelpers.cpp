@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/infobar.h>
 #include <gtkmm/label.h>
 #include <gtkmm/listitem.h>
 #include <gtkmm/stringobject.h>
@@ -83,6 +84,20 @@ void setAccessibleName(Gtk::Widget& widget, const std::string& name) {
     if (GTK_IS_DROP_DOWN(control) || GTK_IS_COLOR_BUTTON(control) || GTK_IS_COMBO_BOX(control)) {
         nameFocusableButtons(control, name);
     }
+}
+
+NoticeBar makeNoticeBar() {
+    auto& bar = *Gtk::make_managed<Gtk::InfoBar>();
+    bar.set_message_type(Gtk::MessageType::WARNING);
+    bar.set_show_close_button(true);
+    auto& text = *Gtk::make_managed<Gtk::Label>();
+    text.set_wrap(true);
+    text.set_xalign(0);
+    text.set_hexpand(true);
+    text.set_selectable(true);
+    bar.add_child(text);
+    bar.set_visible(false);
+    return {bar, text};
 }
 
 } // namespace quarnet

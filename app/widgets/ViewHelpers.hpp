@@ -12,6 +12,7 @@
 namespace Gtk {
 class Box;
 class Button;
+class InfoBar;
 class Label;
 class ListItem;
 class Widget;
@@ -32,6 +33,14 @@ enum class LabelWeight { regular, bold };
 // horizontal ones centre them vertically.
 [[nodiscard]] Gtk::Box& makeStack(Gtk::Orientation orientation,
                                   std::initializer_list<Gtk::Widget*> views = {});
+
+// A window's warning bar, hidden until there is something to say: its wrapping, selectable
+// text and a close button.
+struct NoticeBar {
+    Gtk::InfoBar& bar;
+    Gtk::Label& text;
+};
+[[nodiscard]] NoticeBar makeNoticeBar();
 
 // Keeps the view `inset` pixels inside whatever box holds it.
 void pin(Gtk::Widget& view, int inset = 0);

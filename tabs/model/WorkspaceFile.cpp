@@ -2,6 +2,7 @@
 
 #include "QuarnetConfig.hpp"
 #include "platform/GUniquePtr.hpp"
+#include "platform/files/RegularFiles.hpp"
 #include "preview/model/GLibText.hpp"
 #include "preview/model/JsonValues.hpp"
 
@@ -64,6 +65,10 @@ std::filesystem::path virtualDraftPath() {
     return dataDirectory() / "virtual-drafts.json";
 }
 
+std::filesystem::path localPageSecretPath() {
+    return dataDirectory() / "local-pages.secret";
+}
+
 std::filesystem::path previewWorkspacePath() {
     return dataDirectory() / "Preview" / "preview-tabs.json";
 }
@@ -84,17 +89,17 @@ WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_v
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    gchar* contents = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) {
-        return std::nullopt;
-    }
-    const GUniquePtr<char> owner(contents);
-    return std::string(contents, length);
+    return readRegularFile(path).bytes;
 }
 
 std::optional<std::filesystem::path> setAsideUnreadableFile(const std::filesystem::path& path) {
-    const std::string stem = path.filename().string() + ".unreadable-" + timestamp();
+    return setAsideFile(path, "unreadable");
+}
+
+std::optional<std::filesystem::path> setAsideFile(const std::filesystem::path& path,
+                                                  std::string_view label) {
+    const std::string stem =
+        path.filename().string() + "." + std::string(label) + "-" + timestamp();
     // Two failures within one second get distinct names.
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const std::string name = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);

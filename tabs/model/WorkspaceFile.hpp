@@ -15,6 +15,8 @@ namespace quarnet {
 [[nodiscard]] std::filesystem::path dataDirectory();
 [[nodiscard]] std::filesystem::path draftPath();
 [[nodiscard]] std::filesystem::path virtualDraftPath();
+// The per-user key of the local-page tokens, in the data directory.
+[[nodiscard]] std::filesystem::path localPageSecretPath();
 // Preview/preview-tabs.json in the data directory.
 [[nodiscard]] std::filesystem::path previewWorkspacePath();
 
@@ -33,13 +35,16 @@ struct WriteResult {
 [[nodiscard]] WriteResult writeFileAtomically(const std::filesystem::path& path,
                                               std::string_view bytes);
 
-// The whole file, or none when it is missing or cannot be read.
+// The whole file, or none when it is missing, cannot be read or is not a regular file.
 [[nodiscard]] std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 
 // Renames a file that could not be decoded to "<name>.unreadable-<timestamp>" beside it,
 // never replacing an existing file, so the next save does not destroy what the user may
 // still recover. Answers the new path, or none when the file could not be moved.
 std::optional<std::filesystem::path> setAsideUnreadableFile(const std::filesystem::path& path);
+// The same with another word than "unreadable" in the new name.
+std::optional<std::filesystem::path> setAsideFile(const std::filesystem::path& path,
+                                                  std::string_view label);
 
 // virtual-drafts.json: an object whose values are all strings; none for anything else.
 [[nodiscard]] std::optional<std::map<std::string, std::string>>

@@ -2,11 +2,13 @@
 // the replace confirmation, the error alerts and the remembered tab of a file chooser.
 
 #include "app/CSSEditorView.hpp"
+#include "app/CSSFileTransfers.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/FileURL.hpp"
 #include "tabs/model/WorkspaceCoding.hpp"
 #include "tabs/model/WorkspaceFile.hpp"
+#include "tests/app/BadPaths.hpp"
 #include "tests/support/AppFixture.hpp"
 #include "tests/support/MainLoop.hpp"
 
@@ -45,7 +47,13 @@ protected:
         const std::filesystem::path file = temporaryFolder() / name;
         writeFile(file, text);
         controller().readCSS(file);
+        EXPECT_TRUE(waitForFiles());
         return file;
+    }
+
+    // Files are read and written on worker threads; their answers come through the main loop.
+    static bool waitForFiles() {
+        return runUntil([] { return !cssFileTransfersRunning(); });
     }
 
     bool waitForNoDialog() {
@@ -58,6 +66,10 @@ struct RoundTripCase {
     std::string text;
 };
 
+void PrintTo(const RoundTripCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class CSSRoundTripTest : public CSSFilesTest,
                          public ::testing::WithParamInterface<RoundTripCase> {};
 
@@ -65,11 +77,13 @@ TEST_P(CSSRoundTripTest, SavingAndReadingBackKeepsEveryByte) {
     const std::filesystem::path file = temporaryFolder() / "round-trip.css";
     controller().replaceCode(GetParam().text, Undo::discardHistory);
     controller().writeCSS(file);
+    ASSERT_TRUE(waitForFiles());
     EXPECT_EQ(fileBytes(file), GetParam().text);
     EXPECT_FALSE(controller().tabState().dirty);
 
     controller().replaceCode("other {}", Undo::discardHistory);
     controller().readCSS(file);
+    ASSERT_TRUE(waitForFiles());
     EXPECT_EQ(controller().editorText(), GetParam().text);
     EXPECT_EQ(controller().cssFile(), file);
     EXPECT_FALSE(controller().tabState().dirty);
@@ -95,7 +109,13 @@ struct UnreadableCase {
     const char* name;
     // None: the file does not exist.
     std::optional<std::string> bytes;
+    // The alert's explanation.
+    std::function<std::string()> detail;
 };
+
+void PrintTo(const UnreadableCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 class UnreadableCSSTest : public CSSFilesTest,
                           public ::testing::WithParamInterface<UnreadableCase> {};
@@ -111,12 +131,14 @@ TEST_P(UnreadableCSSTest, ShowsAnErrorAndChangesNothing) {
         writeFile(file, *GetParam().bytes);
     }
     controller().readCSS(file);
+    ASSERT_TRUE(waitForFiles());
 
     Gtk::MessageDialog* alert = openDialog();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->get_transient_for(), controller().window.get());
     EXPECT_EQ(std::string(alert->property_text().get_value()),
               L("CSS ファイル「%@」を読み込めませんでした", "unreadable.css"));
+    EXPECT_EQ(std::string(alert->property_secondary_text().get_value()), GetParam().detail());
     EXPECT_TRUE(controller().isShowingDialog());
     EXPECT_EQ(controller().editorText(), text);
     EXPECT_EQ(controller().cssFile(), bound);
@@ -129,12 +151,22 @@ TEST_P(UnreadableCSSTest, ShowsAnErrorAndChangesNothing) {
     EXPECT_EQ(controller().editorText(), text);
 }
 
-INSTANTIATE_TEST_SUITE_P(CSSFilesUnreadable, UnreadableCSSTest,
-                         ::testing::Values(UnreadableCase{"InvalidUtf8",
-                                                          "a { content: \"\xC3\x28\" }"},
-                                           UnreadableCase{"NulCharacter", std::string("a {\0}", 5)},
-                                           UnreadableCase{"Missing", std::nullopt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    CSSFilesUnreadable, UnreadableCSSTest,
+    ::testing::Values(UnreadableCase{"InvalidUtf8", "a { content: \"\xC3\x28\" }",
+                                     [] {
+                                         return L("UTF-8 のテキストファイルではありません"
+                                                  "（オフセット %@ のバイトが不正です）。",
+                                                  14);
+                                     }},
+                      UnreadableCase{"NulCharacter", std::string("a {\0}", 5),
+                                     [] { return L("NUL 文字を含むファイルは開けません"); }},
+                      // The first problem is the one named.
+                      UnreadableCase{"NulBeforeInvalidUtf8", std::string("a\0\xFF", 3),
+                                     [] { return L("NUL 文字を含むファイルは開けません"); }},
+                      UnreadableCase{"Missing", std::nullopt,
+                                     [] { return L("ファイルが見つかりません。"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CSSFilesTest, TheWorkspaceKnowsAtOnceWhichFileTheTextBelongsTo) {
     // What a restart after a crash right now would bind the tab to.
@@ -154,6 +186,7 @@ TEST_F(CSSFilesTest, TheWorkspaceKnowsAtOnceWhichFileTheTextBelongsTo) {
     typeText("b");
     const std::filesystem::path saved = temporaryFolder() / "saved-as.css";
     controller().writeCSS(saved);
+    ASSERT_TRUE(waitForFiles());
     EXPECT_EQ(savedBinding(), std::make_pair(fileURL(saved), false));
 }
 
@@ -201,6 +234,7 @@ TEST_F(CSSFilesTest, ReplacingUnsavedTextAsksFirstAndReturnCancels) {
     const std::filesystem::path file = temporaryFolder() / "chosen.css";
     writeFile(file, "chosen {}");
     EXPECT_TRUE(answerFileChooser(file));
+    ASSERT_TRUE(waitForFiles());
     EXPECT_EQ(controller().editorText(), "chosen {}");
     EXPECT_EQ(controller().cssFile(), file);
     EXPECT_FALSE(controller().tabState().dirty);
@@ -224,6 +258,7 @@ TEST_F(CSSFilesTest, SaveAsProposesOverrideCSSThenTheFileItSavedTo) {
     EXPECT_EQ(fileChooserRequest()->proposedName, "override.css");
     const std::filesystem::path file = temporaryFolder() / "chosen.css";
     EXPECT_TRUE(answerFileChooser(file));
+    ASSERT_TRUE(waitForFiles());
     EXPECT_EQ(fileBytes(file), controller().editorText());
     EXPECT_EQ(controller().windowTitle(), "Quarnet — chosen.css");
     EXPECT_EQ(status(), L("CSS を保存しました: %@", "chosen.css"));
@@ -237,6 +272,7 @@ TEST_F(CSSFilesTest, SaveAsProposesOverrideCSSThenTheFileItSavedTo) {
     // With a file bound, saving writes there without asking.
     typeText("b {}");
     controller().saveCSS();
+    ASSERT_TRUE(waitForFiles());
     EXPECT_FALSE(fileChooserRequest());
     EXPECT_EQ(fileBytes(file), controller().editorText());
     EXPECT_FALSE(controller().tabState().dirty);
@@ -253,6 +289,7 @@ TEST_F(CSSFilesTest, SavingKeepsTheReplacedFilesModeAndLinkAndReportsFailures) {
     controller().replaceCode("new {}", Undo::discardHistory);
 
     controller().writeCSS(link);
+    ASSERT_TRUE(waitForFiles());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(fileBytes(target), "new {}");
     EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
@@ -263,6 +300,7 @@ TEST_F(CSSFilesTest, SavingKeepsTheReplacedFilesModeAndLinkAndReportsFailures) {
     typeText("x");
     const std::string title = controller().windowTitle();
     controller().writeCSS(temporaryFolder() / "missing" / "never.css");
+    ASSERT_TRUE(waitForFiles());
     Gtk::MessageDialog* alert = openDialog();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(std::string(alert->property_text().get_value()),
@@ -304,6 +342,7 @@ TEST_F(CSSFilesTest, ReloadReadsTheFileAgainAfterConfirming) {
 
     controller().reloadCSS();
     EXPECT_TRUE(respondToDialog(Gtk::ResponseType::ACCEPT));
+    ASSERT_TRUE(waitForFiles());
     EXPECT_EQ(controller().editorText(), "second {}");
     EXPECT_FALSE(controller().tabState().dirty);
     EXPECT_EQ(controller().cssFile(), file);
@@ -360,6 +399,7 @@ TEST_F(CSSFilesTest, AChooserAnswerForAnotherTabReadsAndWritesNothing) {
     ASSERT_TRUE(fileChooserRequest());
     controller().activeTab = &meanwhile;
     EXPECT_TRUE(answerFileChooser(other));
+    ASSERT_TRUE(waitForFiles());
     controller().activeTab = asked;
     EXPECT_EQ(controller().editorText(), "bound {}");
     EXPECT_EQ(controller().cssFile(), bound);
@@ -369,9 +409,69 @@ TEST_F(CSSFilesTest, AChooserAnswerForAnotherTabReadsAndWritesNothing) {
     ASSERT_TRUE(fileChooserRequest());
     controller().activeTab = &meanwhile;
     EXPECT_TRUE(answerFileChooser(never));
+    ASSERT_TRUE(waitForFiles());
     controller().activeTab = asked;
     EXPECT_FALSE(std::filesystem::exists(never));
     EXPECT_EQ(controller().cssFile(), bound);
+}
+
+class BadCSSPathTest : public CSSFilesTest,
+                       public ::testing::WithParamInterface<testing::BadPathCase> {
+protected:
+    // The alert the read ended with says why, and the editor kept its text and file.
+    void expectRefused(const std::filesystem::path& bound, const std::string& text) {
+        Gtk::MessageDialog* alert = openDialog();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->get_transient_for(), controller().window.get());
+        EXPECT_EQ(std::string(alert->property_text().get_value()),
+                  L("CSS ファイル「%@」を読み込めませんでした", bound.filename().string()));
+        EXPECT_EQ(std::string(alert->property_secondary_text().get_value()),
+                  fileFailureText({GetParam().problem, {}}));
+        EXPECT_EQ(controller().editorText(), text);
+        EXPECT_TRUE(respondToDialog(Gtk::ResponseType::OK));
+        EXPECT_TRUE(waitForNoDialog());
+    }
+};
+
+TEST_P(BadCSSPathTest, OpenAndReloadRefuseWhatIsNotARegularFile) {
+    const std::filesystem::path bound = startFromFile("bound.css", "bound {}");
+    const std::filesystem::path bad = temporaryFolder() / "bad.css";
+    GetParam().make(bad);
+
+    controller().openCSS();
+    ASSERT_TRUE(answerFileChooser(bad));
+    ASSERT_TRUE(waitForFiles());
+    // The file's name as chosen, whatever it turned out to be.
+    expectRefused(bad, "bound {}");
+    EXPECT_EQ(controller().cssFile(), bound);
+
+    // The bound file replaced by the same thing: reload refuses it too.
+    std::filesystem::remove(bound);
+    GetParam().make(bound);
+    typeText("x");
+    const std::string typed = controller().editorText();
+    controller().reloadCSS();
+    ASSERT_TRUE(respondToDialog(Gtk::ResponseType::ACCEPT));
+    ASSERT_TRUE(waitForFiles());
+    expectRefused(bound, typed);
+    EXPECT_TRUE(controller().tabState().dirty);
+}
+
+INSTANTIATE_TEST_SUITE_P(CSSFilesBadPaths, BadCSSPathTest, ::testing::ValuesIn(testing::badPaths()),
+                         testing::badPathName);
+
+TEST_F(CSSFilesTest, SavingOverSomethingThatIsNotARegularFileIsRefused) {
+    const std::filesystem::path pipe = temporaryFolder() / "pipe.css";
+    testing::badPaths().front().make(pipe);
+    controller().writeCSS(pipe);
+    ASSERT_TRUE(waitForFiles());
+    Gtk::MessageDialog* alert = openDialog();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(std::string(alert->property_text().get_value()),
+              L("CSS ファイル「%@」を保存できませんでした", "pipe.css"));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe)) << "still the pipe, not replaced by a file";
+    EXPECT_TRUE(respondToDialog(Gtk::ResponseType::OK));
+    EXPECT_TRUE(waitForNoDialog());
 }
 
 } // namespace

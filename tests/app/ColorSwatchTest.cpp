@@ -122,6 +122,10 @@ struct ColorCase {
     std::optional<std::array<double, 4>> rgba;
 };
 
+void PrintTo(const ColorCase& testCase, std::ostream* out) {
+    *out << ::testing::PrintToString(std::string(testCase.text));
+}
+
 class PreviewColorTest : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(PreviewColorTest, ReadsOnlyRgbFunctionsWithThreeOrFourNumbers) {
@@ -137,7 +141,7 @@ TEST_P(PreviewColorTest, ReadsOnlyRgbFunctionsWithThreeOrFourNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, PreviewColorTest,
+    ColorTexts, PreviewColorTest,
     ::testing::Values(
         ColorCase{"rgb(255, 0, 0)", std::array<double, 4>{1, 0, 0, 1}},
         ColorCase{"  rgba(0, 51, 255, 0.25)\n", std::array<double, 4>{0, 0.2, 1, 0.25}},

@@ -99,6 +99,20 @@ std::string longStylesheet(int count) {
     return text;
 }
 
+// A selector written over several lines shows on one line in the field, and an unchanged field
+// sent back still names the rule as it is written.
+TEST_F(EditorTest, AMultiLineSelectorShowsOnOneLineAndComesBackAsWritten) {
+    const std::string text = "*,\n*:before,\n*:after {\n  box-sizing: inherit;\n}\n";
+    load(text);
+    userSelects(TextRange{static_cast<std::int64_t>(text.find("box")), 0});
+    ASSERT_EQ(controller().tabState().selector, "*,\n*:before,\n*:after");
+    EXPECT_EQ(controller().editorViews.selector->get_text().raw(), "*, *:before, *:after");
+
+    controller().selectTyped();
+    EXPECT_EQ(controller().tabState().selector, "*,\n*:before,\n*:after");
+    EXPECT_TRUE(controller().tabState().context.has_value()) << "the rule stays located";
+}
+
 TEST_F(EditorTest, TypingSeveralCharactersQuicklyAppliesOnceAfterTheLast) {
     load(".a {}\n");
     editor().select(TextRange{6, 0});

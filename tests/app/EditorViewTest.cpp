@@ -74,6 +74,10 @@ struct TypedBrace {
     std::int64_t caretAfter; // -1: directly after the typed "{"
 };
 
+void PrintTo(const TypedBrace& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class TypedBraceTest : public EditorViewTest, public ::testing::WithParamInterface<TypedBrace> {};
 
 TEST_P(TypedBraceTest, TypedBraceGivesTheExpectedTextAndCaretInOneUndoStep) {

@@ -210,6 +210,28 @@ TEST_F(InspectorTest, AQuickColourKeepsThePriorityAndTheFallbackAndUndoRestoresE
     EXPECT_FALSE(editor().canUndo());
 }
 
+// A rule that loses to a more specific one: its field and well show its own colour, the
+// placeholder the page's; the layout rows show the page's values as placeholders too.
+TEST_F(InspectorTest, TheWellShowsTheRulesColourAndThePlaceholdersThePagesValues) {
+    load(".pair {\n    color: crimson;\n    margin-top: 3px;\n}\n#pair { color: rgb(10, 20, 30); "
+         "}\n");
+    putCaretAt("crimson");
+    ASSERT_TRUE(waitForComputed("#pair", "color", "rgb(10, 20, 30)"));
+    ASSERT_TRUE(selectInPage("#pair"));
+    putCaretAt("crimson");
+    const InspectorRow& color = controller().editorViews.inspector.at("color");
+    EXPECT_TRUE(runUntil([&] {
+        return color.field->get_placeholder_text().raw() == L("計算値: ") + "rgb(10, 20, 30)";
+    }));
+    EXPECT_EQ(color.field->get_text().raw(), "crimson");
+    const Gdk::RGBA well = color.well->get_rgba();
+    EXPECT_NEAR(well.get_red(), 220.0 / 255, 1e-6);
+    EXPECT_NEAR(well.get_green(), 20.0 / 255, 1e-6);
+    EXPECT_EQ(
+        controller().editorViews.inspector.at("margin-top").field->get_placeholder_text().raw(),
+        L("計算値: ") + "3px");
+}
+
 TEST_F(InspectorTest, AUnitMenuChangesTheUnitOfANumberButLeavesFunctionsAlone) {
     load(".pair {\n    font-size: 20px;\n}\n");
     putCaretAt("20px");

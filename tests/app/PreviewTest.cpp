@@ -8,14 +8,19 @@
 #include "platform/LocalPages.hpp"
 #include "platform/SignalConnection.hpp"
 #include "preview/PageAddress.hpp"
+#include "preview/model/LoadFailure.hpp"
 #include "tabs/model/AddressText.hpp"
 #include "tests/app/PreviewTestSupport.hpp"
 
 #include <filesystem>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <gtkmm/application.h>
 #include <gtkmm/applicationwindow.h>
+#include <gtkmm/button.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/infobar.h>
+#include <gtkmm/label.h>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -53,6 +58,10 @@ struct RefusedAddress {
     const char* typed;
 };
 
+void PrintTo(const RefusedAddress& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class RefusedAddressTest : public PreviewTest,
                            public ::testing::WithParamInterface<RefusedAddress> {};
 
@@ -80,6 +89,47 @@ INSTANTIATE_TEST_SUITE_P(Addresses, RefusedAddressTest,
                                            RefusedAddress{"InnerSpace", "https://exa mple.com/"},
                                            RefusedAddress{"Blank", "  \n "}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A page typed as a path or a file: URL opens as the HTML… button opens it; a path that is no
+// page is refused in the preview window itself, and the address stays for the user to mend.
+TEST_F(PreviewTest, TheAddressFieldOpensALocalPageByItsPathOrFileURL) {
+    launch();
+    settle();
+    const std::filesystem::path folder = std::filesystem::path(QUARNET_FIXTURES) / "preview";
+    const std::string fileAddress = "file://" + (folder / "other.html").string();
+    for (const std::string& typed : {(folder / "page.html").string(), fileAddress}) {
+        SCOPED_TRACE(typed);
+        controller().previewViews.address->set_text("  " + typed + " ");
+        controller().navigate();
+        const std::string expected =
+            typed == fileAddress ? fileAddress : "file://" + (folder / "page.html").string();
+        ASSERT_TRUE(runUntil([&] {
+            return controller().activeTab->finished && controller().activeTab->state.location &&
+                   controller().activeTab->state.location->url == expected;
+        }));
+        EXPECT_FALSE(controller().previewViews.pageNotice->get_visible());
+    }
+
+    const std::string pageShown = pageURL();
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {(folder / "missing.html").string(),
+         L("ファイルが見つかりません: %@", (folder / "missing.html").string())},
+        {(folder / "style.css").string(),
+         L("HTML ファイル (.html / .htm / .xhtml) ではありません: %@",
+           (folder / "style.css").string())},
+        {"ftp://example.com/",
+         L("有効な http / https URL を入力してください（認証情報は入力できません）")},
+    };
+    for (const auto& [typed, message] : refused) {
+        SCOPED_TRACE(typed);
+        controller().previewViews.address->set_text(typed);
+        controller().navigate();
+        EXPECT_TRUE(controller().previewViews.pageNotice->get_visible());
+        EXPECT_EQ(controller().previewViews.pageNoticeText->get_text().raw(), message);
+        EXPECT_EQ(controller().previewViews.address->get_text().raw(), typed);
+        EXPECT_EQ(pageURL(), pageShown);
+    }
+}
 
 TEST_F(PreviewTest, ABareHostIsRequestedOverHttps) {
     launch();
@@ -173,6 +223,87 @@ TEST_F(PreviewTest, AnUnreachableAddressShowsTheLoadFailure) {
     inBridge("window.__quarnet.select('#hero')");
     EXPECT_TRUE(runUntil([&] { return controller().tabState().element == "#hero"; }));
     EXPECT_EQ(controller().tabState().selector, "#hero");
+
+    // The preview window says what happened, in the user's words, and offers to try again.
+    EXPECT_TRUE(controller().previewViews.pageNotice->get_visible());
+    EXPECT_EQ(controller().previewViews.pageNoticeText->get_text().raw(),
+              loadFailureText(unreachable, LoadFailure::connectionRefused, ""));
+    ASSERT_TRUE(controller().previewViews.pageNoticeButton->get_visible());
+    EXPECT_EQ(controller().previewViews.pageNoticeButton->get_label().raw(), L("再試行"));
+    controller().previewViews.pageNotice->response(1);
+    EXPECT_FALSE(controller().previewViews.pageNotice->get_visible());
+    EXPECT_TRUE(runUntil([&] {
+        return controller().previewViews.pageNotice->get_visible() &&
+               !webkit_web_view_is_loading(controller().web);
+    })) << "the retry fails again and says so";
+}
+
+// WebKit does not connect to ports of other protocols and shows an empty page instead, with no
+// failure of its own.
+TEST_F(PreviewTest, AnAddressWebKitRefusesToConnectToIsNamedInThePreview) {
+    ASSERT_TRUE(openPage("/page.html"));
+    controller().previewViews.address->set_text("http://127.0.0.1:9/");
+    controller().navigate();
+    EXPECT_TRUE(runUntil([&] { return controller().previewViews.pageNotice->get_visible(); }));
+    EXPECT_EQ(controller().previewViews.pageNoticeText->get_text().raw(),
+              loadFailureText("http://127.0.0.1:9/", LoadFailure::blockedPort, ""));
+}
+
+// While a page loads, the address field shows how far it has come and the reload button stops
+// it; the browser's keys reach the page and the tabs.
+TEST_F(PreviewTest, ALoadShowsItsProgressAndTheReloadButtonStopsIt) {
+    const SilentServer silent;
+    launch();
+    settle();
+    Gtk::Button& reload = *controller().previewViews.reloadButton;
+    EXPECT_EQ(reload.get_label().raw(), "↻");
+    controller().previewViews.address->set_text(silent.url());
+    controller().navigate();
+    // The silent server's load, not the end of the first page's, is the one under way.
+    ASSERT_TRUE(runUntil([&] {
+        return reload.get_label().raw() == "✕" && webkit_web_view_is_loading(controller().web) &&
+               pageURL() == silent.url();
+    }));
+    EXPECT_EQ(reload.get_tooltip_text().raw(), L("読み込みを中止"));
+    EXPECT_GT(controller().previewViews.address->get_progress_fraction(), 0.0);
+
+    reload.activate();
+    EXPECT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(controller().web); }));
+    EXPECT_TRUE(runUntil([&] { return reload.get_label().raw() == "↻"; }));
+    EXPECT_EQ(controller().previewViews.address->get_progress_fraction(), 0.0);
+    EXPECT_EQ(reload.get_tooltip_text().raw(), L("ページを再読込"));
+}
+
+TEST_F(PreviewTest, TheBrowsersKeysFocusTheAddressAndSwitchTabs) {
+    launch();
+    settle();
+    controller().addPreviewTab(std::nullopt);
+    controller().addPreviewTab(std::nullopt);
+    ASSERT_EQ(controller().activeTab, controller().tabs[2].get());
+    Gtk::Application& app = application();
+    app.activate_action("next-preview-tab");
+    EXPECT_EQ(controller().activeTab, controller().tabs[0].get()) << "after the last, the first";
+    app.activate_action("previous-preview-tab");
+    EXPECT_EQ(controller().activeTab, controller().tabs[2].get());
+    app.activate_action("previous-preview-tab");
+    EXPECT_EQ(controller().activeTab, controller().tabs[1].get());
+
+    app.activate_action("focus-address");
+    // The focus of an entry is its text child's.
+    EXPECT_TRUE(runUntil([&] {
+        Gtk::Widget* focus = controller().previewWindow->get_focus();
+        return focus && focus->is_ancestor(*controller().previewViews.address);
+    }));
+    for (const auto& [action, keys] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"app.focus-address", {"<Control>l"}},
+             {"app.reload-page", {"F5", "<Control>r"}},
+             {"app.next-preview-tab", {"<Control>Page_Down", "<Control>Tab"}}}) {
+        std::vector<std::string> bound;
+        for (const Glib::ustring& key : app.get_accels_for_action(action)) {
+            bound.push_back(key);
+        }
+        EXPECT_EQ(bound, keys) << action;
+    }
 }
 
 // The files of a name in the download folder and the home folder (where WebKit saves when
@@ -206,6 +337,10 @@ struct RefusedResponse {
     // A disposition type; empty for none.
     const char* disposition;
 };
+
+void PrintTo(const RefusedResponse& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 class RefusedResponseTest : public PreviewTest,
                             public ::testing::WithParamInterface<RefusedResponse> {};
@@ -295,6 +430,10 @@ struct ValidationCase {
     // The status line once the page has judged the declarations.
     std::string status;
 };
+
+void PrintTo(const ValidationCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 class ValidationTest : public PreviewTest, public ::testing::WithParamInterface<ValidationCase> {};
 

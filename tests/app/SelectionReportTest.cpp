@@ -167,6 +167,10 @@ struct DroppedReport {
     void (*spoil)(json& report);
 };
 
+void PrintTo(const DroppedReport& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class DroppedReportTest : public SelectionReportTest,
                           public ::testing::WithParamInterface<DroppedReport> {};
 

@@ -71,6 +71,10 @@ struct DraftCase {
     std::optional<std::string> shown;
 };
 
+void PrintTo(const DraftCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class DraftFileTest : public testing::AppFixture,
                       public ::testing::WithParamInterface<DraftCase> {};
 
@@ -99,6 +103,10 @@ struct VirtualDraftsCase {
     std::string bytes;
     std::map<std::string, std::string> cache;
 };
+
+void PrintTo(const VirtualDraftsCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 class VirtualDraftsTest : public testing::AppFixture,
                           public ::testing::WithParamInterface<VirtualDraftsCase> {};

@@ -89,6 +89,29 @@ TEST_F(TabLifecycleTest, SwitchingBackShowsTheSameDocumentWithItsSelectionAndWid
     EXPECT_EQ(app().previewViews.address->get_text().raw(), server->url("/page.html"));
 }
 
+TEST_F(TabLifecycleTest, TheSelectorFieldShowsTheSelectionAfterASwitchAndARestart) {
+    start();
+    ASSERT_TRUE(openInActiveTab(server->url("/page.html")));
+    // The page's own rule for the element is opened in a copy of its stylesheet.
+    ASSERT_TRUE(selectInPage("#title"));
+    ASSERT_TRUE(runUntil([&] { return app().tabState().activeSource.has_value(); }));
+    Gtk::Entry& field = *app().editorViews.selector;
+    ASSERT_TRUE(runUntil([&] { return !field.get_text().empty(); }));
+    const std::string shown = field.get_text();
+
+    app().addPreviewTab(std::nullopt);
+    ASSERT_TRUE(waitForPage(tab(1)));
+    app().selectPreviewTab(0);
+    EXPECT_TRUE(runUntil([&] { return pageShowsSelection(app().web); }));
+    EXPECT_EQ(app().editorViews.selector->get_text().raw(), shown);
+
+    restart();
+    ASSERT_TRUE(waitForPage(*app().activeTab));
+    EXPECT_TRUE(runUntil([&] { return pageShowsSelection(app().web); }));
+    static_cast<void>(evaluate(app().web, "0", bridgeWorldName()));
+    EXPECT_EQ(app().editorViews.selector->get_text().raw(), shown);
+}
+
 TEST_F(TabLifecycleTest, ATabThatNavigatedOutOfSightReturnsWithItsOverrideCSSAndNoSelection) {
     start();
     ASSERT_TRUE(openInActiveTab(server->url("/page.html")));

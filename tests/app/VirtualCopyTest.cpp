@@ -2,14 +2,17 @@
 // shows (the draft, or the page's text on reload), what survives opening the same copy again,
 // where the record's rule is found, and which late answers are dropped.
 
+#include "app/Preferences.hpp"
 #include "app/widgets/MatchTable.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "tests/app/StylesheetTestSupport.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <gtkmm/application.h>
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
@@ -271,6 +274,33 @@ TEST_F(VirtualCopyTest, AnAutomaticOpenShowsTheCopyOnlyWhenItsRuleIsInTheText) {
     EXPECT_EQ(editorSelection(), ruleRange(text, secondMediaPair));
     EXPECT_EQ(controller().tabState().overrideCSS, ".mine { color: red; }")
         << "kept for the way back";
+}
+
+// The user can keep a click from leaving their own CSS; the choice outlives the run, and a
+// match chosen from the list still opens its stylesheet.
+TEST_F(VirtualCopyTest, WithOpeningOnClickOffAClickLeavesTheEditorOnTheUsersCSS) {
+    std::filesystem::remove(preferencesFile());
+    ASSERT_TRUE(openSite());
+    controller().replaceCode(".mine { color: red; }", Undo::record);
+    application().activate_action("open-page-css-on-click");
+    EXPECT_FALSE(controller().opensPageCSS());
+    EXPECT_FALSE(opensPageCSSOnClick()) << "kept for the next run";
+
+    inBridge("window.__quarnet.select('#pair', true)");
+    ASSERT_TRUE(runUntil([&] {
+        return controller().tabState().element == "#pair" && !controller().matched.empty();
+    }));
+    roundTrip();
+    EXPECT_FALSE(controller().tabState().activeSource);
+    EXPECT_EQ(editorText(), ".mine { color: red; }");
+
+    controller().editorViews.matchTable->selectRow(0);
+    controller().selectMatchRow();
+    EXPECT_TRUE(runUntil([&] { return controller().tabState().activeSource.has_value(); }));
+
+    application().activate_action("open-page-css-on-click");
+    EXPECT_TRUE(opensPageCSSOnClick());
+    std::filesystem::remove(preferencesFile());
 }
 
 TEST_F(VirtualCopyTest, ChoosingAMatchOpensItsRuleInTheCopy) {

@@ -411,7 +411,8 @@ TEST_F(WindowsTest, ThePrimaryMenuHoldsTheMenusAsSectionsWithTheirKeysAndActions
     for (int index = 0; index < g_menu_model_get_n_items(menu); ++index) {
         sections.push_back(menuAttribute(menu, index, "label"));
     }
-    EXPECT_EQ(sections, (std::vector<std::string>{"", L("ファイル"), L("ウインドウ"), L("編集")}));
+    EXPECT_EQ(sections, (std::vector<std::string>{"", L("ファイル"), L("ウインドウ"), L("編集"),
+                                                  L("スタイル")}));
     // No menu bar: the header bars carry the menu.
     EXPECT_FALSE(application().get_menubar());
 

@@ -45,6 +45,10 @@ struct UnreadableCase {
     std::string bytes;
 };
 
+void PrintTo(const UnreadableCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class UnreadableWorkspaceTest : public WorkspaceRestoreTest,
                                 public ::testing::WithParamInterface<UnreadableCase> {};
 
@@ -147,6 +151,35 @@ TEST_F(WorkspaceRestoreTest, ACopyOfAnotherDocumentIsNotAppliedAndTheEditorShows
 
 // Following an anchor keeps the document: its open copy keeps its key, and the page reopened
 // at the anchor takes the copy back.
+// Only the copy in the editor is sent with each edit; the others must come back with every
+// new document of their page.
+TEST_F(WorkspaceRestoreTest, EveryEditedCopyOfThePageStaysAppliedAfterAReloadAndARestart) {
+    start();
+    ASSERT_TRUE(openInActiveTab(server->url("/two-sheets.html")));
+    ASSERT_TRUE(openLinkedCopy("style.css"));
+    edit("h1 { color: rgb(1, 1, 1); }\n");
+    ASSERT_TRUE(openLinkedCopy("second.css"));
+    edit(".aside { color: rgb(2, 2, 2); }\n");
+    app().showOverrides();
+    ASSERT_TRUE(waitForStyle(app().web, "h1", "color", "rgb(1, 1, 1)"));
+    ASSERT_TRUE(waitForStyle(app().web, "#aside", "color", "rgb(2, 2, 2)"));
+
+    static_cast<void>(evaluate(app().web, "window.beforeReload = true"));
+    app().reloadPage();
+    ASSERT_TRUE(runUntil([&] {
+        return pageDone(*app().activeTab) &&
+               evaluate(app().web, "typeof window.beforeReload") == nlohmann::json("undefined");
+    }));
+    EXPECT_TRUE(waitForStyle(app().web, "h1", "color", "rgb(1, 1, 1)"));
+    EXPECT_TRUE(waitForStyle(app().web, "#aside", "color", "rgb(2, 2, 2)"));
+
+    restart();
+    ASSERT_TRUE(waitForPage(*app().activeTab));
+    EXPECT_FALSE(app().tabState().activeSource) << "the editor shows the override CSS";
+    EXPECT_TRUE(waitForStyle(app().web, "h1", "color", "rgb(1, 1, 1)"));
+    EXPECT_TRUE(waitForStyle(app().web, "#aside", "color", "rgb(2, 2, 2)"));
+}
+
 TEST_F(WorkspaceRestoreTest, ACopyStaysWithItsPageAfterAnAnchorAndARestart) {
     start();
     app().addPreviewTab(server->url("/page.html"));

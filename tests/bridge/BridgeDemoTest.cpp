@@ -7,15 +7,20 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace quarnet::testing {
 namespace {
 
 using nlohmann::json;
 
-TEST(BridgeDemoTest, SamplePageOffersEveryKindOfStylesheet) {
+// Each language's sample page, read as the app reads it: its folder is the shared demo folder.
+class BridgeDemoTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BridgeDemoTest, SamplePageOffersEveryKindOfStylesheet) {
     const auto folder = resourceDirectory() / "demo";
-    const auto url = localPageURL(folder / "Demo.html", folder);
+    const auto url = localPageURL(folder / GetParam(), folder);
     ASSERT_TRUE(url);
     BridgePage page;
     ASSERT_TRUE(page.load(*url));
@@ -60,6 +65,29 @@ TEST(BridgeDemoTest, SamplePageOffersEveryKindOfStylesheet) {
     }
     EXPECT_TRUE(layered);
 }
+
+// Every test of the sample page holds in every language: the pages differ in their words only.
+TEST(BridgeDemoPagesTest, EveryLanguageHasTheSameElements) {
+    const auto folder = resourceDirectory() / "demo";
+    const std::string skeleton =
+        "Array.from(document.querySelectorAll('body *'), e => e.tagName + '#' + e.id + '.' + "
+        "e.className + '[' + (e.getAttribute('href') || '') + ']').join(' ')";
+    std::vector<json> skeletons;
+    for (const char* page : {"Demo.html", "en/Demo.html"}) {
+        const auto url = localPageURL(folder / page, folder);
+        ASSERT_TRUE(url);
+        BridgePage loaded;
+        ASSERT_TRUE(loaded.load(*url));
+        skeletons.push_back(loaded.callInPage(skeleton).value_or(json()));
+    }
+    ASSERT_TRUE(skeletons.front().is_string());
+    EXPECT_EQ(skeletons.front(), skeletons.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplePages, BridgeDemoTest, ::testing::Values("Demo.html", "en/Demo.html"),
+                         [](const ::testing::TestParamInfo<const char*>& page) {
+                             return std::string(page.param) == "Demo.html" ? "Japanese" : "English";
+                         });
 
 } // namespace
 } // namespace quarnet::testing

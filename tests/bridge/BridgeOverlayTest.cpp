@@ -145,6 +145,25 @@ TEST_F(BridgeOverlayTest, OverlayAndReportFollowAStylesheetThatArrivesLater) {
         reports));
 }
 
+// The labels measure the box without covering it: on a small control the label of its text
+// stays readable.
+TEST_F(BridgeOverlayTest, NoLabelCoversTheElementsBox) {
+    for (const char* selector : {"#spaced", "#tiny", "#button"}) {
+        SCOPED_TRACE(selector);
+        const json overlay = overlayOf(selector);
+        const json labels = overlay.value("labels", json::array());
+        ASSERT_EQ(labels.size(), 8u);
+        for (const json& label : labels) {
+            EXPECT_FALSE(overlapping(label, overlay["outline"])) << label.dump();
+        }
+        for (std::size_t first = 0; first < labels.size(); ++first) {
+            for (std::size_t second = first + 1; second < labels.size(); ++second) {
+                EXPECT_FALSE(overlapping(labels[first], labels[second]));
+            }
+        }
+    }
+}
+
 TEST_F(BridgeOverlayTest, SpecialBoxes) {
     EXPECT_TRUE(labelTexts(overlayOf("#zero")).empty());
     EXPECT_EQ(overlayOf("#zero").value("visible", false), true) << "the outline stays";

@@ -98,6 +98,29 @@ TEST_F(BridgeReportTest, SelectorMatchingNothingPostsNothing) {
     EXPECT_EQ(page.messages().size(), before + 1);
 }
 
+// A restored selection of an element the page's scripts build later is taken once it is there;
+// one the user asks for is answered at once, and a later selection ends the wait.
+TEST_F(BridgeReportTest, ARestoredSelectionWaitsForTheElementToAppear) {
+    std::size_t before = page.messages().size();
+    page.call("window.__quarnet.select('#late')");
+    page.callInPage("const late = document.createElement('p'); late.id = 'late'; "
+                    "document.body.append(late); 0");
+    const auto report = page.waitForSelection(before);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->value("selector", ""), "#late");
+
+    page.call("window.__quarnet.select('#later')");
+    ASSERT_TRUE(page.select("#field"));
+    before = page.messages().size();
+    page.callInPage("const later = document.createElement('p'); later.id = 'later'; "
+                    "document.body.append(later); 0");
+    // The next report is that of the next selection, not of the abandoned wait.
+    const auto next = page.select("#target");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->value("selector", ""), "#target");
+    EXPECT_EQ(page.messages().size(), before + 1);
+}
+
 TEST_F(BridgeReportTest, MatchesCarryTheTextsSelectorContextAndOccurrence) {
     const auto report = page.select("#target");
     ASSERT_TRUE(report);

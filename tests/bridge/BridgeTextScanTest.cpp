@@ -1,6 +1,8 @@
 // The bridge reads stylesheet texts the way the editor's CSS model does: for the same text,
-// its rules (selector, context, occurrence) are those of CSSDocument::allRules, and the match
-// records of a page find their rule in the stylesheet's text through the model.
+// its rules (selector, context, occurrence) are those of CSSDocument::allRules and those
+// written in the fixture's expected records (NAME.rules.jsonl, which the model's unit test
+// checks too), and the match records of a page find their rule in the stylesheet's text
+// through the model.
 
 #include "css/CSSDocument.hpp"
 #include "css/Utf16.hpp"
@@ -73,6 +75,31 @@ TEST_P(BridgeTextScanTest, SameRulesAsTheModel) {
     ASSERT_TRUE(bridge) << page->lastError().value_or("");
     EXPECT_EQ(*bridge, modelRules(text));
     EXPECT_FALSE(bridge->empty());
+}
+
+// The expected records, without what the bridge does not report (ranges, lines).
+json expectedRules(const std::string& path) {
+    json rules = json::array();
+    std::istringstream lines(readFile(path));
+    for (std::string line; std::getline(lines, line);) {
+        const json record = json::parse(line);
+        rules.push_back({{"selector", record.at("selector")},
+                         {"context", record.at("context")},
+                         {"occurrence", record.at("occurrence")}});
+    }
+    return rules;
+}
+
+TEST_P(BridgeTextScanTest, SameRulesAsTheExpectedRecords) {
+    const std::string path = fixturePath("bridge/scan/" + GetParam());
+    const std::string text = readFile(path);
+    // Every fixture holds rules: no records means no file beside it.
+    const json expected = expectedRules(path.substr(0, path.size() - 4) + ".rules.jsonl");
+    ASSERT_FALSE(text.empty());
+    ASSERT_FALSE(expected.empty()) << "no expected records beside " << path;
+    const auto bridge = page->call("window.__quarnet.textRules(" + BridgePage::quoted(text) + ")");
+    ASSERT_TRUE(bridge) << page->lastError().value_or("");
+    EXPECT_EQ(*bridge, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(BridgeScanFixtures, BridgeTextScanTest,

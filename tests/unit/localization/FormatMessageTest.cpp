@@ -26,7 +26,7 @@ TEST_P(FormatMessageTest, fillsPlaceholders) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FormatMessageTest,
+    Messages, FormatMessageTest,
     testing::Values(
         FormatCase{
             "noArgumentsKeepsPercent", "100% ローカル %@ %% %1$@", {}, "100% ローカル %@ %% %1$@"},

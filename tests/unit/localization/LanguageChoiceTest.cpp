@@ -36,7 +36,7 @@ TEST_P(LanguageChoiceTest, choosesFirstFittingLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LanguageChoiceTest,
+    PreferredLanguages, LanguageChoiceTest,
     testing::Values(
         LanguageCase{"plain", {"en"}, {"en"}, "en", {"en"}},
         LanguageCase{"region", {"en-GB"}, {"en"}, "en", {"en"}},

@@ -12,6 +12,10 @@ struct AddressCase {
     const char* shown;
 };
 
+void PrintTo(const AddressCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class AddressTextTest : public testing::TestWithParam<AddressCase> {};
 
 TEST_P(AddressTextTest, ShowsAFileByItsPathAndAnyOtherAddressAsWritten) {
@@ -19,7 +23,7 @@ TEST_P(AddressTextTest, ShowsAFileByItsPathAndAnyOtherAddressAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, AddressTextTest,
+    Addresses, AddressTextTest,
     testing::Values(
         AddressCase{"WebAddress", "https://example.com/a?b=1#c", "https://example.com/a?b=1#c"},
         AddressCase{"File", "file:///home/user/site/index.html", "/home/user/site/index.html"},

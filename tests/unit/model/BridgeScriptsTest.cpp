@@ -12,6 +12,10 @@ struct ScriptCase {
     std::string expected;
 };
 
+void PrintTo(const ScriptCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class BridgeScriptsTest : public testing::TestWithParam<ScriptCase> {};
 
 TEST_P(BridgeScriptsTest, BuildsTheExactCallText) {
@@ -21,7 +25,7 @@ TEST_P(BridgeScriptsTest, BuildsTheExactCallText) {
 // Arguments are JSON string literals: quotes, backslashes and "/" are escaped, so no text
 // from the page or the editor can end a call early.
 INSTANTIATE_TEST_SUITE_P(
-    Calls, BridgeScriptsTest,
+    BridgeCalls, BridgeScriptsTest,
     testing::Values(
         ScriptCase{"ApplyEnabled", applyScript("p { color: red; }", true),
                    R"js(window.__quarnet?.apply("p { color: red; }", true))js"},

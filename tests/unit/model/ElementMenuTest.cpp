@@ -15,6 +15,10 @@ struct PointCase {
     MenuPoint expected;
 };
 
+void PrintTo(const PointCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class ElementMenuPointTest : public testing::TestWithParam<PointCase> {};
 
 TEST_P(ElementMenuPointTest, StaysInsideTheView) {
@@ -26,7 +30,7 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ElementMenuPointTest,
+    PagePoints, ElementMenuPointTest,
     testing::Values(PointCase{"Inside", 120.5, 40, {120.5, 40}},
                     // y grows downwards in the page and in GTK alike: no flip.
                     PointCase{"YIsNotFlipped", 10, 590, {10, 590}},

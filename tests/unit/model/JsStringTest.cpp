@@ -12,6 +12,10 @@ struct JsStringCase {
     std::string expected;
 };
 
+void PrintTo(const JsStringCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class JsStringTest : public testing::TestWithParam<JsStringCase> {};
 
 TEST_P(JsStringTest, WritesAJsonStringLiteral) {
@@ -19,7 +23,7 @@ TEST_P(JsStringTest, WritesAJsonStringLiteral) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, JsStringTest,
+    Texts, JsStringTest,
     testing::Values(
         JsStringCase{"Plain", "#hero", R"("#hero")"},
         JsStringCase{"QuotesAndBackslash", R"(a"b\c)", R"("a\"b\\c")"},

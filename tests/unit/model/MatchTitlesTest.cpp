@@ -12,6 +12,10 @@ struct TitleCase {
     std::string expected;
 };
 
+void PrintTo(const TitleCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class MatchTitleTest : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(MatchTitleTest, BuildsOneLine) {
@@ -19,7 +23,7 @@ TEST_P(MatchTitleTest, BuildsOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MatchTitleTest,
+    MatchRecords, MatchTitleTest,
     testing::Values(
         TitleCase{"Defaults", MatchRecord{}, "  — CSS [1]"},
         TitleCase{"URLSourceShowsFileName",

@@ -15,6 +15,10 @@ struct CompactCase {
     std::string expected;
 };
 
+void PrintTo(const CompactCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class CompactTest : public testing::TestWithParam<CompactCase> {};
 
 TEST_P(CompactTest, ShortensToOneLine) {
@@ -22,7 +26,7 @@ TEST_P(CompactTest, ShortensToOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CompactTest,
+    MenuTexts, CompactTest,
     testing::Values(
         CompactCase{"CollapsesAndTrims", "  \t a  \n\n b\r\n\tc \u3000", 72, "a b c"},
         CompactCase{"ControlCharactersSeparate",

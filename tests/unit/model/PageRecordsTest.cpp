@@ -121,6 +121,10 @@ struct IntegerCase {
     std::optional<std::int64_t> expected;
 };
 
+void PrintTo(const IntegerCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class SerialTest : public testing::TestWithParam<IntegerCase> {};
 
 TEST_P(SerialTest, AcceptsIntegralNumbersOnly) {
@@ -129,7 +133,7 @@ TEST_P(SerialTest, AcceptsIntegralNumbersOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SerialTest,
+    SerialNumbers, SerialTest,
     testing::Values(IntegerCase{"Integer", 7, 7}, IntegerCase{"IntegralDouble", 7.0, 7},
                     IntegerCase{"Negative", -2, -2}, IntegerCase{"Fraction", 7.5, std::nullopt},
                     IntegerCase{"Boolean", true, std::nullopt},

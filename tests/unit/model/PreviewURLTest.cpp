@@ -15,6 +15,10 @@ struct AddressCase {
     std::optional<std::string> expected;
 };
 
+void PrintTo(const AddressCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class PreviewURLTest : public testing::TestWithParam<AddressCase> {};
 
 TEST_P(PreviewURLTest, ParsesTypedAddress) {
@@ -22,7 +26,7 @@ TEST_P(PreviewURLTest, ParsesTypedAddress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Accepted, PreviewURLTest,
+    AcceptedAddresses, PreviewURLTest,
     testing::Values(
         AddressCase{"BareHostIsHttps", "example.com", "https://example.com/"},
         AddressCase{"TrimmedWithNewlines", " \n\thttps://example.com/a?b=c#d \u3000",
@@ -37,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    Refused, PreviewURLTest,
+    RefusedAddresses, PreviewURLTest,
     testing::Values(AddressCase{"Empty", "  \n", std::nullopt},
                     AddressCase{"JavaScript", "javascript:alert(1)", std::nullopt},
                     AddressCase{"Ftp", "ftp://example.com/file", std::nullopt},

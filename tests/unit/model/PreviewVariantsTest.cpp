@@ -26,6 +26,10 @@ struct VariantRuleCase {
     int expectedSelectorAt;
 };
 
+void PrintTo(const VariantRuleCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class VariantRuleTest : public testing::TestWithParam<VariantRuleCase> {};
 
 TEST_P(VariantRuleTest, FindsTheLastRuleOfTheStateInAnAllowedPlace) {
@@ -41,7 +45,7 @@ TEST_P(VariantRuleTest, FindsTheLastRuleOfTheStateInAnAllowedPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, VariantRuleTest,
+    StateRules, VariantRuleTest,
     testing::Values(
         VariantRuleCase{"LastTopLevelWins", "#a:hover{color:red}\n#a:hover{color:blue}", "#a:hover",
                         "hover", 20},
@@ -93,6 +97,10 @@ struct HoverRuleCase {
     std::u16string expected;
 };
 
+void PrintTo(const HoverRuleCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class HoverRuleTest : public testing::TestWithParam<HoverRuleCase> {};
 
 TEST_P(HoverRuleTest, AppendsTheRuleInsideTheHoverBlock) {
@@ -101,7 +109,7 @@ TEST_P(HoverRuleTest, AppendsTheRuleInsideTheHoverBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, HoverRuleTest,
+    HoverRules, HoverRuleTest,
     testing::Values(
         HoverRuleCase{"EmptyText", u"",
                       u"@media (hover: hover) {\n    #x:hover {\n        color: teal;\n    }\n}\n"},

@@ -14,6 +14,10 @@ struct LabelCase {
     std::string expected;
 };
 
+void PrintTo(const LabelCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class TabLabelTest : public testing::TestWithParam<LabelCase> {};
 
 TEST_P(TabLabelTest, ShortensToTwentyFiveGraphemes) {
@@ -26,7 +30,7 @@ const std::string family = "👨‍👩‍👧‍👦";
 const std::string accented = "e\u0301";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TabLabelTest,
+    PageTitles, TabLabelTest,
     testing::Values(LabelCase{"TwentyFiveStaysWhole", repeated("a", 25), repeated("a", 25)},
                     LabelCase{"TwentySixIsCut", repeated("a", 26), repeated("a", 25) + "…"},
                     LabelCase{"ThirtyIsCut", repeated("あ", 30), repeated("あ", 25) + "…"},

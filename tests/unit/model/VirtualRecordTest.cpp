@@ -19,6 +19,10 @@ struct RuleCase {
     std::optional<std::size_t> expected;
 };
 
+void PrintTo(const RuleCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class VirtualRuleTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(VirtualRuleTest, FindsTheNamedRule) {
@@ -38,7 +42,7 @@ VirtualRecord named(std::optional<std::string> selector, std::vector<std::string
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, VirtualRuleTest,
+    VirtualRecords, VirtualRuleTest,
     testing::Values(
         RuleCase{"TopLevel", named(".pair", {}, 0), 0},
         RuleCase{"SecondInsideMedia", named(".pair", {"@media (min-width: 1px)"}, 1), 2},

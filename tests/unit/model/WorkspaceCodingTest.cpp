@@ -104,6 +104,10 @@ struct BreakCase {
     std::function<void(json&)> change;
 };
 
+void PrintTo(const BreakCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class UnreadableWorkspaceTest : public testing::TestWithParam<BreakCase> {};
 
 TEST_P(UnreadableWorkspaceTest, RefusesTheWholeFile) {
@@ -119,7 +123,7 @@ json& lastTab(json& root) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UnreadableWorkspaceTest,
+    BrokenWorkspaces, UnreadableWorkspaceTest,
     testing::Values(
         BreakCase{"MissingWidth", [](json& root) { lastTab(root).erase("width"); }},
         BreakCase{"MissingVirtualCache", [](json& root) { lastTab(root).erase("virtualCache"); }},

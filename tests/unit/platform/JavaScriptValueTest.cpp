@@ -16,6 +16,10 @@ struct ConversionCase {
     std::optional<json> expected;
 };
 
+void PrintTo(const ConversionCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class JavaScriptValueConversion : public ::testing::TestWithParam<ConversionCase> {
 protected:
     GObjectPtr<JSCContext> context = GObjectPtr<JSCContext>::adopt(jsc_context_new());
@@ -63,7 +67,8 @@ const ConversionCase conversionCases[] = {
      json::parse(R"(["\uFFFD\uD83D\uDE00\uFFFD"])")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, JavaScriptValueConversion, ::testing::ValuesIn(conversionCases),
+INSTANTIATE_TEST_SUITE_P(JavaScriptValues, JavaScriptValueConversion,
+                         ::testing::ValuesIn(conversionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JavaScriptValue, NoValueIsNone) {

@@ -1,6 +1,7 @@
 #include "platform/LocalPages.hpp"
 
 #include "platform/GUniquePtr.hpp"
+#include "platform/LocalPageSecret.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -45,14 +46,37 @@ protected:
     std::string origin;
 };
 
-TEST_F(LocalPagesTest, OriginIsAStableDigestOfTheResolvedFolder) {
+TEST_F(LocalPagesTest, OriginIsAKeyedDigestOfTheResolvedFolder) {
     EXPECT_TRUE(std::regex_match(origin, std::regex("quarnet-local://[0-9a-f]{32}"))) << origin;
     EXPECT_EQ(grantFolder(site / ""), origin);
     EXPECT_EQ(grantFolder(site / "css" / ".."), origin);
     EXPECT_EQ(grantFolder(base / "site-link"), origin) << "a link to the folder is the folder";
     EXPECT_NE(grantFolder(outside), origin);
-    // Saved workspaces name stylesheets by these origins: the derivation must never change.
-    EXPECT_EQ(grantFolder("/"), "quarnet-local://8a5edab282632443219e051e4ade2d1d");
+    EXPECT_EQ(localOrigin(site), origin);
+    // Not the unkeyed digest anyone could compute from the path.
+    EXPECT_NE(origin, legacyLocalOrigin(site));
+}
+
+TEST(LocalPageTokenTest, DependsOnTheSecretAndStaysForTheSameOne) {
+    const std::string mine(localPageSecretLength, 'a');
+    const std::string theirs(localPageSecretLength, 'b');
+    const std::filesystem::path folder = "/home/user/site";
+    EXPECT_EQ(localPageToken(mine, folder), localPageToken(mine, folder));
+    EXPECT_NE(localPageToken(mine, folder), localPageToken(theirs, folder));
+    EXPECT_NE(localPageToken(mine, folder), localPageToken(mine, "/home/user/other"));
+    // HMAC-SHA256, cut to the token's 32 hexadecimal digits.
+    EXPECT_EQ(localPageToken(std::string(32, '\0'), "/"), "cdd0468f8971be28a58b677c1779d257");
+
+    setLocalPageSecret(mine);
+    const std::string first = grantFolder(folder);
+    setLocalPageSecret(theirs);
+    EXPECT_NE(grantFolder(folder), first);
+    setLocalPageSecret(mine);
+    EXPECT_EQ(grantFolder(folder), first) << "the same secret after a restart";
+}
+
+TEST(LocalPageTokenTest, LegacyOriginsAreTheUnkeyedDigestEarlierWorkspacesSaved) {
+    EXPECT_EQ(legacyLocalOrigin("/"), "quarnet-local://8a5edab282632443219e051e4ade2d1d");
 }
 
 struct RequestCase {
@@ -60,6 +84,10 @@ struct RequestCase {
     const char* path;     // appended to "<origin>/"
     const char* expected; // relative to the base folder; nullptr: refused
 };
+
+void PrintTo(const RequestCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 class LocalRequestResolution : public LocalPagesTest,
                                public ::testing::WithParamInterface<RequestCase> {};
@@ -96,7 +124,7 @@ const RequestCase requestCases[] = {
     {"BrokenEscape", "index%zz.html", nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, LocalRequestResolution, ::testing::ValuesIn(requestCases),
+INSTANTIATE_TEST_SUITE_P(RequestPaths, LocalRequestResolution, ::testing::ValuesIn(requestCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocalPagesTest, RefusesOtherURLsAndFoldersNotGranted) {
@@ -144,9 +172,7 @@ TEST_F(LocalPagesTest, PageURLsOnlyForFilesInsideTheRoot) {
     fs::create_directories(unrelated);
     write(unrelated / "page.html", "<p>page</p>");
     EXPECT_FALSE(localPageURL(outside / "secret.css", unrelated));
-    GUniquePtr<char> digest(
-        g_compute_checksum_for_string(G_CHECKSUM_SHA256, unrelated.c_str(), -1));
-    const std::string unrelatedOrigin = "quarnet-local://" + std::string(digest.get(), 32);
+    const std::string unrelatedOrigin = localOrigin(unrelated);
     EXPECT_FALSE(resolveLocalRequest(unrelatedOrigin + "/page.html"));
     EXPECT_EQ(grantFolder(unrelated), unrelatedOrigin) << "the token derivation the check assumes";
 
