@@ -25,10 +25,6 @@ Gtk::Button& iconButton(const char* icon, const std::string& name) {
     return button;
 }
 
-GtkTextBuffer* bufferOf(GtkSourceView* view) {
-    return view ? gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)) : nullptr;
-}
-
 } // namespace
 
 EditorSearchBar::EditorSearchBar()
@@ -118,40 +114,36 @@ EditorSearchBar::~EditorSearchBar() {
 }
 
 void EditorSearchBar::attach(GtkSourceView* attached) {
-    if (attached == view && (context || !attached)) {
+    GtkTextBuffer* attachedBuffer =
+        attached ? gtk_text_view_get_buffer(GTK_TEXT_VIEW(attached)) : nullptr;
+    if (attached == view && attachedBuffer == buffer.get() && (context || !attached)) {
         return;
     }
-    if (context && countHandler) {
-        g_signal_handler_disconnect(context.get(), countHandler);
-    }
-    if (view && cursorHandler) {
-        g_signal_handler_disconnect(bufferOf(view), cursorHandler);
-    }
-    countHandler = 0;
-    cursorHandler = 0;
+    countChanged.disconnect();
+    cursorMoved.disconnect();
     context.reset();
+    buffer.reset();
     view = attached;
     if (!view) {
         return;
     }
+    // The view is the tab's: it is attached again, or replaced, before its tab goes.
+    buffer = GObjectPtr<GtkTextBuffer>::ref(attachedBuffer);
     context = GObjectPtr<GtkSourceSearchContext>::adopt(
-        gtk_source_search_context_new(GTK_SOURCE_BUFFER(bufferOf(view)), settings.get()));
+        gtk_source_search_context_new(GTK_SOURCE_BUFFER(buffer.get()), settings.get()));
     gtk_source_search_context_set_highlight(context.get(), get_search_mode());
-    const auto recount = +[](GObject*, GParamSpec*, gpointer bar) {
-        static_cast<EditorSearchBar*>(bar)->showCount();
-    };
-    countHandler =
-        g_signal_connect(context.get(), "notify::occurrences-count", G_CALLBACK(recount), this);
-    cursorHandler =
-        g_signal_connect(bufferOf(view), "notify::cursor-position", G_CALLBACK(recount), this);
+    countChanged = connectSignal(context.get(), "notify::occurrences-count",
+                                 [this](GtkSourceSearchContext*, GParamSpec*) { showCount(); });
+    cursorMoved = connectSignal(buffer.get(), "notify::cursor-position",
+                                [this](GtkTextBuffer*, GParamSpec*) { showCount(); });
     showCount();
 }
 
 void EditorSearchBar::open(bool withReplace) {
-    if (GtkTextBuffer* buffer = bufferOf(view)) {
+    if (buffer) {
         GtkTextIter start;
         GtkTextIter end;
-        if (gtk_text_buffer_get_selection_bounds(buffer, &start, &end)) {
+        if (gtk_text_buffer_get_selection_bounds(buffer.get(), &start, &end)) {
             GUniquePtr<char> selected(gtk_text_iter_get_text(&start, &end));
             if (std::string_view(selected.get()).find('\n') == std::string_view::npos) {
                 search->set_text(selected.get());
@@ -181,13 +173,12 @@ void EditorSearchBar::findPrevious() {
 }
 
 void EditorSearchBar::find(Direction direction) {
-    GtkTextBuffer* buffer = bufferOf(view);
-    if (!context || !buffer || search->get_text().empty()) {
+    if (!context || search->get_text().empty()) {
         return;
     }
     GtkTextIter start;
     GtkTextIter end;
-    gtk_text_buffer_get_selection_bounds(buffer, &start, &end);
+    gtk_text_buffer_get_selection_bounds(buffer.get(), &start, &end);
     GtkTextIter matchStart;
     GtkTextIter matchEnd;
     gboolean wrapped = FALSE;
@@ -204,21 +195,19 @@ void EditorSearchBar::find(Direction direction) {
 }
 
 void EditorSearchBar::selectMatch(const GtkTextIter& start, const GtkTextIter& end) {
-    GtkTextBuffer* buffer = bufferOf(view);
-    gtk_text_buffer_select_range(buffer, &start, &end);
-    gtk_text_view_scroll_to_mark(GTK_TEXT_VIEW(view), gtk_text_buffer_get_insert(buffer), 0.2,
+    gtk_text_buffer_select_range(buffer.get(), &start, &end);
+    gtk_text_view_scroll_to_mark(GTK_TEXT_VIEW(view), gtk_text_buffer_get_insert(buffer.get()), 0.2,
                                  FALSE, 0, 0);
     matchSelected.emit();
 }
 
 void EditorSearchBar::replaceCurrent() {
-    GtkTextBuffer* buffer = bufferOf(view);
-    if (!context || !buffer || search->get_text().empty()) {
+    if (!context || search->get_text().empty()) {
         return;
     }
     GtkTextIter start;
     GtkTextIter end;
-    gtk_text_buffer_get_selection_bounds(buffer, &start, &end);
+    gtk_text_buffer_get_selection_bounds(buffer.get(), &start, &end);
     const std::string text = replacement->get_text();
     // Only a selected match is replaced; otherwise the next one is selected first.
     if (gtk_source_search_context_get_occurrence_position(context.get(), &start, &end) > 0) {
@@ -241,8 +230,7 @@ int EditorSearchBar::matchCount() const {
 }
 
 std::string EditorSearchBar::countText() const {
-    GtkTextBuffer* buffer = bufferOf(view);
-    if (!context || !buffer || search->get_text().empty()) {
+    if (!context || search->get_text().empty()) {
         return {};
     }
     const int total = matchCount();
@@ -254,7 +242,7 @@ std::string EditorSearchBar::countText() const {
     }
     GtkTextIter start;
     GtkTextIter end;
-    gtk_text_buffer_get_selection_bounds(buffer, &start, &end);
+    gtk_text_buffer_get_selection_bounds(buffer.get(), &start, &end);
     const int position =
         gtk_source_search_context_get_occurrence_position(context.get(), &start, &end);
     return position > 0 ? L("%@ 件中 %@ 件目", std::to_string(total), std::to_string(position))

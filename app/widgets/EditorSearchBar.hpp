@@ -5,6 +5,7 @@
 // whichever editor is attached, so each tab's text is searched while it is shown.
 
 #include "platform/GObjectPtr.hpp"
+#include "platform/SignalConnection.hpp"
 
 #include <gtkmm/searchbar.h>
 #include <sigc++/signal.h>
@@ -13,6 +14,7 @@
 typedef struct _GtkSourceView GtkSourceView;
 typedef struct _GtkSourceSearchContext GtkSourceSearchContext;
 typedef struct _GtkSourceSearchSettings GtkSourceSearchSettings;
+typedef struct _GtkTextBuffer GtkTextBuffer;
 
 namespace Gtk {
 class Button;
@@ -56,7 +58,9 @@ private:
     void selectMatch(const GtkTextIter& start, const GtkTextIter& end);
 
     GObjectPtr<GtkSourceSearchSettings> settings;
+    // The attached editor's buffer and its search; the view is the tab's and may go first.
     GObjectPtr<GtkSourceSearchContext> context;
+    GObjectPtr<GtkTextBuffer> buffer;
     GtkSourceView* view = nullptr;
     Gtk::SearchEntry* search = nullptr;
     Gtk::Entry* replacement = nullptr;
@@ -64,8 +68,8 @@ private:
     Gtk::Widget* replaceRow = nullptr;
     Gtk::Label* count = nullptr;
     sigc::signal<void()> matchSelected;
-    gulong countHandler = 0;
-    gulong cursorHandler = 0;
+    SignalConnection countChanged;
+    SignalConnection cursorMoved;
 };
 
 } // namespace quarnet
