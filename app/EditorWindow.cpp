@@ -16,6 +16,7 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/paned.h>
 #include <gtkmm/scrolledwindow.h>
 
@@ -121,9 +122,18 @@ Gtk::Widget& AppDelegate::buildEditorPane() {
     auto& search = *Gtk::make_managed<EditorSearchBar>();
     search.signalMatchSelected().connect(sigc::mem_fun(*this, &AppDelegate::takeEditorSelection));
     editorViews.search = &search;
+    // Over the top of the code, as in GNOME's editors: opening it takes no height from a
+    // window that has none to spare.
+    search.set_valign(Gtk::Align::START);
+    search.set_halign(Gtk::Align::END);
+    search.set_margin_end(12);
+    search.add_css_class("quarnet-floating-search");
+    auto& codeArea = *Gtk::make_managed<Gtk::Overlay>();
+    codeArea.set_child(scroller);
+    codeArea.add_overlay(search);
+    codeArea.set_vexpand(true);
 
-    auto& pane =
-        makeStack(Gtk::Orientation::VERTICAL, {&fileRow, &titleRow, &search, &scroller, &warning});
+    auto& pane = makeStack(Gtk::Orientation::VERTICAL, {&fileRow, &titleRow, &codeArea, &warning});
     pane.set_margin(10);
     pane.set_size_request(470, -1);
     return pane;

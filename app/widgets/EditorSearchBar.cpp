@@ -17,6 +17,9 @@ namespace quarnet {
 
 namespace {
 
+// Above and below the rows inside the bar, as Adwaita draws a search bar.
+constexpr int barPadding = 14;
+
 Gtk::Button& iconButton(const char* icon, const std::string& name) {
     auto& button = *Gtk::make_managed<Gtk::Button>();
     button.set_icon_name(icon);
@@ -88,14 +91,17 @@ EditorSearchBar::EditorSearchBar()
     row.append(replaceEvery);
     row.set_visible(false);
     replaceRow = &row;
-    replaceToggle->signal_toggled().connect(
-        [this] { replaceRow->set_visible(replaceToggle->get_active()); });
+    replaceToggle->signal_toggled().connect([this] {
+        replaceRow->set_visible(replaceToggle->get_active());
+        applyTopMargin();
+    });
 
-    auto& rows = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 6);
-    rows.append(searchRow);
-    rows.append(row);
-    rows.set_hexpand(true);
-    set_child(rows);
+    auto& box = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 6);
+    box.append(searchRow);
+    box.append(row);
+    box.set_hexpand(true);
+    set_child(box);
+    rows = &box;
     set_show_close_button(true);
     connect_entry(*search);
     property_search_mode_enabled().signal_changed().connect([this] {
@@ -103,6 +109,7 @@ EditorSearchBar::EditorSearchBar()
         if (context) {
             gtk_source_search_context_set_highlight(context.get(), get_search_mode());
         }
+        applyTopMargin();
         if (!get_search_mode() && view) {
             gtk_widget_grab_focus(GTK_WIDGET(view));
         }
@@ -123,10 +130,17 @@ void EditorSearchBar::attach(GtkSourceView* attached) {
     cursorMoved.disconnect();
     context.reset();
     buffer.reset();
+    if (const auto previous = marginedView.lock()) {
+        gtk_text_view_set_top_margin(GTK_TEXT_VIEW(previous.get()), baseTopMargin);
+    }
+    marginedView.reset();
     view = attached;
     if (!view) {
         return;
     }
+    marginedView = WeakRef<GtkSourceView>(view);
+    baseTopMargin = gtk_text_view_get_top_margin(GTK_TEXT_VIEW(view));
+    applyTopMargin();
     // The view is the tab's: it is attached again, or replaced, before its tab goes.
     buffer = GObjectPtr<GtkTextBuffer>::ref(attachedBuffer);
     context = GObjectPtr<GtkSourceSearchContext>::adopt(
@@ -199,6 +213,20 @@ void EditorSearchBar::selectMatch(const GtkTextIter& start, const GtkTextIter& e
     gtk_text_view_scroll_to_mark(GTK_TEXT_VIEW(view), gtk_text_buffer_get_insert(buffer.get()), 0.2,
                                  FALSE, 0, 0);
     matchSelected.emit();
+}
+
+void EditorSearchBar::applyTopMargin() {
+    // The bar slides in, so its own height is not yet what it will be; its rows' height and
+    // the bar's padding are.
+    int minimum = 0;
+    int natural = 0;
+    int ignored = 0;
+    rows->measure(Gtk::Orientation::VERTICAL, -1, minimum, natural, ignored, ignored);
+    natural += barPadding;
+    if (const auto shown = marginedView.lock()) {
+        gtk_text_view_set_top_margin(GTK_TEXT_VIEW(shown.get()),
+                                     baseTopMargin + (get_search_mode() ? natural : 0));
+    }
 }
 
 void EditorSearchBar::replaceCurrent() {

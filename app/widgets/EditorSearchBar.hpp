@@ -6,6 +6,7 @@
 
 #include "platform/GObjectPtr.hpp"
 #include "platform/SignalConnection.hpp"
+#include "platform/WeakRef.hpp"
 
 #include <gtkmm/searchbar.h>
 #include <sigc++/signal.h>
@@ -56,16 +57,22 @@ private:
     void find(Direction direction);
     void showCount();
     void selectMatch(const GtkTextIter& start, const GtkTextIter& end);
+    // While the bar is shown over the code, the text starts below it.
+    void applyTopMargin();
 
     GObjectPtr<GtkSourceSearchSettings> settings;
     // The attached editor's buffer and its search; the view is the tab's and may go first.
     GObjectPtr<GtkSourceSearchContext> context;
     GObjectPtr<GtkTextBuffer> buffer;
     GtkSourceView* view = nullptr;
+    // The view, for giving back its top margin when it is no longer searched.
+    WeakRef<GtkSourceView> marginedView;
+    int baseTopMargin = 0;
     Gtk::SearchEntry* search = nullptr;
     Gtk::Entry* replacement = nullptr;
     Gtk::ToggleButton* replaceToggle = nullptr;
     Gtk::Widget* replaceRow = nullptr;
+    Gtk::Widget* rows = nullptr;
     Gtk::Label* count = nullptr;
     sigc::signal<void()> matchSelected;
     SignalConnection countChanged;

@@ -658,6 +658,8 @@ TEST_F(WindowsTest, OnA1024By768ScreenBothWindowsShowEveryRow) {
     }));
     ASSERT_TRUE(app.compactEditor);
 
+    // Find and replace float over the code: opening them takes no height.
+    app.openSearch(SearchMode::replace);
     for (Gtk::ApplicationWindow* window : {&editor(), &preview()}) {
         const auto& areas = window == &editor() ? app.editorViews.areas : app.previewViews.areas;
         EXPECT_TRUE(runUntil([&] { return window->get_height() <= workArea.height; }))
