@@ -20,6 +20,7 @@
 
 #include <adwaita.h>
 #include <algorithm>
+#include <functional>
 #include <glibmm/main.h>
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/box.h>
@@ -52,13 +53,29 @@ std::optional<std::size_t> tabIndex(const AppDelegate& controller, AdwTabPage* p
 }
 
 // libadwaita 1.2 gives its tabs no accessible role: screen readers would read them as plain
-// widgets. The roles can be given while GTK has not yet realised their accessibility
-// contexts, which is right after the bar made them for new pages; names and the selected
-// state follow every refresh.
-void describeForScreenReaders(GtkWidget* root, AdwTabPage* selected) {
+// widgets. GTK takes a role until it has realised the widget's accessibility context, which
+// it does once an assistive technology asks for the widget; the bar makes the tab of a new
+// page before refreshTabBar gets here, so the role is there before anyone asks. Names and the
+// selected state follow every refresh.
+// The close button inside a tab of the bar (the one with the tab's close style class).
+GtkWidget* closeButtonOf(GtkWidget* tab) {
+    if (GTK_IS_BUTTON(tab) && gtk_widget_has_css_class(tab, "tab-close-button")) {
+        return tab;
+    }
+    for (GtkWidget* child = gtk_widget_get_first_child(tab); child;
+         child = gtk_widget_get_next_sibling(child)) {
+        if (GtkWidget* found = closeButtonOf(child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// `closeText` names the close button of a page's tab.
+void describeForScreenReaders(GtkWidget* root, AdwTabPage* selected,
+                              const std::function<std::string(AdwTabPage*)>& closeText) {
     const auto setRole = [](GtkWidget* widget, GtkAccessibleRole role) {
-        if (gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(widget)) != role &&
-            !gtk_widget_get_realized(widget)) {
+        if (gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(widget)) != role) {
             g_object_set(widget, "accessible-role", role, nullptr);
         }
     };
@@ -75,12 +92,18 @@ void describeForScreenReaders(GtkWidget* root, AdwTabPage* selected) {
                                            adw_tab_page_get_title(page), -1);
             gtk_accessible_update_state(GTK_ACCESSIBLE(root), GTK_ACCESSIBLE_STATE_SELECTED,
                                         page == selected, -1);
+            if (GtkWidget* close = closeButtonOf(root)) {
+                const std::string text = closeText(page);
+                gtk_widget_set_tooltip_text(close, text.c_str());
+                gtk_accessible_update_property(GTK_ACCESSIBLE(close), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                               text.c_str(), -1);
+            }
         }
         return;
     }
     for (GtkWidget* child = gtk_widget_get_first_child(root); child;
          child = gtk_widget_get_next_sibling(child)) {
-        describeForScreenReaders(child, selected);
+        describeForScreenReaders(child, selected, closeText);
     }
 }
 
@@ -167,7 +190,7 @@ Gtk::Widget* AppDelegate::makeTabBar() {
                       }))
         .release();
 
-    describeForScreenReaders(GTK_WIDGET(bar), nullptr);
+    describeForScreenReaders(GTK_WIDGET(bar), nullptr, [](AdwTabPage*) { return std::string(); });
 
     auto& strip = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
     strip.append(*Glib::wrap(GTK_WIDGET(bar)));
@@ -210,8 +233,14 @@ void AppDelegate::refreshTabBar() {
     }
     previewViews.addTabButton->set_sensitive(tabs.size() < maxPreviewTabs);
     if (previewViews.tabBar) {
-        describeForScreenReaders(GTK_WIDGET(previewViews.tabBar),
-                                 adw_tab_view_get_selected_page(view));
+        describeForScreenReaders(
+            GTK_WIDGET(previewViews.tabBar), adw_tab_view_get_selected_page(view),
+            [this](AdwTabPage* page) {
+                const auto index = tabIndex(*this, page);
+                return index
+                           ? closeTabTooltip(tabTitle(tabs[*index]->state, tabs[*index]->pageTitle))
+                           : std::string();
+            });
     }
 }
 

@@ -88,11 +88,12 @@ TEST_F(TabStripTest, LabelsShortenLongTitlesAndTooltipsNameTheAddress) {
     // Screen readers read the strip as a list of tabs, each named by its label, the active one
     // selected.
     int listsRead = 0;
+    int tabsRead = 0;
     std::vector<std::string> names;
     collectWidgets(GTK_WIDGET(app().previewViews.tabBar), [&](GtkWidget* widget) {
-        listsRead += gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(widget)) ==
-                         GTK_ACCESSIBLE_ROLE_TAB_LIST &&
-                     gtk_widget_get_mapped(widget);
+        const GtkAccessibleRole role = gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(widget));
+        listsRead += role == GTK_ACCESSIBLE_ROLE_TAB_LIST && gtk_widget_get_mapped(widget);
+        tabsRead += role == GTK_ACCESSIBLE_ROLE_TAB && gtk_widget_get_mapped(widget);
         if (std::string(G_OBJECT_TYPE_NAME(widget)) == "AdwTab") {
             char* problem = gtk_test_accessible_check_property(
                 GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, label(names.size()).c_str());
@@ -101,6 +102,19 @@ TEST_F(TabStripTest, LabelsShortenLongTitlesAndTooltipsNameTheAddress) {
         }
     });
     EXPECT_GE(listsRead, 1);
+    EXPECT_EQ(tabsRead, 3);
+    // Each close button says which tab it closes.
+    std::vector<std::string> closeTexts;
+    collectWidgets(GTK_WIDGET(app().previewViews.tabBar), [&](GtkWidget* widget) {
+        if (GTK_IS_BUTTON(widget) && gtk_widget_has_css_class(widget, "tab-close-button")) {
+            const char* text = gtk_widget_get_tooltip_text(widget);
+            closeTexts.push_back(text ? text : "");
+        }
+    });
+    EXPECT_EQ(closeTexts,
+              (std::vector<std::string>{L("「%@」タブを閉じる", twentyFive),
+                                        L("「%@」タブを閉じる", twentyFive + "はひふへほ"),
+                                        L("「%@」タブを閉じる", std::string("example.com"))}));
     EXPECT_EQ(names, (std::vector<std::string>{"", "", ""}));
 }
 
