@@ -27,6 +27,7 @@
 #include <optional>
 #include <sigc++/trackable.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -75,6 +76,7 @@ enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
 enum class SearchMode { find, replace };
 enum class Direction { forward, backward };
+enum class FormatAnswer { format, keep };
 
 // The button of a page notice: its title and what it does.
 struct PageNoticeAction {
@@ -156,6 +158,8 @@ public:
     // The rules the navigator lists, as it was last filled (only refreshNavigator fills it).
     std::shared_ptr<const std::vector<CSSRule>> navigatorRules;
     std::unique_ptr<CSSSourcePicker> cssPicker;
+    // The tab and copy (tab id, source key) the format offer was last decided for.
+    std::optional<std::pair<std::string, std::string>> formatOfferSubject;
     // The editor window's layout: compact (styles beside the code) and the styles shown.
     bool compactEditor = false;
     bool stylesVisible = true;
@@ -287,6 +291,13 @@ public:
     // controls, page or code, styles, status row), in the order they are shown
     // (app/AreaFocus.cpp).
     void focusNextArea(Gtk::Window& target, Direction direction);
+    // Rewrites the editor text as readable CSS in one undoable edit; the located rule stays
+    // located and comes into sight (app/FormatCommand.cpp).
+    void formatCSS();
+    // The offer above the editor to format a minified copy: shown while a copy that looks
+    // minified is on screen and its tab has no answer for it yet (app/FormatOffer.cpp).
+    void refreshFormatOffer();
+    void answerFormatOffer(FormatAnswer answer);
 
     // ---- Windows, menus and layout -----------------------------------------------------
     void setupMenu();
@@ -433,12 +444,15 @@ private:
     std::function<void()> pageNoticeAction;
     [[nodiscard]] Gtk::Widget& buildEditorContents();
     [[nodiscard]] Gtk::Widget& buildEditorPane();
+    [[nodiscard]] Gtk::Widget& buildFormatOffer();
     [[nodiscard]] Gtk::Widget& buildStylesPane();
     [[nodiscard]] Gtk::Widget& buildStylesHeader();
     [[nodiscard]] Gtk::Notebook& buildPropertyTabs();
     [[nodiscard]] Gtk::Widget& buildPropertyRow(const std::string& property);
     // The match table reads `matched` on every reload (app/MatchTableCells.cpp).
     [[nodiscard]] MatchTable& makeMatchTable();
+    // The commands of the editor window itself and their keys (app/Menus.cpp).
+    void addEditorWindowActions();
     // Close and resize notifications of one window (app/WindowSetup.cpp).
     void connectWindow(Gtk::ApplicationWindow& target);
     // The editor window's content width, as the window manager last reported it.

@@ -2,6 +2,8 @@
 
 #include "app/BracePairing.hpp"
 #include "app/FocusMemory.hpp"
+#include "app/LongTokenFolding.hpp"
+#include "app/RangeReveal.hpp"
 #include "app/TextBufferPositions.hpp"
 #include "app/model/Appearance.hpp"
 #include "app/model/Utf16Mirror.hpp"
@@ -143,7 +145,8 @@ struct CSSEditorView::Private {
     GObjectPtr<GtkSourceBuffer> buffer;
     GObjectPtr<GtkSourceView> view;
     Gtk::TextView* wrapper = nullptr;
-    GtkTextMark* revealMark = nullptr;
+    std::unique_ptr<RangeReveal> reveal;
+    std::unique_ptr<LongTokenFolding> folding;
 
     sigc::signal<void()> textChanged;
     sigc::signal<void()> selectionChanged;
@@ -152,6 +155,7 @@ struct CSSEditorView::Private {
     // the input method, an undo or redo, or a program edit. Each of these reports once.
     int openChanges = 0;
     bool textPending = false;
+    bool foldNow = false;
     MarkPositions reportedSelection{0, 0};
     // GtkTextView gives up the primary selection when it is unrealized (its window hides
     // or goes away, its tab is switched out), which collapses the selection. That is no
@@ -213,6 +217,9 @@ struct CSSEditorView::Private {
         if (openChanges > 0) {
             return;
         }
+        if (std::exchange(foldNow, false) && folding) {
+            folding->refresh();
+        }
         if (std::exchange(textPending, false)) {
             textChanged.emit();
         }
@@ -236,6 +243,14 @@ struct CSSEditorView::Private {
         revision = nextRevision();
         readings = {};
         const std::optional<Edit> edit = std::exchange(announcedEdit, std::nullopt);
+        if (folding) {
+            folding->textChanged();
+        }
+        // A long insertion (a paste, an undo) may bring a long URL; it is folded as soon as
+        // the change is over, before the view lays it out.
+        foldNow =
+            foldNow || (edit && edit->inserted &&
+                        static_cast<std::int64_t>(edit->inserted->size()) > foldedTokenLength);
         if (!mirror || !edit) {
             mirror.reset();
             return;
@@ -415,9 +430,9 @@ CSSEditorView::CSSEditorView() : d(std::make_unique<Private>()) {
         GTK_SOURCE_VIEW(gtk_source_view_new_with_buffer(d->buffer.get())));
     // The wrapper belongs to the C object and lives exactly as long as it.
     d->wrapper = Glib::wrap(d->textView());
-    GtkTextIter start;
-    gtk_text_buffer_get_start_iter(d->textBuffer(), &start);
-    d->revealMark = gtk_text_buffer_create_mark(d->textBuffer(), nullptr, &start, TRUE);
+    d->reveal = std::make_unique<RangeReveal>(d->textView());
+    d->folding = std::make_unique<LongTokenFolding>(
+        d->textView(), [this]() -> const Utf16Mirror& { return d->currentMirror(); });
 
     d->configureView();
     d->connectMirror();
@@ -433,6 +448,8 @@ CSSEditorView::~CSSEditorView() {
     // Handlers go first, so nothing reports while the view is torn down.
     d->connections.clear();
     d->pairing.reset();
+    d->reveal.reset();
+    d->folding.reset();
     // A view that goes away while shown leaves its scroll view empty rather than showing a
     // text no tab owns any more.
     GtkWidget* widget = GTK_WIDGET(d->view.get());
@@ -498,6 +515,8 @@ void CSSEditorView::setText(std::string_view text) {
     const std::string accepted = bufferSafeText(text);
     d->beginChange();
     gtk_text_buffer_set_text(d->textBuffer(), accepted.data(), static_cast<int>(accepted.size()));
+    // Folded before anyone hears of the new text, and before the view lays it out.
+    d->foldNow = true;
     d->endChange();
 }
 
@@ -534,6 +553,7 @@ void CSSEditorView::replaceAllUndoable(std::string_view text) {
     const std::string_view middle =
         std::string_view(accepted).substr(prefix, accepted.size() - suffix - prefix);
     gtk_text_buffer_insert(buffer, &start, middle.data(), static_cast<int>(middle.size()));
+    d->foldNow = true;
     gtk_text_buffer_end_user_action(buffer);
 }
 
@@ -573,9 +593,8 @@ void CSSEditorView::select(TextRange range) {
 
 void CSSEditorView::scrollRangeToVisible(TextRange range) {
     const GtkTextIter start = iterAtUtf16(d->textBuffer(), d->currentMirror(), range.location);
-    gtk_text_buffer_move_mark(d->textBuffer(), d->revealMark, &start);
-    // Unlike scroll_to_iter this waits for the line heights it needs.
-    gtk_text_view_scroll_to_mark(d->textView(), d->revealMark, 0.0, FALSE, 0.0, 0.0);
+    const GtkTextIter end = iterAtUtf16(d->textBuffer(), d->currentMirror(), range.end());
+    d->reveal->reveal(start, end);
 }
 
 ScrollPoint CSSEditorView::viewportOrigin() const {
@@ -587,6 +606,7 @@ ScrollPoint CSSEditorView::viewportOrigin() const {
 }
 
 void CSSEditorView::scrollTo(ScrollPoint origin) {
+    d->reveal->cancel();
     const auto scroll = [](GtkAdjustment* adjustment, double value) {
         if (!adjustment) {
             return;

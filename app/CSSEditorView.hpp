@@ -80,7 +80,8 @@ public:
     [[nodiscard]] TextRange selection() const;
     void select(TextRange range);
 
-    // Scrolling.
+    // Scrolling. A range comes into sight with its first line in the upper third of the
+    // view and as much of the rest below it as the view holds.
     void scrollRangeToVisible(TextRange range);
     [[nodiscard]] ScrollPoint viewportOrigin() const;
     void scrollTo(ScrollPoint origin);

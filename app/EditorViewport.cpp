@@ -4,6 +4,7 @@
 
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
+#include "app/EditorMenu.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/widgets/EditorSearchBar.hpp"
 #include "app/widgets/ItemPicker.hpp"
@@ -107,6 +108,7 @@ void AppDelegate::configureEditorView(CSSEditorView& editor) {
         sigc::track_obj([this, &editor] { textDidChange(editor); }, *this));
     editor.signalSelectionChanged().connect(
         sigc::track_obj([this, &editor] { textViewDidChangeSelection(editor); }, *this));
+    gtk_text_view_set_extra_menu(GTK_TEXT_VIEW(editor.sourceView()), editorContextMenu());
 }
 
 void AppDelegate::textDidChange(CSSEditorView& editor) {
@@ -213,7 +215,7 @@ void AppDelegate::setEditorSelection(TextRange range, Reveal reveal) {
                 code->selection() != range) {
                 return;
             }
-            code->scrollRangeToVisible(TextRange{range.location, 1});
+            code->scrollRangeToVisible(range);
         },
         *this));
 }

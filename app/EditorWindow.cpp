@@ -133,7 +133,8 @@ Gtk::Widget& AppDelegate::buildEditorPane() {
     codeArea.add_overlay(search);
     codeArea.set_vexpand(true);
 
-    auto& pane = makeStack(Gtk::Orientation::VERTICAL, {&fileRow, &titleRow, &codeArea, &warning});
+    auto& pane = makeStack(Gtk::Orientation::VERTICAL,
+                           {&fileRow, &titleRow, &buildFormatOffer(), &codeArea, &warning});
     pane.set_margin(10);
     pane.set_size_request(470, -1);
     return pane;

@@ -14,6 +14,7 @@ class Button;
 class Box;
 class DropDown;
 class Entry;
+class InfoBar;
 class Label;
 class Notebook;
 class Paned;
@@ -35,6 +36,8 @@ struct EditorWindowViews {
     // Find and replace in the code editor (Ctrl+F).
     EditorSearchBar* search = nullptr;
     Gtk::Label* editorTitle = nullptr;
+    // Offers to format a minified copy (app/FormatOffer.cpp).
+    Gtk::InfoBar* formatOffer = nullptr;
     ItemPicker* navigator = nullptr;
     Gtk::Label* braceWarning = nullptr;
     Gtk::Label* status = nullptr;

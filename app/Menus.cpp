@@ -3,6 +3,7 @@
 // built once here.
 
 #include "app/App.hpp"
+#include "app/EditorMenu.hpp"
 #include "app/FocusMemory.hpp"
 #include "app/Preferences.hpp"
 #include "localization/CSSLocalization.hpp"
@@ -11,6 +12,7 @@
 #include <giomm/menuitem.h>
 #include <giomm/simpleaction.h>
 #include <gtkmm/application.h>
+#include <gtkmm/applicationwindow.h>
 #include <gtkmm/window.h>
 #include <sigc++/adaptors/track_obj.h>
 #include <vector>
@@ -61,7 +63,50 @@ Glib::RefPtr<Gio::MenuItem> menuItem(const std::string& title, const std::string
     return Gio::MenuItem::create(title, "app." + action);
 }
 
+Glib::RefPtr<Gio::MenuItem> formatItem() {
+    auto item = Gio::MenuItem::create(L("整形"), formatCSSAction);
+    item->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(formatCSSAccelerator));
+    return item;
+}
+
 } // namespace
+
+GMenuModel* editorContextMenu() {
+    static const Glib::RefPtr<Gio::Menu> menu = [] {
+        auto commands = Gio::Menu::create();
+        commands->append_item(formatItem());
+        auto section = Gio::Menu::create();
+        section->append_section(commands);
+        return section;
+    }();
+    return G_MENU_MODEL(menu->gobj());
+}
+
+void AppDelegate::addEditorWindowActions() {
+    if (!window) {
+        return;
+    }
+    // The editor window's: in the preview window the same keys stay the page's.
+    window->add_action("format-css", sigc::mem_fun(*this, &AppDelegate::formatCSS));
+    application.set_accels_for_action(formatCSSAction, {formatCSSAccelerator});
+    // Find and replace in the code editor, from anywhere in its window.
+    struct SearchCommand {
+        const char* name;
+        sigc::slot<void()> action;
+        const char* accelerator;
+    };
+    const SearchCommand searchCommands[] = {
+        {"find", [this] { openSearch(SearchMode::find); }, "<Control>f"},
+        {"replace", [this] { openSearch(SearchMode::replace); }, "<Shift><Control>h"},
+        {"find-next", [this] { findAgain(Direction::forward); }, "<Control>g"},
+        {"find-previous", [this] { findAgain(Direction::backward); }, "<Shift><Control>g"},
+    };
+    for (const SearchCommand& command : searchCommands) {
+        window->add_action(command.name, sigc::track_obj(command.action, *this));
+        application.set_accels_for_action(std::string("win.") + command.name,
+                                          {command.accelerator});
+    }
+}
 
 void AppDelegate::setupMenu() {
     struct Command {
@@ -103,16 +148,6 @@ void AppDelegate::setupMenu() {
             application.set_accels_for_action(std::string("app.") + command.name,
                                               command.accelerators);
         }
-    }
-    // The code editor's search, on its window (app/WindowSetup.cpp).
-    const std::pair<const char*, const char*> searchKeys[] = {
-        {"win.find", "<Control>f"},
-        {"win.replace", "<Shift><Control>h"},
-        {"win.find-next", "<Control>g"},
-        {"win.find-previous", "<Shift><Control>g"},
-    };
-    for (const auto& [action, accelerator] : searchKeys) {
-        application.set_accels_for_action(action, {accelerator});
     }
     // A choice the user keeps: the check item shows the action's state.
     openPageCSSAction = application.add_action_bool("open-page-css-on-click",
@@ -174,6 +209,7 @@ void AppDelegate::setupMenu() {
     }
 
     auto styleMenu = Gio::Menu::create();
+    styleMenu->append_item(formatItem());
     styleMenu->append_item(menuItem(L("クリックでページの CSS を開く"), "open-page-css-on-click"));
 
     // The menus in the order a menu bar would show them, each a titled section.

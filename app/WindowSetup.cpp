@@ -139,6 +139,7 @@ void AppDelegate::setupWindow() {
     // The header bars come first in F6's order, as they are shown.
     previewViews.areas.insert(previewViews.areas.begin(), previewWindow->get_titlebar());
     editorViews.areas.insert(editorViews.areas.begin(), window->get_titlebar());
+    addEditorWindowActions();
     attachCodeEditor();
 
     connectWindow(*window);
@@ -175,16 +176,6 @@ void AppDelegate::connectWindow(Gtk::ApplicationWindow& target) {
     target.signal_close_request().connect(
         sigc::track_obj([this, &target] { return windowShouldClose(target); }, *this), false);
     if (&target == window.get()) {
-        // Find and replace in the code editor, from anywhere in its window.
-        const std::pair<const char*, sigc::slot<void()>> searchCommands[] = {
-            {"find", [this] { openSearch(SearchMode::find); }},
-            {"replace", [this] { openSearch(SearchMode::replace); }},
-            {"find-next", [this] { findAgain(Direction::forward); }},
-            {"find-previous", [this] { findAgain(Direction::backward); }},
-        };
-        for (const auto& [name, action] : searchCommands) {
-            target.add_action(name, sigc::track_obj(action, *this));
-        }
         target.property_default_width().signal_changed().connect(
             sigc::mem_fun(*this, &AppDelegate::windowDidResize));
         target.property_maximized().signal_changed().connect(

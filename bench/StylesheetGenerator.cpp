@@ -145,4 +145,49 @@ std::string generatedStylesheet(std::size_t bytes) {
     return Writer(bytes).finish();
 }
 
+std::string generatedMinifiedTheme(std::size_t bytes) {
+    constexpr std::string_view base64 =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string rules =
+        ":root{--r-background-color:#191919;--r-main-font:\"Deck Sans\",Helvetica,sans-serif;"
+        "--r-main-font-size:42px;--r-main-color:#fff;--r-heading-margin:0 0 20px 0;"
+        "--r-heading-color:#fff;--r-link-color:#42affa}"
+        ".reveal-viewport{background:#191919;background-color:var(--r-background-color)}"
+        ".reveal{font-family:var(--r-main-font);font-size:var(--r-main-font-size);"
+        "font-weight:400;color:var(--r-main-color)}"
+        ".reveal ::selection{color:#fff;background:#bee4fd;text-shadow:none}"
+        ".reveal h1,.reveal h2,.reveal h3,.reveal h4,.reveal h5,.reveal h6{margin:"
+        "var(--r-heading-margin);color:var(--r-heading-color);line-height:1.2;"
+        "letter-spacing:normal;text-transform:uppercase;text-shadow:none;word-wrap:break-word}"
+        ".reveal h1{font-size:2.5em}.reveal h2{font-size:1.6em}"
+        ".reveal h3{font-size:1.3em}.reveal h4{font-size:1em}";
+    std::mt19937 random{11};
+    for (int index = 0; index < 400; ++index) {
+        rules += ".reveal .slides section .fragment.step-" + std::to_string(index) +
+                 "{opacity:0;visibility:hidden;transition:all .2s ease;"
+                 "transform:translate(0," +
+                 std::to_string(index % 40) + "px)}";
+        if (index % 25 == 0) {
+            rules += "@media screen and (max-width:" + std::to_string(600 + index) +
+                     "px){.reveal .slides section .fragment.step-" + std::to_string(index) +
+                     "{font-size:" + std::to_string(1 + index % 3) + "em}}";
+        }
+    }
+    rules += "@supports (display:grid){.reveal .grid{display:grid;gap:1em}}"
+             ".reveal a{color:var(--r-link-color);text-decoration:none;"
+             "transition:color .15s ease}.reveal a:hover{color:#84c9fb;border:none}";
+
+    std::string theme = "/*! Deck theme — generated for the benchmarks */"
+                        "@font-face{font-family:\"Deck Sans\";src:url(data:application/"
+                        "font-woff;charset=utf-8;base64,";
+    const std::size_t fontEnd = bytes > rules.size() + 256 ? bytes - rules.size() - 64 : 1024;
+    theme.reserve(bytes + 256);
+    while (theme.size() < fontEnd) {
+        theme += base64[random() % base64.size()];
+    }
+    theme += ") format(\"woff\");font-weight:400;font-style:normal}";
+    theme += rules;
+    return theme;
+}
+
 } // namespace quarnet::bench

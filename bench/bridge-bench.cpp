@@ -7,7 +7,14 @@
 // The page: 2,000 elements and 5,000 style rules across three linked stylesheets, served
 // through the local-page scheme so that the bridge reads every rule. The override CSS:
 // about 200 KB of rules that all match elements of the page.
+//
+// The FirstReport rows load the page afresh and select an element as soon as the bridge is
+// ready: the time from the load to the first selection report, which includes reading and
+// scanning every stylesheet's text. The same page once more with a fourth stylesheet, a
+// 575 KB minified theme on one line that is mostly an embedded font, shows what such a
+// theme adds.
 
+#include "StylesheetGenerator.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/GObjectPtr.hpp"
 #include "platform/JavaScriptValue.hpp"
@@ -59,11 +66,14 @@ bool iterateUntil(const std::function<bool()>& condition,
 // Elements e-0 … e-1999 in sections of ten, each with classes from sets of a few dozen to a
 // few hundred names, as a component framework gives them: every rule of the sheets matches
 // some elements, and a selected element matches rules of every kind.
-std::string generatedPage() {
+std::string generatedPage(bool withTheme = false) {
     std::ostringstream page;
     page << "<!doctype html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>bench</title>\n";
     for (int sheet = 0; sheet < sheetCount; ++sheet) {
         page << "<link rel=\"stylesheet\" href=\"sheet-" << sheet << ".css\">\n";
+    }
+    if (withTheme) {
+        page << "<link rel=\"stylesheet\" href=\"theme.css\">\n";
     }
     page << "</head><body>\n";
     for (int element = 0; element < elementCount; ++element) {
@@ -178,6 +188,29 @@ public:
             [&] { return received > before && !webkit_web_view_is_loading(webView()); });
     }
 
+    // Loads the page and selects an element as soon as the bridge reports it is ready:
+    // seconds from the load to that element's report.
+    std::optional<double> firstReport(const std::string& url, const std::string& selector) {
+        const int before = received;
+        const auto start = Clock::now();
+        webkit_web_view_load_uri(webView(), url.c_str());
+        if (!iterateUntil([&] { return received > before; })) {
+            return std::nullopt;
+        }
+        const int ready = received;
+        evaluateScript(webView(), bridgeWorldName(),
+                       "window.__quarnet?.select(" + jsString(selector) + ", true)",
+                       [](ScriptResult) {});
+        if (!iterateUntil([&] {
+                return received > ready && lastMessage && lastMessage->contains("matches");
+            })) {
+            return std::nullopt;
+        }
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        iterateUntil([&] { return !webkit_web_view_is_loading(webView()); });
+        return elapsed;
+    }
+
     std::optional<nlohmann::json> evaluate(const std::string& script) {
         auto answer = std::make_shared<std::optional<ScriptResult>>();
         evaluateScript(webView(), bridgeWorldName(), script,
@@ -230,6 +263,21 @@ BenchPage* page = nullptr;
 // rules of every kind in all three sheets.
 std::string selectedElement(std::int64_t iteration) {
     return "#e-" + std::to_string(iteration % 2 == 0 ? 1234 : 1237);
+}
+
+std::string plainPageURL;
+std::string themePageURL;
+
+// A fresh page each time: its first report reads and scans every stylesheet's text.
+void firstReport(benchmark::State& state, const std::string& url) {
+    for (auto _ : state) {
+        const auto elapsed = page->firstReport(url, selectedElement(0));
+        if (!elapsed) {
+            state.SkipWithError("no report");
+            return;
+        }
+        state.SetIterationTime(*elapsed);
+    }
 }
 
 // The time from the select call to the report being posted, taken in the page: the report
@@ -374,9 +422,11 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder(created);
     writeFile(folder / "page.html", generatedPage());
+    writeFile(folder / "page-theme.html", generatedPage(true));
     for (int sheet = 0; sheet < sheetCount; ++sheet) {
         writeFile(folder / ("sheet-" + std::to_string(sheet) + ".css"), generatedSheet(sheet));
     }
+    writeFile(folder / "theme.css", generatedMinifiedTheme(575 * 1024));
 
     int status = 0;
     {
@@ -418,6 +468,20 @@ int main(int argc, char** argv) {
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(2.0);
+            plainPageURL = url.value_or("");
+            themePageURL = localPageURL(folder / "page-theme.html", folder).value_or("");
+            benchmark::RegisterBenchmark(
+                "FirstReport/Plain",
+                [](benchmark::State& state) { firstReport(state, plainPageURL); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(12);
+            benchmark::RegisterBenchmark(
+                "FirstReport/WithMinifiedTheme",
+                [](benchmark::State& state) { firstReport(state, themePageURL); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(12);
             benchmark::RunSpecifiedBenchmarks();
         }
         page = nullptr;

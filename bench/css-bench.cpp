@@ -1,11 +1,13 @@
 // The CSS model on a large stylesheet: every scan that runs after an edit or a caret move,
 // against a baseline single pass that only counts "{" outside comments and quotes.
 //
-// Corpora: a generated 1 MB stylesheet, and the file named by BENCH_CSS when it is set.
+// Corpora: a generated 1 MB stylesheet, a generated 575 KB minified theme (one line, most of
+// it an embedded font), and the file named by BENCH_CSS when it is set.
 
 #include "StylesheetGenerator.hpp"
 #include "css/CSSBraceEditing.hpp"
 #include "css/CSSDocument.hpp"
+#include "css/CSSFormatting.hpp"
 #include "css/CSSInspector.hpp"
 #include "css/Utf16.hpp"
 
@@ -126,6 +128,9 @@ void registerCorpus(const std::shared_ptr<const Corpus>& corpus) {
         benchmark::DoNotOptimize(
             CSSInspector(c.text).changing(c.lateProperty, u"inherit", *c.lateRule));
     });
+    registerOn(corpus, "format", [](const Corpus& c, benchmark::State&) {
+        benchmark::DoNotOptimize(CSSFormatting::format(c.text));
+    });
     // What the editor does after one keystroke: take the buffer's UTF-8 text, then refresh
     // the navigator, the inspector's rule, its enabled state and the brace warning.
     registerOn(corpus, "keystroke-cycle", [middle](const Corpus& c, benchmark::State&) {
@@ -155,6 +160,9 @@ std::optional<std::string> readFile(const char* path) {
 int main(int argc, char** argv) {
     using namespace quarnet::bench;
     if (auto corpus = makeCorpus("generated-1MB", generatedStylesheet(1 << 20))) {
+        registerCorpus(std::make_shared<const Corpus>(std::move(*corpus)));
+    }
+    if (auto corpus = makeCorpus("minified-theme-575KB", generatedMinifiedTheme(575 * 1024))) {
         registerCorpus(std::make_shared<const Corpus>(std::move(*corpus)));
     }
     if (const char* path = std::getenv("BENCH_CSS"); path != nullptr && *path != '\0') {

@@ -8,6 +8,12 @@
 // Every row runs twice: first all of them with the navigator's list never shown, then all of
 // them again after the user opened the navigator once (its list widget then exists and
 // follows every refill).
+//
+// The MinifiedTheme rows work on a page whose theme is a generated 575 KB one-line stylesheet,
+// most of it an embedded font: opening it as a virtual copy, formatting it and locating a
+// rule in it. Each is the main thread's CPU time from the action until the main loop has
+// nothing left to do (the page's answers, GTK's layout and highlighting included); the time
+// the main thread sleeps waiting for the web process is not in it.
 
 #include "QuarnetConfig.hpp"
 #include "StylesheetGenerator.hpp"
@@ -15,12 +21,17 @@
 #include "app/CSSEditorView.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "css/CSSDocument.hpp"
+#include "css/CSSFormatting.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "stylesheets/model/VirtualRecord.hpp"
+#include "tabs/PreviewTab.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <glib.h>
 #include <gtk/gtk.h>
 #include <gtkmm/application.h>
@@ -285,6 +296,173 @@ void registerAll() {
     }
 }
 
+// ---- A minified theme --------------------------------------------------------------------
+
+constexpr std::size_t themeBytes = 575 * 1024;
+
+// The page that links the theme, and the theme's record once the page has listed it.
+struct ThemePage {
+    std::filesystem::path folder;
+    std::optional<VirtualRecord> copy;
+};
+
+ThemePage themePage;
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Runs the main loop until the condition holds and then until nothing has happened for a
+// while (answers from the page, layout, highlighting); false when the condition never held.
+// The main thread's CPU seconds since `start`, until the condition held and in all.
+struct StepCost {
+    double shown = 0;
+    double total = 0;
+};
+
+std::optional<StepCost> runUntilQuiet(double start, const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (Clock::now() > deadline) {
+            return std::nullopt;
+        }
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    StepCost cost{threadSeconds() - start, 0};
+    auto quietSince = Clock::now();
+    while (Clock::now() - quietSince < std::chrono::milliseconds(150) && Clock::now() < deadline) {
+        if (g_main_context_iteration(nullptr, FALSE)) {
+            quietSince = Clock::now();
+        } else {
+            g_usleep(1000);
+        }
+    }
+    cost.total = threadSeconds() - start;
+    return cost;
+}
+bool loadThemePage() {
+    std::error_code error;
+    std::filesystem::create_directories(themePage.folder, error);
+    std::ofstream(themePage.folder / "theme.css", std::ios::binary)
+        << generatedMinifiedTheme(themeBytes);
+    std::ofstream(themePage.folder / "deck.html", std::ios::binary)
+        << "<!doctype html><html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" "
+           "href=\"theme.css\"></head><body><div class=\"reveal\"><h3 id=\"subtitle\">"
+           "Subtitle</h3></div></body></html>";
+    controller->openLocalPreview(themePage.folder / "deck.html", themePage.folder);
+    return runUntilQuiet(threadSeconds(),
+                         [] {
+                             if (!controller->activeTab->finished) {
+                                 return false;
+                             }
+                             controller->refreshSources();
+                             for (const SourceRecord& source : controller->sourceRecords) {
+                                 if (source.readable && source.name &&
+                                     source.name->ends_with("/theme.css")) {
+                                     themePage.copy = VirtualRecord::from(source);
+                                 }
+                             }
+                             return themePage.copy.has_value();
+                         })
+        .has_value();
+}
+
+// The copy is closed and forgotten, so that the next opening fetches the page's text.
+void forgetTheCopy() {
+    controller->showOverrides();
+    controller->tabState().virtualCache.erase(themePage.copy->key);
+    controller->tabState().formatChoices.clear();
+    settle();
+}
+
+VirtualRecord headingRecord() {
+    VirtualRecord record = *themePage.copy;
+    record.selector = ".reveal h3";
+    return record;
+}
+
+// The fetch of the page's text runs in the web process; the main thread shows the copy.
+std::optional<StepCost> openTheCopy() {
+    const double start = threadSeconds();
+    controller->openVirtual(*themePage.copy);
+    return runUntilQuiet(start, [] {
+        return controller->tabState().activeSource == themePage.copy->key &&
+               editor().length() > static_cast<std::int64_t>(themeBytes / 2);
+    });
+}
+
+std::optional<StepCost> formatTheCopy() {
+    const double start = threadSeconds();
+    controller->formatCSS();
+    return runUntilQuiet(start, [] { return !CSSFormatting::looksMinified(editor().text16()); });
+}
+
+// A click on the heading, then its rule in the match list: the copy is already open.
+std::optional<StepCost> locateTheHeading() {
+    const double start = threadSeconds();
+    controller->openVirtual(headingRecord());
+    return runUntilQuiet(start, [] { return controller->targetRule().has_value(); });
+}
+
+using ThemeStep = std::optional<StepCost> (*)();
+
+// The row's time is the main thread's CPU time in all; "shown_ms" counts it only until the
+// step's result is on screen, the work GTK does afterwards in idle slices (layout, syntax
+// highlighting) and the page's answers left out.
+void themeRow(benchmark::State& state, ThemeStep timed) {
+    // The page comes when the first of these rows runs; the rows before use the sample page.
+    // The user's own CSS is a few rules here, not the megabyte of the rows before.
+    if (!themePage.copy) {
+        controller->replaceCode(".reveal h3 { letter-spacing: 1px; }\n", Undo::discardHistory);
+        if (!loadThemePage()) {
+            state.SkipWithError("the theme page did not load");
+            return;
+        }
+    }
+    double shown = 0;
+    for (auto _ : state) {
+        forgetTheCopy();
+        StepCost iteration;
+        for (const ThemeStep step : {openTheCopy, formatTheCopy, locateTheHeading}) {
+            const auto cost = step();
+            if (!cost) {
+                state.SkipWithError("a step did not finish");
+                return;
+            }
+            if (step == timed || timed == nullptr) {
+                iteration.shown += cost->shown;
+                iteration.total += cost->total;
+            }
+        }
+        if (!controller->targetRule() || CSSFormatting::looksMinified(editor().text16())) {
+            state.SkipWithError("the copy did not open formatted with its rule located");
+            return;
+        }
+        shown += iteration.shown;
+        state.SetIterationTime(iteration.total);
+    }
+    state.counters["shown_ms"] =
+        benchmark::Counter(shown * 1000, benchmark::Counter::kAvgIterations);
+}
+
+void registerThemeRows() {
+    const std::pair<const char*, ThemeStep> rows[] = {
+        {"MinifiedTheme/OpenAsCopy", openTheCopy},
+        {"MinifiedTheme/Format", formatTheCopy},
+        {"MinifiedTheme/LocateRule", locateTheHeading},
+        {"MinifiedTheme/AllThree", nullptr},
+    };
+    for (const auto& [name, step] : rows) {
+        benchmark::RegisterBenchmark(
+            name, [step = step](benchmark::State& state) { themeRow(state, step); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(8);
+    }
+}
+
 // The controller keeps its workspace and drafts under the data folder: the benchmark gets
 // folders of its own, never the user's.
 std::filesystem::path privateFolders() {
@@ -348,6 +526,8 @@ int main(int argc, char** argv) {
             std::cout << "stylesheet: " << editor().text().size() << " bytes, "
                       << delegate->editorViews.navigator->size() - 1 << " rules\n";
             registerAll();
+            themePage.folder = folder / "deck";
+            registerThemeRows();
             benchmark::RunSpecifiedBenchmarks();
         }
         controller = nullptr;

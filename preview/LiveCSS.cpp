@@ -93,6 +93,7 @@ void AppDelegate::applyCSS() {
     }
     refreshNavigator();
     refreshFields();
+    refreshFormatOffer();
     persistPreviewWorkspace();
 
     // A count for a text whose braces are open says nothing about what the editor shows, and

@@ -6,6 +6,7 @@
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
 #include "css/CSSDocument.hpp"
+#include "css/CSSFormatting.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/ScriptEvaluation.hpp"
@@ -167,6 +168,11 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
                     draft != tabState().virtualCache.end()) {
                     text = draft->second;
                 }
+            }
+            // A copy the tab shows formatted comes back formatted, a fresh text included.
+            if (const auto choice = tabState().formatChoices.find(fetch.record.key);
+                choice != tabState().formatChoices.end() && choice->second) {
+                text = toUtf8(CSSFormatting::format(toUtf16(text)).text);
             }
             if (fetch.trigger == VirtualTrigger::automatic &&
                 !virtualRule(toUtf16(text), fetch.record)) {

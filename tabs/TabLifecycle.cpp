@@ -223,6 +223,7 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
     showLoadProgress(web);
     refreshNavigator();
     refreshFields();
+    refreshFormatOffer();
     refreshTabBar();
     persistDraft();
 }

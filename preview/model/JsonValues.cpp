@@ -86,6 +86,20 @@ std::optional<std::map<std::string, std::string>> stringMap(const nlohmann::json
     return map;
 }
 
+std::optional<std::map<std::string, bool>> booleanMap(const nlohmann::json& value) {
+    if (!value.is_object()) {
+        return std::nullopt;
+    }
+    std::map<std::string, bool> map;
+    for (const auto& [key, entry] : value.items()) {
+        if (!entry.is_boolean()) {
+            return std::nullopt;
+        }
+        map.emplace(key, entry.get<bool>());
+    }
+    return map;
+}
+
 std::optional<std::string> stringMember(const nlohmann::json& object, std::string_view key) {
     const auto* value = member(object, key);
     return value ? string(*value) : std::nullopt;

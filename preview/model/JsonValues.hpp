@@ -28,6 +28,8 @@ namespace quarnet::JsonValues {
 // An object whose values are all strings.
 [[nodiscard]] std::optional<std::map<std::string, std::string>>
 stringMap(const nlohmann::json& value);
+// An object whose values are all booleans.
+[[nodiscard]] std::optional<std::map<std::string, bool>> booleanMap(const nlohmann::json& value);
 
 // The same reads of an object's member; a missing member is none as well.
 [[nodiscard]] std::optional<std::string> stringMember(const nlohmann::json& object,

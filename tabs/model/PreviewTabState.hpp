@@ -45,6 +45,9 @@ struct PreviewTabState {
     bool enabled = true;
     // Index of the preview width preset; 0 is full width.
     std::int64_t width = 0;
+    // How the user answered a minified copy's offer to format it, by source key: true shows
+    // the copy formatted whenever it is shown, false leaves it as it is without asking again.
+    std::map<std::string, bool> formatChoices;
 
     bool operator==(const PreviewTabState&) const = default;
 };

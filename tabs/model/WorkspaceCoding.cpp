@@ -48,6 +48,9 @@ json encodeTab(const PreviewTabState& tab) {
     object["editing"] = tab.editing;
     object["enabled"] = tab.enabled;
     object["width"] = tab.width;
+    if (!tab.formatChoices.empty()) {
+        object["formatChoices"] = tab.formatChoices;
+    }
     return object;
 }
 
@@ -143,9 +146,13 @@ std::optional<PreviewTabState> readTab(const json& value) {
     reader.required("editing", tab.editing, JsonValues::boolean);
     reader.required("enabled", tab.enabled, JsonValues::boolean);
     reader.required("width", tab.width, JsonValues::integer);
+    // Written only once a copy offered formatting; older files have none.
+    std::optional<std::map<std::string, bool>> formatChoices;
+    reader.optional("formatChoices", formatChoices, JsonValues::booleanMap);
     if (!reader.succeeded()) {
         return std::nullopt;
     }
+    tab.formatChoices = std::move(formatChoices).value_or(std::map<std::string, bool>{});
     return tab;
 }
 

@@ -455,6 +455,18 @@ TEST_F(WindowsTest, ThePrimaryMenuHoldsTheMenusAsSectionsWithTheirKeysAndActions
     ASSERT_TRUE(fileMenu);
     EXPECT_EQ(g_menu_model_get_n_items(fileMenu.get()), 8);
     EXPECT_EQ(menuAttribute(fileMenu.get(), 0, "action"), "app.open-html");
+
+    // Formatting acts on the editor window's text, and its key is the editor window's: in
+    // the preview the page keeps it.
+    const GObjectPtr<GMenuModel> styleMenu = section(4);
+    ASSERT_TRUE(styleMenu);
+    EXPECT_EQ(menuAttribute(styleMenu.get(), 0, "label"), L("整形"));
+    EXPECT_EQ(menuAttribute(styleMenu.get(), 0, "action"), "win.format-css");
+    EXPECT_EQ(menuAttribute(styleMenu.get(), 0, "accel"), "<Shift><Control>i");
+    EXPECT_EQ(application().get_accels_for_action("win.format-css"),
+              std::vector<Glib::ustring>{"<Shift><Control>i"});
+    EXPECT_TRUE(editor().has_action("format-css"));
+    EXPECT_FALSE(preview().has_action("format-css"));
 }
 
 // The menu button of the window's header bar.

@@ -2,6 +2,7 @@
 
 #include "css/CSSBraceEditing.hpp"
 #include "css/CSSDocument.hpp"
+#include "css/CSSFormatting.hpp"
 #include "css/Utf16.hpp"
 
 #include <nlohmann/json.hpp>
@@ -41,6 +42,10 @@ void printRules(std::u16string_view text, std::ostream& out) {
         record["line"] = document.selectorLine(rule);
         out << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     }
+}
+
+void printFormatted(std::u16string_view text, std::ostream& out) {
+    out << toUtf8(CSSFormatting::format(text).text);
 }
 
 bool printBraceProblem(std::u16string_view text, std::ostream& out) {

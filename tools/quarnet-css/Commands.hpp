@@ -11,4 +11,7 @@ void printRules(std::u16string_view text, std::ostream& out);
 // The brace warning as the editor words it; false when the braces are sound.
 [[nodiscard]] bool printBraceProblem(std::u16string_view text, std::ostream& out);
 
+// The text as the editor's 整形 command formats it.
+void printFormatted(std::u16string_view text, std::ostream& out);
+
 } // namespace quarnet::tool

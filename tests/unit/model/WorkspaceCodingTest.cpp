@@ -35,7 +35,8 @@ PreviewTabState everyFieldTab() {
         true,
         false,
         false,
-        3};
+        3,
+        {{"https://a.test/|sheet:0", true}, {"https://a.test/|sheet:1", false}}};
 }
 
 TEST(WorkspaceCodingTest, NewTabHasItsDefaultsAndAFreshUpperCaseIdentity) {
@@ -50,6 +51,7 @@ TEST(WorkspaceCodingTest, NewTabHasItsDefaultsAndAFreshUpperCaseIdentity) {
     EXPECT_TRUE(first.editing && first.enabled && !first.dirty);
     EXPECT_EQ(first.width, 0);
     EXPECT_TRUE(first.overrideCSS.empty() && first.virtualCache.empty());
+    EXPECT_TRUE(first.formatChoices.empty());
 }
 
 TEST(WorkspaceCodingTest, RoundTripKeepsEveryFieldAndTheBytes) {
@@ -96,6 +98,7 @@ TEST(WorkspaceCodingTest, MissingOptionalKeysDecodeAsAbsentAndLowerCaseIdentitie
     EXPECT_EQ(decoded->tabs[0].id, decoded->selected);
     EXPECT_FALSE(decoded->tabs[0].location);
     EXPECT_FALSE(decoded->tabs[0].context);
+    EXPECT_TRUE(decoded->tabs[0].formatChoices.empty());
 }
 
 // Starting from a valid file, each change must make the whole file unreadable.
@@ -139,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"ContextEntryNotText",
                   [](json& root) { root["tabs"][0]["context"].push_back(1); }},
         BreakCase{"OptionalOfWrongType", [](json& root) { root["tabs"][0]["activeSource"] = 5; }},
+        BreakCase{"FormatChoiceNotBoolean",
+                  [](json& root) { root["tabs"][0]["formatChoices"]["k"] = "yes"; }},
         BreakCase{"ShortUUID",
                   [](json& root) { lastTab(root)["id"] = "0F8FAD5B-D9CB-469F-A165-70867728950"; }},
         BreakCase{"UUIDWithoutHyphens",
