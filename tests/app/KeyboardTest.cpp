@@ -4,6 +4,7 @@
 
 #include "app/CSSEditorView.hpp"
 #include "app/model/ShortcutList.hpp"
+#include "app/widgets/ItemPicker.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "tests/support/AppFixture.hpp"
 #include "tests/support/MainLoop.hpp"
@@ -68,11 +69,14 @@ TEST_F(KeyboardTest, F6GoesRoundTheAreasOfEachWindow) {
     app.showPreview();
     ASSERT_TRUE(runUntil([&] { return preview.is_active(); }));
     app.previewViews.address->grab_focus();
-    const int start = focusedArea(preview, app.previewViews.areas);
-    ASSERT_EQ(start, 1);
-    for (int step = 0; step < 2; ++step) {
-        app.focusNextArea(preview, Direction::forward);
-    }
+    ASSERT_GE(focusedArea(preview, app.previewViews.areas), 0);
+    // Hidden notices are passed over: from the controls, the hierarchy row, then the page.
+    app.focusNextArea(preview, Direction::forward);
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(preview.gobj()));
+    EXPECT_TRUE(focus && gtk_widget_is_ancestor(
+                             focus, GTK_WIDGET(app.previewViews.ancestorPicker->gobj())) ||
+                focus == GTK_WIDGET(app.previewViews.ancestorPicker->gobj()));
+    app.focusNextArea(preview, Direction::forward);
     EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(app.web)));
 }
 

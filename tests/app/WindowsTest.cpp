@@ -677,6 +677,9 @@ TEST_F(WindowsTest, OnA1024By768ScreenBothWindowsShowEveryRow) {
         EXPECT_TRUE(runUntil([&] { return window->get_height() <= workArea.height; }))
             << window->get_title() << " " << window->get_height();
         for (Gtk::Widget* area : areas) {
+            if (!area->get_visible()) {
+                continue; // a notice while there is none
+            }
             graphene_rect_t bounds;
             ASSERT_TRUE(
                 gtk_widget_compute_bounds(area->gobj(), GTK_WIDGET(window->gobj()), &bounds));
