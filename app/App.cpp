@@ -1,8 +1,10 @@
 #include "app/App.hpp"
 
 #include "app/CSSEditorView.hpp"
+#include "app/CSSFileWatch.hpp"
 #include "app/Dialogs.hpp"
 #include "app/widgets/ItemPicker.hpp"
+#include "changes/ChangesWindow.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/BackgroundWriter.hpp"
 #include "platform/LocalPageSecret.hpp"
@@ -60,8 +62,12 @@ std::optional<std::filesystem::path> AppDelegate::cssFile() const {
     return url ? filePath(*url) : std::nullopt;
 }
 
-void AppDelegate::bindCSSFile(const std::optional<std::filesystem::path>& file) {
+void AppDelegate::bindCSSFile(const std::optional<std::filesystem::path>& file,
+                              std::optional<std::string> fileBytes) {
     tabState().cssFile = file ? fileURL(*file) : std::nullopt;
+    activeTab->boundFileBytes = file ? std::move(fileBytes) : std::nullopt;
+    activeTab->boundFileMissing = false;
+    followCSSFile();
 }
 
 } // namespace quarnet

@@ -56,6 +56,8 @@ namespace quarnet {
 
 class BackgroundWriter;
 class DialogGuard;
+class ChangesWindow;
+class CSSFileWatch;
 struct KeptWorkspace;
 class CSSInspector;
 class CSSEditorView;
@@ -63,9 +65,11 @@ class CSSSourcePicker;
 class ItemPicker;
 class MatchTable;
 class PreviewTab;
+struct ChangeEntry;
 struct PreviewWorkspace;
 struct ScriptResult;
 struct ShortcutGroup;
+struct TabChanges;
 
 // Enums instead of booleans where callers pass constants.
 enum class Undo { record, discardHistory };
@@ -76,6 +80,8 @@ enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
 enum class SearchMode { find, replace };
 enum class Direction { forward, backward };
+enum class ChangesScope { activeTab, allTabs };
+enum class FileEvent;
 enum class FormatAnswer { format, keep };
 
 // The button of a page notice: its title and what it does.
@@ -141,6 +147,14 @@ public:
     DeferredTask pending;
     // An edit typed into an inspector field, applied after the typing pause.
     DeferredTask inspectorPending;
+    // The open changes window follows the edits once typing rests.
+    DeferredTask changesRefresh;
+    // The bound CSS file is read again once an editor's burst of events is over; each read
+    // takes the next number, and an answer that is not the newest read's is dropped.
+    DeferredTask cssFileCheck;
+    std::uint64_t cssFileRead = 0;
+    // The question about a file changed under unsaved edits is open.
+    bool cssFileQuestionOpen = false;
 
     // ---- Windows and their views -------------------------------------------------------
     // The controller owns both windows. The plain pointers point at widgets their windows
@@ -158,6 +172,10 @@ public:
     // The rules the navigator lists, as it was last filled (only refreshNavigator fills it).
     std::shared_ptr<const std::vector<CSSRule>> navigatorRules;
     std::unique_ptr<CSSSourcePicker> cssPicker;
+    // What the tabs changed (ファイル › 変更点…); made when first shown.
+    std::unique_ptr<ChangesWindow> changesWindow;
+    // Watches the active tab's bound CSS file (app/LiveCSSFile.cpp).
+    std::unique_ptr<CSSFileWatch> cssFileWatch;
     // The tab and copy (tab id, source key) the format offer was last decided for.
     std::optional<std::pair<std::string, std::string>> formatOfferSubject;
     // The editor window's layout: compact (styles beside the code) and the styles shown.
@@ -173,7 +191,11 @@ public:
     [[nodiscard]] const PreviewTabState& tabState() const;
     // The CSS file the editor text is bound to (the tab keeps it as a file: URL).
     [[nodiscard]] std::optional<std::filesystem::path> cssFile() const;
-    void bindCSSFile(const std::optional<std::filesystem::path>& file);
+    // Binds the editor text to the file and watches it; none unbinds. `fileBytes` is what the
+    // file holds now (just read or written), when known: another program's later save is told
+    // from it.
+    void bindCSSFile(const std::optional<std::filesystem::path>& file,
+                     std::optional<std::string> fileBytes = std::nullopt);
 
     // ---- Page bridge calls -------------------------------------------------------------
     // Evaluates a bridge call in the active web view; the completion runs only while that
@@ -344,6 +366,14 @@ public:
     void readCSS(const std::filesystem::path& file);
     void writeCSS(const std::filesystem::path& file);
     void showError(const std::string& message, const std::string& detail);
+    // The bound file as a live file (app/LiveCSSFile.cpp): watched while it is the active
+    // tab's; what another program writes comes into the editor, or, over unsaved edits, after
+    // a question.
+    void followCSSFile();
+    void scheduleCSSFileCheck(FileEvent event);
+    void checkCSSFile(FileEvent event);
+    void compareWithCSSFile(const std::filesystem::path& file, const std::string& bytes);
+    void takeCSSFile(const std::string& bytes, const std::string& name);
 
     // ---- Start-up and shutdown ---------------------------------------------------------
     // Builds the menu and both windows and restores the tabs and drafts, showing nothing.
@@ -374,6 +404,38 @@ public:
     void openVirtual(const VirtualRecord& record, VirtualLoad load = VirtualLoad::cacheFirst,
                      VirtualTrigger trigger = VirtualTrigger::user);
     void finishVirtualSelection(const VirtualRecord& record, const std::string& source);
+    // Puts the copy's text in the editor as a document of its own (no undo back to what was
+    // there), bound to no file, with the copy's titles; the caller has cached the editor text.
+    void showVirtualText(const VirtualRecord& record, const std::string& text);
+
+    // ---- Changes out (changes/) ---------------------------------------------------------
+    // Shows the changes window with the active tab's changes (or every tab's, as its switch
+    // says), refilled from the tabs.
+    void showChanges();
+    // Refills the changes window from the tabs while it is shown.
+    void refreshChanges();
+    void fillChanges();
+    void scheduleChangesRefresh();
+    [[nodiscard]] ChangesScope changesScope() const;
+    // What the tabs in scope changed, the active tab's editor text included.
+    [[nodiscard]] std::vector<TabChanges> collectChanges(ChangesScope scope);
+    void copyChangesPatch();
+    void saveChangesPatch();
+    void writePatch(const std::filesystem::path& file, const std::string& patch);
+    void copyChange(const ChangeEntry& entry);
+    // Puts the active tab's stylesheet back to the text it started from (the override CSS:
+    // empty), one undoable step in the editor.
+    void revertChange(const ChangeEntry& entry);
+    // Merges the copy's edits into its page's new text (base, copy and new text, three-way);
+    // a clean merge becomes the copy, one undoable step, with the new text as its base; a
+    // conflict leaves the copy as it is and is shown in the window.
+    void rebaseChange(const ChangeEntry& entry);
+    // Shows the active tab's copy with this key in the editor, as opening it does, from its
+    // draft; false when the copy belongs to no document on screen.
+    bool showCopyInEditor(const std::string& key);
+    // Reads the loaded page's stylesheets that have copies in the tab and says which of the
+    // edited ones changed since their copies started.
+    void checkUpstreamStylesheets();
 
     // ---- Tabs --------------------------------------------------------------------------
     void initializePreviewTabs(const std::optional<PreviewWorkspace>& workspace);

@@ -154,18 +154,24 @@ void presentDialog(AppDelegate& controller, Gtk::MessageDialog& dialog,
 }
 
 void confirm(AppDelegate& controller, Gtk::Window& parent, const Confirmation& confirmation,
-             std::function<void()> accepted) {
+             std::function<void()> accepted, std::function<void()> declined) {
     auto& dialog = *Gtk::make_managed<Gtk::MessageDialog>(
         parent, confirmation.question, false, confirmation.kind, Gtk::ButtonsType::NONE, true);
     dialog.set_secondary_text(confirmation.detail);
-    dialog.add_button(L("キャンセル"), Gtk::ResponseType::CANCEL);
+    dialog.add_button(confirmation.declineTitle.empty() ? L("キャンセル")
+                                                        : confirmation.declineTitle,
+                      Gtk::ResponseType::CANCEL);
     dialog.add_button(confirmation.acceptTitle, Gtk::ResponseType::ACCEPT);
     dialog.set_default_response(Gtk::ResponseType::CANCEL);
-    presentDialog(controller, dialog, [accepted = std::move(accepted)](Gtk::ResponseType response) {
-        if (response == Gtk::ResponseType::ACCEPT) {
-            accepted();
-        }
-    });
+    presentDialog(controller, dialog,
+                  [accepted = std::move(accepted),
+                   declined = std::move(declined)](Gtk::ResponseType response) {
+                      if (response == Gtk::ResponseType::ACCEPT) {
+                          accepted();
+                      } else if (declined) {
+                          declined();
+                      }
+                  });
 }
 
 void chooseFile(AppDelegate& controller, Gtk::Window& parent, const FileChoice& choice,

@@ -6,6 +6,7 @@
 #include "app/CSSEditorView.hpp"
 #include "app/model/WindowPlacement.hpp"
 #include "app/widgets/MatchTable.hpp"
+#include "changes/ChangesWindow.hpp"
 #include "localization/CSSLocalization.hpp"
 
 #include <algorithm>
@@ -45,9 +46,13 @@ void AppDelegate::showEditor() {
 
 // Minimized rather than unmapped: the desktop's task list or overview brings them back.
 void AppDelegate::hideApplication() {
-    for (Gtk::ApplicationWindow* shown : {window.get(), previewWindow.get()}) {
-        if (shown && shown->get_visible()) {
-            shown->minimize();
+    std::vector<Gtk::Window*> shown{window.get(), previewWindow.get()};
+    if (changesWindow) {
+        shown.push_back(&changesWindow->window());
+    }
+    for (Gtk::Window* each : shown) {
+        if (each && each->get_visible()) {
+            each->minimize();
         }
     }
 }

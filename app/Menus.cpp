@@ -126,6 +126,7 @@ void AppDelegate::setupMenu() {
         {"save-css-as", sigc::mem_fun(*this, &AppDelegate::saveAs), {}},
         {"reload-css", sigc::mem_fun(*this, &AppDelegate::reloadCSS), {}},
         {"copy-css", sigc::mem_fun(*this, &AppDelegate::copyCSS), {}},
+        {"show-changes", sigc::mem_fun(*this, &AppDelegate::showChanges), {"<Shift><Control>d"}},
         {"new-preview-tab", sigc::mem_fun(*this, &AppDelegate::newPreviewTab), {"<Control>t"}},
         {"close-preview-tab",
          sigc::mem_fun(*this, &AppDelegate::closeActivePreviewTab),
@@ -193,6 +194,7 @@ void AppDelegate::setupMenu() {
     fileMenu->append_item(menuItem(L("CSS を別名で保存…"), "save-css-as"));
     fileMenu->append_item(menuItem(L("CSS を再読込"), "reload-css"));
     fileMenu->append_item(menuItem(L("CSS をコピー"), "copy-css"));
+    fileMenu->append_item(menuItem(L("変更点…"), "show-changes"));
     fileMenu->append_item(menuItem(L("新規プレビュータブ"), "new-preview-tab"));
     fileMenu->append_item(menuItem(L("現在のタブを閉じる"), "close-preview-tab"));
 

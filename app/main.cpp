@@ -6,6 +6,7 @@
 #include "app/App.hpp"
 #include "app/CommandLine.hpp"
 #include "app/LiveTest.hpp"
+#include "changes/model/ChangesCommand.hpp"
 #include "localization/CSSLocalization.hpp"
 
 #include <adwaita.h>
@@ -30,6 +31,10 @@ gboolean quitApplication(gpointer application) {
 
 int main(int argc, char** argv) {
     quarnet::CSSLocalization::initialize();
+    // Exporting the saved changes needs no window, no display and no running instance.
+    if (const auto status = quarnet::runChangesCommand(argc, argv)) {
+        return *status;
+    }
     gtk_disable_setlocale();
 
     // Made through the C API: gtkmm's own constructor opens the display at once, and

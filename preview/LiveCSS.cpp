@@ -95,6 +95,7 @@ void AppDelegate::applyCSS() {
     refreshFields();
     refreshFormatOffer();
     persistPreviewWorkspace();
+    scheduleChangesRefresh();
 
     // A count for a text whose braces are open says nothing about what the editor shows, and
     // the brace warning stays in the status line; the page is not asked.

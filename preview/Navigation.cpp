@@ -268,6 +268,9 @@ void AppDelegate::didStartNavigation(WebKitWebView* view) {
     tab->committed = false;
     tab->finished = false;
     tab->didNavigate = true;
+    // The stylesheet texts the old document gave are not the new one's.
+    tab->pageSheetTexts.clear();
+    tab->rebaseConflicts.clear();
     if (view != web) {
         if (!tab->restoringDraft) {
             tab->invalidateEditorOnReturn = true;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,17 @@ public:
         std::optional<PreviewLocation> location;
     };
     std::optional<CommittedPage> shownPage;
+    // What the bound CSS file held when the tab last read or wrote it, or took it from disk:
+    // a file holding something else was changed by another program. None while unknown (a tab
+    // restored from the workspace).
+    std::optional<std::string> boundFileBytes;
+    // The bound file was found gone, and the status line said so.
+    bool boundFileMissing = false;
+    // The page's own text of its stylesheets, by source key, as the document on screen gave
+    // them (for the copies of this tab); gone when the next navigation starts.
+    std::map<std::string, std::string> pageSheetTexts;
+    // The conflicts the last rebase of a copy onto its page's new text ran into, by key.
+    std::map<std::string, std::string> rebaseConflicts;
     // The 60-second load timeout, ours since WebKit has none.
     DeferredTask loadTimeout;
     // The tab's page in the preview window's tab strip, once the strip has shown it.

@@ -225,6 +225,7 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
     refreshFields();
     refreshFormatOffer();
     refreshTabBar();
+    refreshChanges();
     persistDraft();
 }
 
@@ -303,6 +304,8 @@ void AppDelegate::hydrateTab(PreviewTab& tab) {
         selectSilently(*previewViews.widthPicker, widthIndex(state.width));
     }
     changeWidth();
+
+    followCSSFile();
 
     if (previewViews.address) {
         const auto shown = viewAddress(tab.view.get());

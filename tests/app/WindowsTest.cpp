@@ -431,6 +431,7 @@ TEST_F(WindowsTest, ThePrimaryMenuHoldsTheMenusAsSectionsWithTheirKeysAndActions
         {"app.quit", {"<Control>q"}},
         {"app.shortcuts", {"<Control>question"}},
         {"app.open-css", {}},
+        {"app.show-changes", {"<Shift><Control>d"}},
         {"app.about", {}},
         // Edit keys stay with the focused widget.
         {"app.undo", {}},
@@ -453,7 +454,7 @@ TEST_F(WindowsTest, ThePrimaryMenuHoldsTheMenusAsSectionsWithTheirKeysAndActions
     EXPECT_EQ(menuAttribute(editMenu.get(), 0, "label"), L("取り消す"));
     const GObjectPtr<GMenuModel> fileMenu = section(1);
     ASSERT_TRUE(fileMenu);
-    EXPECT_EQ(g_menu_model_get_n_items(fileMenu.get()), 8);
+    EXPECT_EQ(g_menu_model_get_n_items(fileMenu.get()), 9);
     EXPECT_EQ(menuAttribute(fileMenu.get(), 0, "action"), "app.open-html");
 
     // Formatting acts on the editor window's text, and its key is the editor window's: in
