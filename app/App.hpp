@@ -7,6 +7,7 @@
 
 #include "app/EditorWindow.hpp"
 #include "app/PreviewWindow.hpp"
+#include "app/model/WindowPlacement.hpp"
 #include "css/CSSRule.hpp"
 #include "css/TextRange.hpp"
 #include "platform/DeferredTask.hpp"
@@ -123,7 +124,10 @@ public:
     // ---- The page on screen ------------------------------------------------------------
     // What the active tab's page last reported; gone with the tab's switch or navigation.
     std::map<std::string, std::string> computed;
+    // In cascade order, the rule that wins first.
     std::vector<MatchRecord> matched;
+    // Inspected property → index in `matched` of the rule its computed value comes from.
+    std::map<std::string, std::size_t> winners;
     std::vector<SourceRecord> sourceRecords;
     std::vector<AncestorRecord> ancestorRecords;
     // The state pinned on the selected element.
@@ -181,8 +185,6 @@ public:
     // The editor window's layout: compact (styles beside the code) and the styles shown.
     bool compactEditor = false;
     bool stylesVisible = true;
-    // The styles pane's height under the code in the compact layout (shorter on short screens).
-    int compactStylesHeight = 320;
 
     // ---- The active tab's state ---------------------------------------------------------
     // What the user edits and selects lives in the active tab alone; there is always one
@@ -268,6 +270,9 @@ public:
     void selectMatchRow();
     void pickMatch();
     void showOverrides();
+    // Shows the override CSS with the matched rule of it selected and located; false when
+    // the text no longer has that rule.
+    bool revealOverrideRule(const MatchRecord& record);
     // The editor leaves a virtual copy or file for the override CSS: nothing is bound to it
     // and the titles say so; the caller puts the text in place.
     void leaveCopyForOverrides();
@@ -338,6 +343,9 @@ public:
     void hideApplication();
     void windowDidResize();
     void updateEditorLayout(ForceLayout force);
+    // The editor window's content size below its header bar, as the window manager last
+    // reported the window's.
+    [[nodiscard]] WindowSize editorContentSize() const;
     void setStatus(const std::string& text);
     // The editor window's title without the unsaved-changes mark.
     [[nodiscard]] std::string windowTitle() const;
@@ -349,6 +357,8 @@ public:
 
     // ---- Inspector ---------------------------------------------------------------------
     void refreshFields();
+    // The rule the page's value of the property comes from, as the inspector names it.
+    [[nodiscard]] std::optional<std::string> valueSource(const std::string& property) const;
     void controlTextDidChange(const std::string& property);
     void editProperty(const std::string& property);
     void applyProperty(const std::string& property, std::optional<std::string> explicitValue);
@@ -517,9 +527,8 @@ private:
     void addEditorWindowActions();
     // Close and resize notifications of one window (app/WindowSetup.cpp).
     void connectWindow(Gtk::ApplicationWindow& target);
-    // The editor window's content width, as the window manager last reported it.
-    [[nodiscard]] int editorContentWidth() const;
-    // The compact layout's header takes a fixed share of the styles body's width.
+    // The styles pane's size in the layout: a fixed width beside the code; under it, a height
+    // from the window's and a header taking a fixed share of the body's width.
     void applyStylesProportions();
 
     // The tab strip is being brought in line with the tabs (tabs/TabStrip.cpp).

@@ -180,7 +180,7 @@ Gtk::Widget& AppDelegate::buildStylesHeader() {
     editorViews.matches = &matchPopup;
 
     MatchTable& table = makeMatchTable();
-    setAccessibleName(table, L("一致ルールの一覧"));
+    table.setAccessibleName(L("一致ルールの一覧"));
     editorViews.matchTable = &table;
 
     auto& information = makeNote(L("ページの要素を選ぶと、一致する CSS を表示します。"),

@@ -11,6 +11,7 @@
 #include "css/Utf16.hpp"
 #include "css/VisualValues.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "preview/model/MatchTitles.hpp"
 #include "preview/model/UnicodeText.hpp"
 
 #include <algorithm>
@@ -99,6 +100,14 @@ std::string hintText(bool complete, bool enabled) {
 
 } // namespace
 
+std::optional<std::string> AppDelegate::valueSource(const std::string& property) const {
+    const auto winner = winners.find(property);
+    if (winner == winners.end() || winner->second >= matched.size()) {
+        return std::nullopt;
+    }
+    return valueSourceText(matched[winner->second]);
+}
+
 void AppDelegate::refreshFields() {
     // The editor keeps one UTF-16 copy and one scan per text revision; reuse them.
     const CSSInspector inspector = editorInspector();
@@ -144,10 +153,19 @@ void AppDelegate::refreshFields() {
                 setTextSilently(field, shown);
             }
         }
-        setPlaceholder(field, pageValue ? L("計算値: ") + *pageValue : L("指定なし"));
-        const std::string tooltip =
-            L("%@ — 選択規則: %@ / ページの計算値: %@", property, value.value_or(L("指定なし")),
-              pageValue.value_or(L("未取得")));
+        // Where the page could tell, the value in force names the rule it comes from.
+        const std::optional<std::string> source = valueSource(property);
+        if (pageValue && source) {
+            setPlaceholder(field, L("計算値: %@ ← %@", *pageValue, *source));
+        } else {
+            setPlaceholder(field, pageValue ? L("計算値: ") + *pageValue : L("指定なし"));
+        }
+        const std::string ruleValue = value.value_or(L("指定なし"));
+        const std::string tooltip = pageValue && source
+                                        ? L("%@ — 選択規則: %@ / ページの計算値: %@ ← %@", property,
+                                            ruleValue, *pageValue, *source)
+                                        : L("%@ — 選択規則: %@ / ページの計算値: %@", property,
+                                            ruleValue, pageValue.value_or(L("未取得")));
         setTooltip(field, tooltip);
         if (row.keywordField) {
             setTooltip(*row.keywordField, tooltip);

@@ -93,7 +93,22 @@ std::unique_ptr<Gtk::ApplicationWindow> makeWindow(Gtk::Application& application
     return made;
 }
 
-void applySize(Gtk::ApplicationWindow& target, const std::string& autosaveName, WindowSize placed) {
+// The height of the window's header bar, which GTK counts in the window's size.
+int headerHeight(Gtk::ApplicationWindow& target) {
+    Gtk::Widget* titlebar = target.get_titlebar();
+    int minimum = 0;
+    int natural = 0;
+    int ignored = 0;
+    if (titlebar) {
+        titlebar->measure(Gtk::Orientation::VERTICAL, -1, minimum, natural, ignored, ignored);
+    }
+    return natural;
+}
+
+// `placed` is the content's size: the window also holds its header bar, within the screen.
+void applySize(Gtk::ApplicationWindow& target, const std::string& autosaveName, WindowSize placed,
+               const std::optional<ScreenRect>& screen) {
+    placed.height = windowHeightWithHeader(placed.height, headerHeight(target), screen);
     if (const std::optional<RememberedSize> remembered = rememberedWindowSize(autosaveName)) {
         target.set_default_size(remembered->width, remembered->height);
         if (remembered->maximized) {
@@ -118,15 +133,14 @@ void AppDelegate::setupWindow() {
 
     const std::optional<ScreenRect> screen = mainScreenFrame();
     const WindowPlacement placement = windowPlacement(screen);
-    compactStylesHeight = compactStylesPaneHeight(screen);
     window = makeWindow(application, primaryMenu, L("Quarnet — CSS エディタ"),
                         editorMinimumSize(screen));
     editorWindowTitle = window->get_title();
     previewWindow = makeWindow(application, primaryMenu, L("Quarnet — プレビュー"), {600, 500});
     // Windows cannot be moved under GTK; the placement's sizes are what remains of it, and
     // a size remembered under the autosave name wins over them.
-    applySize(*previewWindow, previewAutosaveName, placement.previewContent);
-    applySize(*window, editorAutosaveName, placement.editorContent);
+    applySize(*previewWindow, previewAutosaveName, placement.previewContent, screen);
+    applySize(*window, editorAutosaveName, placement.editorContent, screen);
 
     // The first tab exists with the windows: its views are the ones they show.
     tabs.push_back(makePreviewTab(std::nullopt));
@@ -177,6 +191,8 @@ void AppDelegate::connectWindow(Gtk::ApplicationWindow& target) {
         sigc::track_obj([this, &target] { return windowShouldClose(target); }, *this), false);
     if (&target == window.get()) {
         target.property_default_width().signal_changed().connect(
+            sigc::mem_fun(*this, &AppDelegate::windowDidResize));
+        target.property_default_height().signal_changed().connect(
             sigc::mem_fun(*this, &AppDelegate::windowDidResize));
         target.property_maximized().signal_changed().connect(
             sigc::mem_fun(*this, &AppDelegate::windowDidResize));

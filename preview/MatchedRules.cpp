@@ -1,10 +1,15 @@
-// The page's rules for the selection, as the match table and the matches popup list them,
+// The rules that match the selection, as the match table and the matches popup list them:
+// choosing one opens the page's rule in a virtual copy and the user's own in the added CSS;
 // and the way back from a virtual copy to the added CSS.
 
 #include "app/App.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "app/widgets/MatchTable.hpp"
+#include "css/CSSDocument.hpp"
+#include "css/CSSInspector.hpp"
+#include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "preview/model/RuleLocator.hpp"
 
 #include <gtkmm/label.h>
 #include <optional>
@@ -36,6 +41,36 @@ void AppDelegate::showOverrides() {
     tabState().context.reset();
     leaveCopyForOverrides();
     replaceCode(tabState().overrideCSS, Undo::discardHistory);
+}
+
+bool AppDelegate::revealOverrideRule(const MatchRecord& record) {
+    if (!record.selector) {
+        return false;
+    }
+    RuleLocator::Locator locator{toUtf16(*record.selector), std::vector<std::u16string>{},
+                                 record.occurrence.value_or(0)};
+    for (const std::string& entry : record.context) {
+        locator.context->push_back(toUtf16(entry));
+    }
+    if (tabState().activeSource) {
+        // Found in the override CSS before the editor leaves the copy for it.
+        if (!RuleLocator::target(CSSDocument(toUtf16(tabState().overrideCSS)).allRules(),
+                                 locator)) {
+            return false;
+        }
+        showOverrides();
+    }
+    const auto rule = RuleLocator::target(*editorInspector().allRules(), locator);
+    if (!rule) {
+        return false;
+    }
+    tabState().selector = toUtf8(rule->selector);
+    showSelectorText(tabState().selector);
+    setRuleLocator(*rule);
+    selectRuleInEditor(*rule, Reveal::yes);
+    refreshNavigator();
+    refreshFields();
+    return true;
 }
 
 void AppDelegate::leaveCopyForOverrides() {

@@ -139,6 +139,7 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
 
         computed = report.values;
         matched = report.matches;
+        winners = report.winners;
         reloadMatchTable();
         if (previewViews.breadcrumb) {
             previewViews.breadcrumb->set_text(report.breadcrumbs.value_or(element));

@@ -16,6 +16,8 @@
 //   Source texts             inline text as written, linked and imported files fetched once
 //   Rule index               each CSSOM style rule paired with the rule of its text
 //   Matching rules           the rules that match an element
+//   Cascade                  their order as the engine applies them, and the rule each
+//                            inspected value comes from
 //   Describing an element    selectors, paths and hierarchy
 //   Reports                  selection reports posted to the application
 //   Override CSS and virtual copies
@@ -945,6 +947,9 @@
 
     // The text a record's rules were read from, when it is at hand without waiting.
     function availableText(record) {
+        if (record.kind === 'override') {
+            return override.css;
+        }
         if (record.virtual && state.enabled) {
             return record.virtual.text;
         }
@@ -1141,7 +1146,7 @@
         } catch (error) {
             reportInternalError(error);
         }
-        const analysis = { rules, keys };
+        const analysis = { text, rules, keys, lineStarts: null };
         if (textAnalyses.size > 64) {
             textAnalyses.clear();
         }
@@ -1191,6 +1196,8 @@
                     context: textRule.context,
                     occurrence: textRule.occurrence,
                 };
+                entry.textRule = textRule;
+                entry.analysis = analysis;
             } else {
                 entry.info = {
                     selector: entry.selectorText,
@@ -1247,6 +1254,10 @@
 
     function conditionsActive(entry, record) {
         for (const group of entry.groups) {
+            // A starting style applies only as the element first appears, before transitions.
+            if (group.kind === 'starting-style') {
+                return false;
+            }
             if (group.kind === 'media' && !mediaHolds(group.media)) {
                 return false;
             }
@@ -1272,86 +1283,809 @@
     }
 
     // How an entry relates to the element in the given variant: null (not at all), or
-    // { related } where related marks a rule that concerns another state or pseudo-element.
+    // { related, applies, specificity }. related marks a rule that concerns another state or
+    // pseudo-element than the one shown; applies, a rule that styles the element as shown
+    // (in a pinned state, its rules without the state apply too); specificity is that of the
+    // most specific branch through which it applies.
     function judgeEntry(element, entry, variant) {
+        let own = null;
+        let alsoApplies = null;
+        let related = false;
+        const strongest = (found, branch) => (!found ||
+            compareSpecificity(branchSpecificity(branch), found) > 0
+            ? branchSpecificity(branch) : found);
         if (pseudoElementVariants.includes(variant)) {
-            let forPseudo = false;
-            let other = false;
             for (const branch of entryBranches(entry)) {
                 if (branch.pseudoElement === variant && branch.originating &&
                     safeMatches(element, branch.originating)) {
-                    forPseudo = true;
+                    own = strongest(own, branch);
                 } else if (!branch.pseudoElement && safeMatches(element, branch.text)) {
-                    other = true;
+                    related = true;
                 } else if (branch.stripped && safeMatches(element, branch.stripped)) {
-                    other = true;
+                    related = true;
                 }
             }
-            return forPseudo ? { related: false } : other ? { related: true } : null;
+            return judgement(entry, own, null, related);
         }
         if (stateVariants.includes(variant)) {
-            let byState = false;
-            let other = false;
             for (const branch of entryBranches(entry)) {
                 const pinned = substituteState(branch.text, variant);
                 if (pinned && safeMatches(element, pinned)) {
-                    byState = true;
-                } else if (safeMatches(element, branch.text) ||
-                    (branch.stripped && safeMatches(element, branch.stripped))) {
-                    other = true;
+                    own = strongest(own, branch);
+                } else if (safeMatches(element, branch.text)) {
+                    related = true;
+                    alsoApplies = strongest(alsoApplies, branch);
+                } else if (branch.stripped && safeMatches(element, branch.stripped)) {
+                    related = true;
                 }
             }
-            return byState ? { related: false } : other ? { related: true } : null;
+            return judgement(entry, own, alsoApplies, related);
         }
         // A state or pseudo-element branch belongs to its state even while the element is in
         // that state by chance: a click in edit mode always hovers it, and focus may sit in it.
-        let direct = false;
-        let related = false;
         for (const branch of entryBranches(entry)) {
             if (branch.stripped) {
                 related = related || safeMatches(element, branch.stripped);
             } else if (safeMatches(element, branch.text)) {
-                direct = true;
+                own = strongest(own, branch);
             }
         }
-        if (direct) {
-            return { related: false };
+        if (!own && !related && safeMatches(element, entry.selectorText)) {
+            own = entrySpecificity(entry);
         }
-        if (related) {
-            return { related: true };
-        }
-        return safeMatches(element, entry.selectorText) ? { related: false } : null;
+        return judgement(entry, own, null, related);
     }
 
+    function judgement(entry, own, alsoApplies, related) {
+        if (own) {
+            return { related: false, applies: true, specificity: own };
+        }
+        if (!related) {
+            return null;
+        }
+        return {
+            related: true,
+            applies: alsoApplies !== null,
+            specificity: alsoApplies || entrySpecificity(entry),
+        };
+    }
+
+    // The rules of the records that match the element, each with what the cascade needs to
+    // place it: its stylesheet record, its place in the order of appearance and how it
+    // matched.
     function matchingRules(element, records, variant) {
         const features = elementFeatures(element);
         const matches = [];
+        let order = 0;
         for (const record of cascadeOrder(records)) {
             if (!record.rulesReadable || record.sheet.disabled) {
                 continue;
             }
             const index = sheetIndex(record);
             for (const entry of index.entries) {
+                order += 1;
                 if (!mayMatch(entryRequirements(entry), features)) {
                     continue;
                 }
-                const judgement = judgeEntry(element, entry, variant);
-                if (!judgement) {
+                const judged = judgeEntry(element, entry, variant);
+                if (!judged) {
                     continue;
                 }
                 matches.push({
-                    selector: entry.info.selector,
-                    source: record.name,
-                    context: entry.info.context,
-                    occurrence: entry.info.occurrence,
-                    key: record.key,
-                    imported: record.imported,
-                    related: judgement.related,
+                    entry,
+                    record,
+                    order,
+                    style: entry.rule.style,
+                    related: judged.related,
+                    appliesAsShown: judged.applies,
+                    specificity: judged.specificity,
                     conditionsActive: conditionsActive(entry, record),
                 });
             }
         }
         return matches;
+    }
+
+    // What the application reads of a match.
+    function matchRecord(match) {
+        if (match.record.kind === 'inline') {
+            return {
+                selector: match.record.text,
+                source: '',
+                context: [],
+                occurrence: 0,
+                origin: 'inline',
+                imported: false,
+                related: false,
+                conditionsActive: true,
+                inspectable: match.inspectable === true,
+                inForce: match.inForce !== false,
+            };
+        }
+        const { entry, record } = match;
+        const found = {
+            selector: entry.info.selector,
+            source: record.name,
+            context: entry.info.context,
+            occurrence: entry.info.occurrence,
+            origin: record.kind === 'override' ? 'override' : record.virtual && state.enabled
+                ? 'virtual' : 'page',
+            imported: record.imported,
+            related: match.related,
+            conditionsActive: match.conditionsActive,
+            inspectable: match.inspectable === true,
+            inForce: match.inForce !== false,
+        };
+        if (record.key) {
+            found.key = record.key;
+        }
+        const line = entryLine(entry);
+        if (line !== null) {
+            found.line = line;
+        }
+        return found;
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Cascade: the matching rules in the order the engine applies them to the element, the
+    // rule each inspected property's value comes from, and the rules whose every
+    // declaration another one overrides.
+
+    const legacyPseudoElements = new Set(['before', 'after', 'first-line', 'first-letter']);
+    // Functional pseudo-classes that count as their most specific argument.
+    const argumentPseudoClasses = new Set(['is', 'not', 'has', 'matches', '-webkit-any']);
+
+    function compareSpecificity(a, b) {
+        return a[0] - b[0] || a[1] - b[1] || a[2] - b[2];
+    }
+
+    // The index of the ")" that closes the "(" at open, strings and escapes skipped.
+    function closingParenthesis(text, open) {
+        let depth = 0;
+        let index = open;
+        while (index < text.length) {
+            const character = text[index];
+            if (character === '"' || character === '\'') {
+                index = skipString(text, index);
+                continue;
+            }
+            if (character === '\\') {
+                index += 2;
+                continue;
+            }
+            if (character === '(') {
+                depth += 1;
+            } else if (character === ')') {
+                depth -= 1;
+                if (depth === 0) {
+                    return index;
+                }
+            }
+            index += 1;
+        }
+        return text.length;
+    }
+
+    // The end of the attribute selector that starts at index.
+    function attributeEnd(text, index) {
+        let cursor = index + 1;
+        while (cursor < text.length && text[cursor] !== ']') {
+            const character = text[cursor];
+            if (character === '"' || character === '\'') {
+                cursor = skipString(text, cursor);
+            } else {
+                cursor += character === '\\' ? 2 : 1;
+            }
+        }
+        return cursor + 1;
+    }
+
+    function listSpecificity(list) {
+        let best = [0, 0, 0];
+        for (const branch of selectorBranches(list)) {
+            const each = selectorSpecificity(branch);
+            if (compareSpecificity(each, best) > 0) {
+                best = each;
+            }
+        }
+        return best;
+    }
+
+    // [ids, classes/attributes/pseudo-classes, types/pseudo-elements] of one complex selector.
+    function selectorSpecificity(text) {
+        const total = [0, 0, 0];
+        const add = (part) => {
+            total[0] += part[0];
+            total[1] += part[1];
+            total[2] += part[2];
+        };
+        const readType = (at) => {
+            const name = readIdentifier(text, at);
+            if (name.value) {
+                total[2] += 1;
+            }
+            return Math.max(name.end, at + 1);
+        };
+        let index = 0;
+        while (index < text.length) {
+            const character = text[index];
+            const unit = text.charCodeAt(index);
+            if (character === '"' || character === '\'') {
+                index = skipString(text, index);
+            } else if (character === '[') {
+                total[1] += 1;
+                index = attributeEnd(text, index);
+            } else if (character === '#' || character === '.') {
+                total[character === '#' ? 0 : 1] += 1;
+                index = Math.max(readIdentifier(text, index + 1).end, index + 1);
+            } else if (character === ':') {
+                const element = text[index + 1] === ':';
+                const name = readIdentifier(text, index + (element ? 2 : 1));
+                const lower = name.value.toLowerCase();
+                let end = Math.max(name.end, index + 1);
+                let argument = null;
+                if (text[end] === '(') {
+                    const close = closingParenthesis(text, end);
+                    argument = text.slice(end + 1, close);
+                    end = close + 1;
+                }
+                if (element || legacyPseudoElements.has(lower)) {
+                    total[2] += 1;
+                    if (lower === 'slotted' && argument !== null) {
+                        add(listSpecificity(argument));
+                    }
+                } else if (lower === 'where') {
+                    // Counts nothing, whatever it holds.
+                } else if (argumentPseudoClasses.has(lower) && argument !== null) {
+                    add(listSpecificity(argument));
+                } else if ((lower === 'nth-child' || lower === 'nth-last-child') &&
+                    argument !== null) {
+                    total[1] += 1;
+                    const of = /\sof\s/i.exec(argument);
+                    if (of) {
+                        add(listSpecificity(argument.slice(of.index + of[0].length)));
+                    }
+                } else {
+                    total[1] += 1;
+                    if ((lower === 'host' || lower === 'host-context') && argument !== null) {
+                        add(listSpecificity(argument));
+                    }
+                }
+                index = end;
+            } else if (character === '*' || character === '|') {
+                // The universal selector counts nothing; "ns|type" and "*|type" count the type.
+                index += 1;
+                if (text[index] === '|' && text[index + 1] !== '=') {
+                    index += 1;
+                }
+                if (text[index - 1] === '|' && text[index] !== '*') {
+                    index = readType(index);
+                }
+            } else if (character === '\\' || (isIdentifierUnit(unit) && !(unit >= 0x30 &&
+                unit <= 0x39))) {
+                const name = readIdentifier(text, index);
+                index = Math.max(name.end, index + 1);
+                if (text[index] === '|' && text[index + 1] !== '=') {
+                    // A namespace prefix: the type follows.
+                    index += 1;
+                    if (text[index] === '*') {
+                        index += 1;
+                    } else {
+                        index = readType(index);
+                    }
+                } else if (name.value) {
+                    total[2] += 1;
+                }
+            } else {
+                index += 1;
+            }
+        }
+        return total;
+    }
+
+    function branchSpecificity(branch) {
+        if (branch.specificity === undefined) {
+            branch.specificity = selectorSpecificity(branch.text);
+        }
+        return branch.specificity;
+    }
+
+    function entrySpecificity(entry) {
+        if (entry.specificity === undefined) {
+            entry.specificity = listSpecificity(entry.selectorText);
+        }
+        return entry.specificity;
+    }
+
+    // The 1-based line of the rule's selector in its text, as the editor counts it (CR LF
+    // is one break); null for a rule the text does not explain.
+    function entryLine(entry) {
+        const analysis = entry.analysis;
+        const textRule = entry.textRule;
+        if (!analysis || !textRule) {
+            return null;
+        }
+        const text = analysis.text;
+        if (!analysis.lineStarts) {
+            const starts = [0];
+            for (let index = 0; index < text.length; index += 1) {
+                const unit = text.charCodeAt(index);
+                if (unit === 0x0d && text.charCodeAt(index + 1) === 0x0a) {
+                    index += 1;
+                    starts.push(index + 1);
+                } else if (unit === 0x0a || unit === 0x0d) {
+                    starts.push(index + 1);
+                }
+            }
+            analysis.lineStarts = starts;
+        }
+        const position = selectorStart(text, textRule);
+        const starts = analysis.lineStarts;
+        let low = 0;
+        let high = starts.length - 1;
+        while (low < high) {
+            const middle = (low + high + 1) >> 1;
+            if (starts[middle] <= position) {
+                low = middle;
+            } else {
+                high = middle - 1;
+            }
+        }
+        return low + 1;
+    }
+
+    // Where the selector begins: the rule's text without the space and comments before it.
+    function selectorStart(text, textRule) {
+        const brace = textRule.body[0] - 1;
+        let position = textRule.whole[0];
+        while (position < brace) {
+            const unit = text.charCodeAt(position);
+            if (unit === 0x09 || unit === 0x0a || unit === 0x0c || unit === 0x0d || unit === 0x20 ||
+                (unit === 0xfeff && position === 0)) {
+                position += 1;
+            } else if (unit === 0x2f && text.charCodeAt(position + 1) === 0x2a) {
+                const close = text.indexOf('*/', position + 2);
+                if (close < 0 || close + 2 > brace) {
+                    return textRule.whole[0];
+                }
+                position = close + 2;
+            } else {
+                break;
+            }
+        }
+        return position < brace ? position : textRule.whole[0];
+    }
+
+    // Cascade layers. An anonymous layer is a layer of its own for each block or import
+    // that makes one; names are paths ("a.b" is b inside a).
+    const anonymousLayers = new WeakMap();
+    let anonymousLayerCount = 0;
+
+    function layerPath(name, rule) {
+        if (name) {
+            return name.split('.').map((part) => trimWhiteSpace(part));
+        }
+        let anonymous = anonymousLayers.get(rule);
+        if (!anonymous) {
+            anonymousLayerCount += 1;
+            anonymous = '\u0000' + anonymousLayerCount;
+            anonymousLayers.set(rule, anonymous);
+        }
+        return [anonymous];
+    }
+
+    function isLayerBlock(rule) {
+        return typeof CSSLayerBlockRule !== 'undefined' && rule instanceof CSSLayerBlockRule;
+    }
+
+    function isLayerStatement(rule) {
+        return typeof CSSLayerStatementRule !== 'undefined' &&
+            rule instanceof CSSLayerStatementRule;
+    }
+
+    function importLayer(rule) {
+        return rule && typeof rule.layerName === 'string' ? layerPath(rule.layerName, rule) : [];
+    }
+
+    // The layers a stylesheet's record sits in through the imports that brought it.
+    function recordLayer(record) {
+        const outer = record.parent ? recordLayer(record.parent) : [];
+        return outer.concat(importLayer(record.importRule));
+    }
+
+    function entryLayer(match) {
+        let path = recordLayer(match.record);
+        for (const group of match.entry.groups) {
+            if (group.kind === 'layer') {
+                path = path.concat(layerPath(group.rule.name, group.rule));
+            }
+        }
+        return path;
+    }
+
+    function layerKey(path) {
+        return path.join('\u0001');
+    }
+
+    // Each layer's place among the layers: they are ordered where first named, a layer's
+    // sublayers before its own rules, and the unlayered rules ("") after every layer. The
+    // layer declarations of a sheet are read once for each form the sheet takes.
+    const sheetLayerDeclarations = new WeakMap();
+
+    function layerDeclarations(sheet) {
+        const rules = rulesOf(sheet);
+        if (!rules) {
+            return [];
+        }
+        const cached = sheetLayerDeclarations.get(sheet);
+        if (cached && cached.signature === rules.length) {
+            return cached.declarations;
+        }
+        const declarations = [];
+        const visit = (list, prefix) => {
+            for (const rule of Array.from(list)) {
+                if (rule instanceof CSSImportRule) {
+                    const path = prefix.concat(importLayer(rule));
+                    if (path.length > prefix.length) {
+                        declarations.push({ path });
+                    }
+                    if (rule.styleSheet) {
+                        declarations.push({ sheet: rule.styleSheet, path });
+                    }
+                } else if (isLayerStatement(rule)) {
+                    for (const name of Array.from(rule.nameList)) {
+                        declarations.push({ path: prefix.concat(layerPath(name, rule)) });
+                    }
+                } else if (isLayerBlock(rule)) {
+                    const path = prefix.concat(layerPath(rule.name, rule));
+                    declarations.push({ path });
+                    visit(rule.cssRules, path);
+                } else if (!(rule instanceof CSSStyleRule) && rule.cssRules) {
+                    visit(rule.cssRules, prefix);
+                }
+            }
+        };
+        visit(rules, []);
+        sheetLayerDeclarations.set(sheet, { signature: rules.length, declarations });
+        return declarations;
+    }
+
+    function layerRanks(records) {
+        const root = new Map();
+        const declare = (path) => {
+            let level = root;
+            for (const name of path) {
+                if (!level.has(name)) {
+                    level.set(name, new Map());
+                }
+                level = level.get(name);
+            }
+        };
+        const walk = (sheet, prefix, depth) => {
+            for (const declaration of layerDeclarations(sheet)) {
+                const path = prefix.concat(declaration.path);
+                if (declaration.sheet) {
+                    if (depth < 32) {
+                        walk(declaration.sheet, path, depth + 1);
+                    }
+                } else {
+                    declare(path);
+                }
+            }
+        };
+        for (const record of records) {
+            if (!record.parent && record.rulesReadable && !record.sheet.disabled) {
+                walk(record.sheet, [], 0);
+            }
+        }
+        const ranks = new Map();
+        let next = 0;
+        const number = (level, prefix) => {
+            for (const [name, sublayers] of level) {
+                const path = prefix.concat([name]);
+                number(sublayers, path);
+                ranks.set(layerKey(path), next);
+                next += 1;
+            }
+        };
+        number(root, []);
+        ranks.set('', next);
+        return ranks;
+    }
+
+    // The override CSS as the page holds it: after every page stylesheet, and the user's.
+    function userRecords() {
+        return overrideSheets().map((sheet) => ({
+            id: 'override',
+            key: null,
+            kind: 'override',
+            name: '',
+            href: null,
+            node: null,
+            parent: null,
+            importRule: null,
+            originalSheet: sheet,
+            sheet,
+            virtual: null,
+            imported: false,
+            rulesReadable: rulesOf(sheet) !== null,
+            readable: true,
+            media: '',
+        }));
+    }
+
+    // The element's style attribute, which comes before every rule of its importance.
+    function styleAttributeMatch(element, variant) {
+        const style = element.style;
+        if (pseudoElementVariants.includes(variant) || !style || style.length === 0) {
+            return null;
+        }
+        return {
+            entry: null,
+            record: { kind: 'inline', text: element.getAttribute('style') || '' },
+            order: Infinity,
+            style,
+            related: false,
+            appliesAsShown: true,
+            specificity: [0, 0, 0],
+            conditionsActive: true,
+            inline: true,
+        };
+    }
+
+    // The cascade's precedence of the match's declarations of the given importance, compared
+    // entry by entry: importance, the style attribute, the layer (reversed for important
+    // declarations), specificity, order of appearance.
+    function precedence(match, important) {
+        const layer = match.layerRank;
+        return [important ? 1 : 0, match.inline ? 1 : 0, important ? -layer : layer,
+            match.specificity[0], match.specificity[1], match.specificity[2], match.order];
+    }
+
+    function comparePrecedence(a, b) {
+        for (let index = 0; index < a.length; index += 1) {
+            if (a[index] !== b[index]) {
+                return a[index] < b[index] ? -1 : 1;
+            }
+        }
+        return 0;
+    }
+
+    function isImportant(style, property) {
+        return style.getPropertyPriority(property) === 'important';
+    }
+
+    function hasImportant(style) {
+        for (let index = 0; index < style.length; index += 1) {
+            if (isImportant(style, style[index])) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Puts the matches in cascade order, the rule that wins first: those that apply to the
+    // element as shown by their strongest declarations, then those whose conditions fail
+    // or that concern another state. Marks which of them have a declaration in force.
+    function cascadeOrderOf(matches, records) {
+        const ranks = layerRanks(records);
+        for (const match of matches) {
+            match.applies = match.conditionsActive && match.appliesAsShown;
+            match.layerRank = match.inline ? ranks.get('') :
+                (ranks.get(layerKey(entryLayer(match))) ?? ranks.get(''));
+            match.rank = precedence(match, hasImportant(match.style));
+        }
+        const byRank = (a, b) => (a.applies !== b.applies ? (a.applies ? -1 : 1)
+            : comparePrecedence(b.rank, a.rank));
+        const ordered = matches.slice().sort(byRank);
+
+        const strongest = new Map();
+        for (const match of ordered) {
+            if (!match.applies) {
+                continue;
+            }
+            const style = match.style;
+            for (let index = 0; index < style.length; index += 1) {
+                const property = style[index];
+                const rank = precedence(match, isImportant(style, property));
+                const best = strongest.get(property);
+                if (!best || comparePrecedence(rank, best.rank) > 0) {
+                    strongest.set(property, { match, rank });
+                }
+            }
+        }
+        for (const match of ordered) {
+            const style = match.style;
+            let inForce = false;
+            for (let index = 0; index < style.length && !inForce; index += 1) {
+                inForce = strongest.get(style[index])?.match === match;
+            }
+            // A rule without declarations is in force as much as it can be.
+            match.inForce = match.applies && (style.length === 0 || inForce);
+            match.inspectable = inspectedProperties.some((property) =>
+                style.getPropertyValue(property) !== '');
+        }
+        return ordered;
+    }
+
+    // For each inspected property, the index of the match whose declaration gives the value
+    // the engine computed: the first in cascade order whose value is that value. Properties
+    // under a transition or animation, and those where a stronger declaration's value cannot
+    // be compared without the page's layout, get none.
+    function winningDeclarations(ordered, element, variant, computed) {
+        const winners = {};
+        const context = probeContext(element, variant, computed.style);
+        // Read before the probe joins the page, which could restyle what depends on the
+        // document's children.
+        const engineValues = new Map(inspectedProperties.map((property) =>
+            [property, computed.style.getPropertyValue(property)]));
+        try {
+            for (const property of inspectedProperties) {
+                const winner = winningMatch(ordered, property, engineValues.get(property),
+                    computed, context);
+                if (winner !== null) {
+                    winners[property] = winner;
+                }
+            }
+        } finally {
+            if (probe.host) {
+                probe.host.remove();
+            }
+        }
+        return winners;
+    }
+
+    function winningMatch(ordered, property, engineValue, computed, context) {
+        if (computed.animated(property)) {
+            return null;
+        }
+        const candidates = [];
+        ordered.forEach((match, index) => {
+            if (!match.applies) {
+                return;
+            }
+            const value = match.style.getPropertyValue(property);
+            if (value !== '') {
+                const important = isImportant(match.style, property);
+                candidates.push({ index, value, rank: precedence(match, important) });
+            }
+        });
+        candidates.sort((a, b) => comparePrecedence(b.rank, a.rank));
+        for (const candidate of candidates) {
+            const verdict = declaredValueIsComputed(property, candidate.value, engineValue,
+                context);
+            if (verdict === 'equal') {
+                return candidate.index;
+            }
+            if (verdict !== 'differs') {
+                return null;
+            }
+        }
+        return null;
+    }
+
+    // Properties whose computed value the engine reports as laid out (pixels) when the
+    // element is rendered, whatever was declared.
+    const layoutResolvedProperties = new Set(['width', 'height', 'margin-top', 'margin-right',
+        'margin-bottom', 'margin-left', 'padding-top', 'padding-right', 'padding-bottom',
+        'padding-left', 'top', 'right', 'bottom', 'left']);
+    // Units whose length depends on more than the element's and its parent's font and colour.
+    const outsideContextUnits = /\d(rem|r?lh|[sdl]?v(w|h|i|b|min|max)|cq\w+)\b/i;
+
+    // 'equal' when the declared value computes to the engine's value in the element's
+    // context, 'differs' when it does not, 'unknown' when only layout could tell.
+    function declaredValueIsComputed(property, declared, engineValue, context) {
+        if (declared === engineValue) {
+            return 'equal';
+        }
+        if (/^\s*revert(-layer)?\s*$/i.test(declared)) {
+            return 'unknown';
+        }
+        const form = computedForm(property, declared, context);
+        if (form === null) {
+            return 'unknown';
+        }
+        if (form === engineValue) {
+            return 'equal';
+        }
+        if (layoutResolvedProperties.has(property) && !/^-?[\d.]+(e[-+]?\d+)?px$/i.test(form)) {
+            return 'unknown';
+        }
+        return 'differs';
+    }
+
+    // What a declared value computes to is asked of the engine: a probe element pair, the
+    // outer standing for the parent and the inner for the element, given the font, colour and
+    // custom properties the value may refer to. The probe lives in a closed shadow root of a
+    // hidden host that is in the page only while a report asks. The engine keeps the computed
+    // style of an element that is not rendered until the document is restyled, so every
+    // question gets new elements.
+    const computedForms = new Map();
+    const probe = { host: null, root: null };
+
+    function probeContext(element, variant, style) {
+        const pseudo = pseudoElementVariants.includes(variant);
+        const parent = pseudo ? element : element.parentElement;
+        const parentStyle = parent ? getComputedStyle(parent) : null;
+        const read = (from, property) => (from ? from.getPropertyValue(property) : '');
+        const context = {
+            element,
+            style,
+            parentStyle,
+            parentFontSize: read(parentStyle, 'font-size'),
+            parentColor: read(parentStyle, 'color'),
+            fontSize: read(style, 'font-size'),
+            color: read(style, 'color'),
+            fontFamily: read(style, 'font-family'),
+        };
+        context.key = [context.parentFontSize, context.parentColor, context.fontSize,
+            context.color, context.fontFamily].join('\u0001');
+        return context;
+    }
+
+    function probeElements() {
+        if (!probe.host) {
+            probe.host = document.createElement('quarnet-probe');
+            probe.host.setAttribute(uiAttribute, 'probe');
+            probe.host.style.setProperty('display', 'none', 'important');
+            probe.root = probe.host.attachShadow({ mode: 'closed' });
+        }
+        const outer = document.createElement('div');
+        const inner = document.createElement('div');
+        outer.appendChild(inner);
+        probe.root.replaceChildren(outer);
+        return { host: probe.host, outer, inner };
+    }
+
+    function computedForm(property, declared, context) {
+        const references = declared.match(/--[A-Za-z0-9_\-\u0080-\uffff]+/g) || [];
+        const cacheable = !outsideContextUnits.test(declared);
+        let key = null;
+        if (cacheable) {
+            key = property + '\u0000' + declared + '\u0000' + context.key + '\u0000' +
+                references.map((name) => context.style.getPropertyValue(name)).join('\u0001');
+            if (computedForms.has(key)) {
+                return computedForms.get(key);
+            }
+        }
+        const { host, outer, inner } = probeElements();
+        const parentValue = context.parentStyle
+            ? context.parentStyle.getPropertyValue(property) : '';
+        outer.style.setProperty('font-size', context.parentFontSize);
+        outer.style.setProperty('color', context.parentColor);
+        if (parentValue) {
+            outer.style.setProperty(property, parentValue);
+        }
+        const given = { 'font-size': context.fontSize, 'color': context.color,
+            'font-family': context.fontFamily };
+        for (const [name, value] of Object.entries(given)) {
+            if (name !== property && value) {
+                inner.style.setProperty(name, value);
+            }
+        }
+        for (const name of references) {
+            inner.style.setProperty(name, context.style.getPropertyValue(name));
+        }
+        inner.style.setProperty(property, declared);
+        let form = null;
+        if (inner.style.getPropertyValue(property) !== '' && document.documentElement) {
+            try {
+                // In the page for the rest of the report (winningDeclarations takes it out).
+                if (!host.isConnected) {
+                    document.documentElement.appendChild(host);
+                }
+                form = getComputedStyle(inner).getPropertyValue(property);
+            } catch (error) {
+                form = null;
+            }
+        }
+        if (key !== null) {
+            if (computedForms.size > 2000) {
+                computedForms.clear();
+            }
+            computedForms.set(key, form);
+        }
+        return form;
     }
 
     // ---------------------------------------------------------------------------------
@@ -1437,43 +2171,73 @@
         return property.replace(/-([a-z])/g, (_, letter) => letter.toUpperCase());
     }
 
-    // The end values of the page's own CSS transitions on the element (or on one of its
-    // pseudo-elements): right after a state or a rule changes, the computed style is a frame
-    // of the way there, while the inspector is about what the rules give.
-    function transitionEndValues(element, pseudo) {
-        const ends = {};
+    // The page's own running transitions and animations on the element (or on one of its
+    // pseudo-elements): the properties they change, and the end values of the transitions.
+    // Right after a state or a rule changes, the computed style is a frame of the way there,
+    // while the inspector is about what the rules give.
+    function runningAnimations(element, pseudo) {
+        const found = { ends: {}, properties: new Set() };
         if (typeof element.getAnimations !== 'function') {
-            return ends;
+            return found;
         }
         for (const animation of element.getAnimations({ subtree: pseudo !== null })) {
-            const property = animation.transitionProperty;
             const effect = animation.effect;
             const running = animation.playState !== 'finished' && animation.playState !== 'idle';
-            if (typeof property !== 'string' || !effect || !running ||
-                (effect.pseudoElement || null) !== pseudo) {
+            if (!effect || !running || (effect.pseudoElement || null) !== pseudo) {
                 continue;
             }
             const frames = effect.getKeyframes();
-            const last = frames[frames.length - 1];
-            const value = last && last[camelCase(property)];
-            if (typeof value === 'string' && value !== '') {
-                ends[property] = value;
+            const property = animation.transitionProperty;
+            if (typeof property === 'string') {
+                found.properties.add(property);
+                const last = frames[frames.length - 1];
+                const value = last && last[camelCase(property)];
+                if (typeof value === 'string' && value !== '') {
+                    found.ends[property] = value;
+                }
+                continue;
+            }
+            for (const frame of frames) {
+                for (const name of Object.keys(frame)) {
+                    if (!['offset', 'easing', 'composite', 'computedOffset'].includes(name)) {
+                        found.properties.add(name.replace(/[A-Z]/g,
+                            (letter) => '-' + letter.toLowerCase()));
+                    }
+                }
             }
         }
-        return ends;
+        return found;
     }
 
+    const longhandLists = new Map();
+
+    // The longhands a property sets: itself for a longhand.
+    function longhandsOf(property) {
+        let list = longhandLists.get(property);
+        if (!list) {
+            const style = document.createElement('div').style;
+            style.setProperty(property, 'initial');
+            list = style.length > 0 ? Array.from(style) : [property];
+            longhandLists.set(property, list);
+        }
+        return list;
+    }
+
+    // The element's computed style and the inspected properties' values, a running
+    // transition's end value in place of the frame it is at.
     function computedValues(element, variant) {
         const pseudo = pseudoElementVariants.includes(variant) ? '::' + variant : null;
         const style = getComputedStyle(element, pseudo);
-        const ends = transitionEndValues(element, pseudo);
+        const running = runningAnimations(element, pseudo);
         const values = {};
         for (const property of inspectedProperties) {
-            values[property] = Object.prototype.hasOwnProperty.call(ends, property)
-                ? ends[property]
+            values[property] = Object.prototype.hasOwnProperty.call(running.ends, property)
+                ? running.ends[property]
                 : style.getPropertyValue(property);
         }
-        return values;
+        const animated = (property) => running.properties.size > 0 &&
+            longhandsOf(property).some((longhand) => running.properties.has(longhand));
+        return { style, values, animated };
     }
 
     // ---------------------------------------------------------------------------------
@@ -1523,12 +2287,13 @@
         const chain = elementChain(element);
         const selector = exactSelector(element);
         const variant = state.variant;
+        const computed = computedValues(element, variant);
         const report = {
             selector,
             variant,
             copySelector: copySelector(element),
-            values: computedValues(element, variant),
-            matches: matchingRules(element, records, variant),
+            values: computed.values,
+            ...describeMatches(element, records, variant, computed),
             breadcrumbs: chain.map(elementLabel).join(' › '),
             blocked: records.filter((record) => !record.rulesReadable).length,
             sources: records.map(publicSource),
@@ -1550,6 +2315,35 @@
             report.y = options.y;
         }
         return report;
+    }
+
+    // The report can leave out the cascade, for the benchmark that measures what it costs.
+    const reportOptions = { cascade: true };
+
+    // The rules that match the element, the user's own included, in cascade order, and the
+    // match each inspected property's value comes from.
+    function describeMatches(element, records, variant, computed) {
+        const all = records.concat(userRecords());
+        const matches = matchingRules(element, all, variant);
+        if (!reportOptions.cascade) {
+            return { matches: matches.map(matchRecord), winners: {} };
+        }
+        try {
+            const attribute = styleAttributeMatch(element, variant);
+            if (attribute) {
+                matches.push(attribute);
+            }
+            const ordered = cascadeOrderOf(matches, all);
+            return {
+                matches: ordered.map(matchRecord),
+                winners: winningDeclarations(ordered, element, variant, computed),
+            };
+        } catch (error) {
+            // The page's matches still report, as the page has them.
+            reportInternalError(error);
+            return { matches: matches.filter((match) => !match.inline).map(matchRecord),
+                winners: {} };
+        }
     }
 
     // Reports are built once the texts of the page's stylesheets are at hand (the first
@@ -2676,6 +3470,12 @@
         textRules: guarded((text) => numberOccurrences(scanText(String(text)).rules)
             .map(({ selector, context, occurrence }) => ({ selector, context, occurrence })), []),
         inspectOverlay: guarded(() => overlay.describe(), null),
+        // For diagnostics and tests: the cascade's specificity of a selector list.
+        specificity: guarded((selector) => listSpecificity(String(selector)), null),
+        // For the benchmarks: reports with or without their cascade order and winners.
+        setReportCascade: guarded((on) => {
+            reportOptions.cascade = on !== false;
+        }),
         get overrideImportsDropped() {
             return override.importsDropped;
         },

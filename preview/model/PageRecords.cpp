@@ -31,6 +31,37 @@ std::optional<std::vector<Record>> parseObjectList(const nlohmann::json* value, 
     return records;
 }
 
+MatchOrigin matchOrigin(std::string_view name) {
+    if (name == "override") {
+        return MatchOrigin::override;
+    }
+    if (name == "virtual") {
+        return MatchOrigin::virtualCopy;
+    }
+    if (name == "inline") {
+        return MatchOrigin::styleAttribute;
+    }
+    return MatchOrigin::page;
+}
+
+// Property → index into the report's matches; a map with any other value, or an index past
+// the matches, is of the wrong type as a whole.
+std::map<std::string, std::size_t> parseWinners(const nlohmann::json* value,
+                                                std::size_t matchCount) {
+    std::map<std::string, std::size_t> winners;
+    if (!value || !value->is_object()) {
+        return winners;
+    }
+    for (const auto& [property, index] : value->items()) {
+        const auto position = JsonValues::integer(index);
+        if (!position || *position < 0 || static_cast<std::uint64_t>(*position) >= matchCount) {
+            return {};
+        }
+        winners.emplace(property, static_cast<std::size_t>(*position));
+    }
+    return winners;
+}
+
 } // namespace
 
 MatchRecord parseMatchRecord(const nlohmann::json& object) {
@@ -45,6 +76,10 @@ MatchRecord parseMatchRecord(const nlohmann::json& object) {
     record.imported = booleanMember(object, "imported").value_or(false);
     record.related = booleanMember(object, "related").value_or(false);
     record.conditionsActive = booleanMember(object, "conditionsActive");
+    record.origin = matchOrigin(stringMember(object, "origin").value_or("page"));
+    record.line = integerMember(object, "line");
+    record.inForce = booleanMember(object, "inForce").value_or(true);
+    record.inspectable = booleanMember(object, "inspectable").value_or(true);
     return record;
 }
 
@@ -87,6 +122,7 @@ std::optional<SelectionReport> parseSelectionReport(const nlohmann::json& body) 
     }
     report.matches = parseObjectList<MatchRecord>(member(body, "matches"), parseMatchRecord)
                          .value_or(std::vector<MatchRecord>{});
+    report.winners = parseWinners(member(body, "winners"), report.matches.size());
     report.breadcrumbs = stringMember(body, "breadcrumbs");
     report.blocked = integerMember(body, "blocked").value_or(0);
     report.sources = parseObjectList<SourceRecord>(member(body, "sources"), parseSourceRecord)

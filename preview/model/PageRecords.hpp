@@ -4,6 +4,7 @@
 // type counts as absent and takes its default, so a malformed message never fails. A list or
 // map holding one entry of the wrong type is of the wrong type as a whole.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
@@ -14,8 +15,22 @@
 
 namespace quarnet {
 
-// One rule of the page that matches the selected element.
+// Where a matching rule is written.
+enum class MatchOrigin {
+    // One of the page's stylesheets.
+    page,
+    // The user's override CSS.
+    override,
+    // A virtual copy the user edits in place of one of the page's stylesheets.
+    virtualCopy,
+    // The element's style attribute.
+    styleAttribute,
+};
+
+// One rule that matches the selected element, the user's own and the element's style
+// attribute included. Reports list them in cascade order, the rule that wins first.
 struct MatchRecord {
+    // For the style attribute, its text.
     std::optional<std::string> selector;
     // Stylesheet address or label; readers show "CSS" when it is absent.
     std::optional<std::string> source;
@@ -31,6 +46,15 @@ struct MatchRecord {
     bool related = false;
     // False when the rule's enclosing conditions do not hold now.
     std::optional<bool> conditionsActive;
+    MatchOrigin origin = MatchOrigin::page;
+    // 1-based line of the selector in its stylesheet's text; absent where the page cannot
+    // read the text.
+    std::optional<std::int64_t> line;
+    // False when none of its declarations is in force for the element as shown: all are
+    // overridden, or the rule does not apply now.
+    bool inForce = true;
+    // It declares at least one property the inspector shows.
+    bool inspectable = true;
 
     bool operator==(const MatchRecord&) const = default;
 };
@@ -71,6 +95,9 @@ struct SelectionReport {
     std::optional<std::string> copySelector;
     std::map<std::string, std::string> values;
     std::vector<MatchRecord> matches;
+    // For an inspected property, the index in `matches` of the rule whose declaration gives
+    // the value the page computes; absent where the page cannot tell.
+    std::map<std::string, std::size_t> winners;
     // Readers show the selector when it is absent.
     std::optional<std::string> breadcrumbs;
     std::int64_t blocked = 0;

@@ -151,6 +151,15 @@ protected:
     }
 
     static constexpr int frame = 12;
+
+    static int headerHeight(Gtk::Window& window) {
+        int minimum = 0;
+        int natural = 0;
+        int ignored = 0;
+        window.get_titlebar()->measure(Gtk::Orientation::VERTICAL, -1, minimum, natural, ignored,
+                                       ignored);
+        return natural;
+    }
 };
 
 TEST_F(WindowsTest, WindowsHaveTheirTitlesAndMinimumSizes) {
@@ -661,9 +670,12 @@ TEST_F(WindowsTest, OnA1024By768ScreenBothWindowsShowEveryRow) {
     AppDelegate& app = controller();
     const WindowSize minimum = editorMinimumSize(workArea);
     editor().set_size_request(minimum.width, minimum.height);
-    app.compactStylesHeight = compactStylesPaneHeight(workArea);
-    editor().set_default_size(placement.editorContent.width, placement.editorContent.height);
-    preview().set_default_size(placement.previewContent.width, placement.previewContent.height);
+    editor().set_default_size(
+        placement.editorContent.width,
+        windowHeightWithHeader(placement.editorContent.height, headerHeight(editor()), workArea));
+    preview().set_default_size(
+        placement.previewContent.width,
+        windowHeightWithHeader(placement.previewContent.height, headerHeight(preview()), workArea));
     app.updateEditorLayout(ForceLayout::yes);
     ASSERT_TRUE(runUntil([&] {
         return std::abs(editor().get_width() - placement.editorContent.width) <= frame &&
@@ -739,14 +751,75 @@ TEST_F(WindowsTest, TheStylesPaneHasItsSizeInBothLayouts) {
     EXPECT_TRUE(runUntil([&] { return app.editorViews.stylesPane->get_width() == 440; }))
         << app.editorViews.stylesPane->get_width();
     resizeEditor(1000);
-    EXPECT_TRUE(runUntil([&] { return app.editorViews.stylesPane->get_height() == 320; }))
-        << app.editorViews.stylesPane->get_height();
+    // Under the code, as tall as the window leaves it.
+    EXPECT_TRUE(runUntil([&] {
+        return app.editorViews.stylesPane->get_height() ==
+               compactStylesPaneHeight(app.editorContentSize().height);
+    })) << app.editorViews.stylesPane->get_height();
     // Header and tabs side by side, the header taking 0.38 of the body less 4.
     Gtk::Widget* header = app.editorViews.stylesBody->get_first_child();
     ASSERT_NE(header, nullptr);
     const int expected = static_cast<int>(0.38 * app.editorViews.stylesBody->get_width() + 0.5) - 4;
     EXPECT_TRUE(runUntil([&] { return std::abs(header->get_width() - expected) <= frame / 2; }))
         << header->get_width() << " vs " << expected;
+
+    // A low window keeps the code's height and gives the list less.
+    editor().set_default_size(1000, 780);
+    EXPECT_TRUE(runUntil([&] {
+        return app.editorViews.stylesPane->get_height() ==
+               compactStylesPaneHeight(app.editorContentSize().height);
+    })) << app.editorViews.stylesPane->get_height()
+        << " in " << editor().get_height();
+    EXPECT_GE(app.editorViews.editorScroll->get_height(), 220);
+}
+
+// How many rows of the match list are wholly in view.
+int visibleMatchRows(const AppDelegate& app) {
+    MatchTable& table = *app.editorViews.matchTable;
+    int visible = 0;
+    for (std::size_t row = 0; Gtk::Widget* widget = table.rowWidget(row); ++row) {
+        double x = 0;
+        double y = 0;
+        if (widget->get_mapped() && widget->translate_coordinates(table, 0, 0, x, y) && y >= 0 &&
+            y + widget->get_height() <= table.get_height()) {
+            ++visible;
+        }
+    }
+    return visible;
+}
+
+TEST_F(WindowsTest, TheMatchListShowsFiveRulesAtTheDefaultSizeInBothLayouts) {
+    AppDelegate& app = controller();
+    for (int rule = 1; rule <= 8; ++rule) {
+        app.matched.push_back(
+            MatchRecord{.selector = ".reveal .slides section h" + std::to_string(rule),
+                        .source = "https://a.test/css/theme/black.css",
+                        .context = {"@media screen"},
+                        .line = rule * 10});
+    }
+    app.reloadMatchTable();
+    // The first placement on this display is the compact layout at the window's default size;
+    // on a display 2,000 or more wide it is the wide one, 1320 wide.
+    int width = 0;
+    int height = 0;
+    editor().get_default_size(width, height);
+    ASSERT_TRUE(app.compactEditor) << width;
+    EXPECT_TRUE(runUntil([&] { return visibleMatchRows(app) >= 5; })) << visibleMatchRows(app);
+    // The same on a laptop's 1440 × 875 work area, where the header bar leaves the content
+    // a little less than its placement.
+    const ScreenRect laptop{0, 25, 1440, 875};
+    const int laptopHeight = windowHeightWithHeader(windowPlacement(laptop).editorContent.height,
+                                                    headerHeight(editor()), laptop);
+    editor().set_default_size(720, laptopHeight);
+    EXPECT_TRUE(runUntil([&] {
+        return std::abs(editor().get_height() - laptopHeight) <= frame &&
+               visibleMatchRows(app) >= 5;
+    })) << visibleMatchRows(app)
+        << " rows in " << editor().get_height();
+    editor().set_default_size(1320, height);
+    ASSERT_TRUE(runUntil(
+        [&] { return std::abs(editor().get_width() - 1320) <= frame && !app.compactEditor; }));
+    EXPECT_TRUE(runUntil([&] { return visibleMatchRows(app) >= 5; })) << visibleMatchRows(app);
 }
 
 TEST_F(WindowsTest, HidingTheStylesPaneAndShowingItRestoresTheCompactArrangement) {
@@ -766,8 +839,10 @@ TEST_F(WindowsTest, HidingTheStylesPaneAndShowingItRestoresTheCompactArrangement
     EXPECT_EQ(std::string(app.editorViews.stylesButton->get_label()), L("スタイル ▾"));
     EXPECT_TRUE(app.compactEditor);
     EXPECT_EQ(app.editorViews.editorSplit->get_orientation(), Gtk::Orientation::VERTICAL);
-    EXPECT_TRUE(runUntil([&] { return app.editorViews.stylesPane->get_height() == 320; }))
-        << app.editorViews.stylesPane->get_height();
+    EXPECT_TRUE(runUntil([&] {
+        return app.editorViews.stylesPane->get_height() ==
+               compactStylesPaneHeight(app.editorContentSize().height);
+    })) << app.editorViews.stylesPane->get_height();
 }
 
 TEST_F(WindowsTest, WidthPresetsReplaceTheOneViewWidth) {
