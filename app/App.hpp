@@ -63,6 +63,8 @@ struct KeptWorkspace;
 class CSSInspector;
 class CSSEditorView;
 class CSSSourcePicker;
+struct CompletionVocabulary;
+struct EngineVocabulary;
 class ItemPicker;
 class MatchTable;
 class PreviewTab;
@@ -71,6 +73,9 @@ struct PreviewWorkspace;
 struct ScriptResult;
 struct ShortcutGroup;
 struct TabChanges;
+namespace ColorNotation {
+struct ColorValue;
+}
 
 // Enums instead of booleans where callers pass constants.
 enum class Undo { record, discardHistory };
@@ -203,6 +208,9 @@ public:
     // Evaluates a bridge call in the active web view; the completion runs only while that
     // view is still current and no navigation started since.
     void eval(const std::string& script, std::function<void(const ScriptResult&)> completion = {});
+    // The same for an async function body of the bridge with named string arguments.
+    void evalAsync(const std::string& body, const std::map<std::string, std::string>& arguments,
+                   std::function<void(const ScriptResult&)> completion);
 
     // ---- Preview web view and navigation ------------------------------------------------
     [[nodiscard]] GObjectPtr<WebKitWebView> makePreviewView();
@@ -237,6 +245,17 @@ public:
     // ---- Live CSS ----------------------------------------------------------------------
     void applyCSS();
     void persistDraft();
+
+    // ---- Completion (preview/PageVocabulary.cpp) ----------------------------------------
+    // What the preview's engine accepts, asked of the first page whose bridge is ready: every
+    // web process of this WebKit answers the same.
+    std::shared_ptr<const EngineVocabulary> engineVocabulary;
+    // Asks the page on screen for the engine's vocabulary (until one has answered) and for
+    // its custom properties.
+    void askPageVocabulary();
+    // What completion in the editor draws on: the engine's vocabulary and the custom
+    // properties of its tab's page.
+    [[nodiscard]] CompletionVocabulary completionVocabulary(const CSSEditorView& editor) const;
 
     // ---- Selection reports -------------------------------------------------------------
     void didReceiveScriptMessage(WebKitUserContentManager* manager, JSCValue* message);
@@ -325,6 +344,10 @@ public:
     // minified is on screen and its tab has no answer for it yet (app/FormatOffer.cpp).
     void refreshFormatOffer();
     void answerFormatOffer(FormatAnswer answer);
+    // Opens the colour chooser on a colour the editor's text writes (a swatch's) and writes
+    // the chosen colour back in the value's own notation, as one undo step
+    // (app/TextColors.cpp).
+    void chooseTextColor(CSSEditorView& editor, const ColorNotation::ColorValue& value);
 
     // ---- Windows, menus and layout -----------------------------------------------------
     void setupMenu();

@@ -1,6 +1,11 @@
 #include "app/CSSEditorView.hpp"
 
 #include "app/BracePairing.hpp"
+#include "app/CSSCompletionProvider.hpp"
+#include "app/ColorSwatchGutter.hpp"
+#include "app/CommentShortcut.hpp"
+#include "app/DeclarationMarks.hpp"
+#include "app/EditorActions.hpp"
 #include "app/FocusMemory.hpp"
 #include "app/LongTokenFolding.hpp"
 #include "app/RangeReveal.hpp"
@@ -184,6 +189,11 @@ struct CSSEditorView::Private {
     Readings readings;
 
     std::unique_ptr<BracePairing> pairing;
+    std::unique_ptr<CSSCompletionProvider> completion;
+    std::unique_ptr<CommentShortcut> commentShortcut;
+    std::unique_ptr<DeclarationMarks> marks;
+    std::unique_ptr<ColorSwatchGutter> swatches;
+    std::unique_ptr<EditorActions> actions;
     std::vector<SignalConnection> connections;
 
     GtkTextBuffer* textBuffer() const { return GTK_TEXT_BUFFER(buffer.get()); }
@@ -440,12 +450,21 @@ CSSEditorView::CSSEditorView() : d(std::make_unique<Private>()) {
     d->connectView();
     d->followTheme();
     d->pairing = std::make_unique<BracePairing>(
-        d->textView(),
-        BracePairing::Callbacks{[this] { d->beginChange(); }, [this] { d->endChange(); }});
+        *this, BracePairing::Callbacks{[this] { d->beginChange(); }, [this] { d->endChange(); }});
+    d->completion = std::make_unique<CSSCompletionProvider>(*this);
+    d->commentShortcut = std::make_unique<CommentShortcut>(*this);
+    d->marks = std::make_unique<DeclarationMarks>(*this);
+    d->swatches = std::make_unique<ColorSwatchGutter>(*this);
+    d->actions = std::make_unique<EditorActions>(*this);
 }
 
 CSSEditorView::~CSSEditorView() {
     // Handlers go first, so nothing reports while the view is torn down.
+    d->actions.reset();
+    d->swatches.reset();
+    d->marks.reset();
+    d->commentShortcut.reset();
+    d->completion.reset();
     d->connections.clear();
     d->pairing.reset();
     d->reveal.reset();
@@ -470,6 +489,18 @@ GtkSourceBuffer* CSSEditorView::buffer() const {
 }
 GtkIMContext* CSSEditorView::inputMethod() const {
     return d->pairing->inputMethod();
+}
+CSSCompletionProvider& CSSEditorView::completion() const {
+    return *d->completion;
+}
+CommentShortcut& CSSEditorView::commentShortcut() const {
+    return *d->commentShortcut;
+}
+DeclarationMarks& CSSEditorView::marks() const {
+    return *d->marks;
+}
+ColorSwatchGutter& CSSEditorView::swatches() const {
+    return *d->swatches;
 }
 
 std::string CSSEditorView::text() const {
@@ -589,6 +620,14 @@ void CSSEditorView::select(TextRange range) {
     const GtkTextIter start = iterAtUtf16(d->textBuffer(), current, range.location);
     const GtkTextIter end = iterAtUtf16(d->textBuffer(), current, range.end());
     gtk_text_buffer_select_range(d->textBuffer(), &start, &end);
+}
+
+GtkTextIter CSSEditorView::iterAt(std::int64_t position) const {
+    return iterAtUtf16(d->textBuffer(), d->currentMirror(), position);
+}
+
+std::int64_t CSSEditorView::positionOf(const GtkTextIter& iter) const {
+    return utf16OffsetOf(d->currentMirror(), iter);
 }
 
 void CSSEditorView::scrollRangeToVisible(TextRange range) {

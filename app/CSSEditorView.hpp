@@ -17,6 +17,7 @@
 typedef struct _GtkSourceView GtkSourceView;
 typedef struct _GtkSourceBuffer GtkSourceBuffer;
 typedef struct _GtkIMContext GtkIMContext;
+typedef struct _GtkTextIter GtkTextIter;
 
 namespace Gtk {
 class TextView;
@@ -32,6 +33,12 @@ namespace quarnet {
 // at most once per revision of the text, so that everything the controller does after a
 // keystroke or a caret move shares one scan instead of copying and scanning the whole text
 // for each question.
+class CSSCompletionProvider;
+class CommentShortcut;
+class DeclarationMarks;
+class ColorSwatchGutter;
+class EditorActions;
+
 class CSSEditorView {
 public:
     CSSEditorView();
@@ -79,6 +86,9 @@ public:
     // Selection in UTF-16 units.
     [[nodiscard]] TextRange selection() const;
     void select(TextRange range);
+    // Buffer iterators and UTF-16 positions of the current text, converted both ways.
+    [[nodiscard]] GtkTextIter iterAt(std::int64_t position) const;
+    [[nodiscard]] std::int64_t positionOf(const GtkTextIter& iter) const;
 
     // Scrolling. A range comes into sight with its first line in the upper third of the
     // view and as much of the rest below it as the view holds.
@@ -93,6 +103,14 @@ public:
     [[nodiscard]] bool isComposing() const;
     // The view's input method: what a key press commits arrives through it.
     [[nodiscard]] GtkIMContext* inputMethod() const;
+
+    // What the view offers while the user writes CSS.
+    [[nodiscard]] CSSCompletionProvider& completion() const;
+    [[nodiscard]] CommentShortcut& commentShortcut() const;
+    // The declarations the page does not support, underlined.
+    [[nodiscard]] DeclarationMarks& marks() const;
+    // The swatches of the colours the text writes.
+    [[nodiscard]] ColorSwatchGutter& swatches() const;
 
     // A user edit finished (typing, paste, delete, undo or redo); program changes made
     // through setText / replaceAllUndoable report too, and the controller ignores them

@@ -1,6 +1,7 @@
 #include "app/Dialogs.hpp"
 
 #include "app/App.hpp"
+#include "app/ColorChooser.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/GObjectPtr.hpp"
 #include "platform/GUniquePtr.hpp"
@@ -228,6 +229,7 @@ void closeDialogs(AppDelegate& controller) {
     for (const auto& open : takeEntries(openFileChoosers(), belongs)) {
         gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(open->chooser.get()));
     }
+    closeColorChoosers(controller);
 }
 
 } // namespace quarnet

@@ -3,7 +3,9 @@
 // scroll position, the selector navigator and the brace warning.
 
 #include "app/App.hpp"
+#include "app/CSSCompletionProvider.hpp"
 #include "app/CSSEditorView.hpp"
+#include "app/ColorSwatchGutter.hpp"
 #include "app/EditorMenu.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/widgets/EditorSearchBar.hpp"
@@ -109,6 +111,12 @@ void AppDelegate::configureEditorView(CSSEditorView& editor) {
     editor.signalSelectionChanged().connect(
         sigc::track_obj([this, &editor] { textViewDidChangeSelection(editor); }, *this));
     gtk_text_view_set_extra_menu(GTK_TEXT_VIEW(editor.sourceView()), editorContextMenu());
+    // The editor belongs to a tab of this controller and goes before it.
+    editor.completion().setVocabularySource(
+        [this, &editor] { return completionVocabulary(editor); });
+    editor.swatches().setPickHandler([this, &editor](const ColorNotation::ColorValue& value) {
+        chooseTextColor(editor, value);
+    });
 }
 
 void AppDelegate::textDidChange(CSSEditorView& editor) {

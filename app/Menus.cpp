@@ -3,6 +3,7 @@
 // built once here.
 
 #include "app/App.hpp"
+#include "app/EditorActions.hpp"
 #include "app/EditorMenu.hpp"
 #include "app/FocusMemory.hpp"
 #include "app/Preferences.hpp"
@@ -75,8 +76,16 @@ GMenuModel* editorContextMenu() {
     static const Glib::RefPtr<Gio::Menu> menu = [] {
         auto commands = Gio::Menu::create();
         commands->append_item(formatItem());
+        // The editor view's own commands, in the action group each view holds.
+        auto writing = Gio::Menu::create();
+        auto comment = Gio::MenuItem::create(L("コメントの切り替え"), toggleCommentAction);
+        comment->set_attribute_value(
+            "accel", Glib::Variant<Glib::ustring>::create(toggleCommentAccelerator));
+        writing->append_item(comment);
+        writing->append(L("色を選択…"), chooseColorAction);
         auto section = Gio::Menu::create();
         section->append_section(commands);
+        section->append_section(writing);
         return section;
     }();
     return G_MENU_MODEL(menu->gobj());

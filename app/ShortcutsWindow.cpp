@@ -77,7 +77,8 @@ std::vector<ShortcutGroup> AppDelegate::shortcutGroups() {
                        {L("次を検索"), "<Control>g"},
                        {L("前を検索"), "<Shift><Control>g"},
                        {L("置換"), "<Shift><Control>h"},
-                       {L("検索を閉じる"), "Escape"}}});
+                       {L("検索を閉じる"), "Escape"},
+                       {L("コメントの切り替え"), "<Control>slash"}}});
     // The browser's keys of the preview window, as the application binds them.
     const auto keysOf = [this](const char* action) {
         return joinedAccelerators(application, action);

@@ -19,6 +19,8 @@ struct Scan {
     bool escaped = false;
     std::int64_t parentheses = 0;
     std::int64_t brackets = 0;
+    // The "(" and "[" not yet closed, innermost last, however they nest.
+    std::u16string openers;
 };
 
 // Units the scanner acts on outside strings and comments; line breaks are among them because
@@ -60,19 +62,23 @@ public:
                 break;
             case u'(':
                 ++state.parentheses;
+                state.openers.push_back(unit);
                 break;
             case u')':
                 state.parentheses = std::max<std::int64_t>(state.parentheses - 1, 0);
+                closeOpener(u'(');
                 break;
             case u'[':
                 if (state.parentheses == 0) {
                     ++state.brackets;
                 }
+                state.openers.push_back(unit);
                 break;
             case u']':
                 if (state.parentheses == 0) {
                     state.brackets = std::max<std::int64_t>(state.brackets - 1, 0);
                 }
+                closeOpener(u'[');
                 break;
             case u'{':
                 if (state.parentheses == 0 && state.brackets == 0) {
@@ -97,6 +103,13 @@ public:
     }
 
 private:
+    // A closer that does not match the innermost opener closes nothing.
+    void closeOpener(char16_t opener) {
+        if (!state.openers.empty() && state.openers.back() == opener) {
+            state.openers.pop_back();
+        }
+    }
+
     // CR and FF each start a line; LF does too, unless it completes a CR LF.
     void countLine(std::size_t index) {
         const char16_t unit = units[index];
@@ -199,6 +212,25 @@ LineBounds lineBounds(std::u16string_view text, std::size_t position) {
     return {start, contentsEnd, end};
 }
 
+// Where an opening character may get its closer: before white space, a closer, a separator
+// or the end of the text, never glued to a word that follows.
+bool acceptsPairBefore(std::u16string_view text, std::size_t caret) {
+    if (caret >= text.size()) {
+        return true;
+    }
+    const char16_t next = text[caret];
+    return detail::isWhiteSpace(next) || next == u')' || next == u']' || next == u'}' ||
+           next == u';' || next == u',';
+}
+
+Insertion pairAt(std::int64_t caret, char16_t opener, char16_t closer) {
+    return Insertion{std::u16string{opener, closer}, TextRange{caret, 0}, caret + 1};
+}
+
+Insertion overtype(std::int64_t caret) {
+    return Insertion{std::u16string(), TextRange{caret, 0}, caret + 1};
+}
+
 } // namespace
 
 std::optional<Issue> issue(std::u16string_view text) {
@@ -253,6 +285,50 @@ std::optional<Insertion> insertion(std::u16string_view text, TextRange at) {
     result.text.append(lineBreak).append(indentation).append(u"}");
     result.range = {at.location, static_cast<std::int64_t>(line.contentsEnd - caret)};
     return result;
+}
+
+std::optional<Insertion> typed(std::u16string_view text, TextRange at, char16_t unit) {
+    if (unit == u'{') {
+        return insertion(text, at);
+    }
+    if (at.length != 0 || at.location < 0 || at.location > std::ssize(text)) {
+        return std::nullopt;
+    }
+    const Scan state = scan(text, at.location);
+    if (state.comment || state.escaped) {
+        return std::nullopt;
+    }
+    const auto caret = static_cast<std::size_t>(at.location);
+    const bool closerFollows = caret < text.size() && text[caret] == unit;
+    switch (unit) {
+    case u'"':
+    case u'\'':
+        if (state.quote) {
+            if (*state.quote == unit && closerFollows) {
+                return overtype(at.location);
+            }
+            return std::nullopt;
+        }
+        if (acceptsPairBefore(text, caret)) {
+            return pairAt(at.location, unit, unit);
+        }
+        return std::nullopt;
+    case u'(':
+    case u'[':
+        if (!state.quote && acceptsPairBefore(text, caret)) {
+            return pairAt(at.location, unit, unit == u'(' ? u')' : u']');
+        }
+        return std::nullopt;
+    case u')':
+    case u']':
+        if (!state.quote && closerFollows && !state.openers.empty() &&
+            state.openers.back() == (unit == u')' ? u'(' : u'[')) {
+            return overtype(at.location);
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace quarnet::CSSBraceEditing

@@ -296,6 +296,7 @@ void AppDelegate::didCommitNavigation(WebKitWebView* view) {
     }
     tab->loadTimeout.cancel();
     tab->committed = true;
+    tab->pageCustomProperties.reset();
     const std::optional<std::string> requested = std::exchange(tab->requestedAddress, std::nullopt);
     const char* uri = webkit_web_view_get_uri(view);
     if (requested && uri && std::string_view(uri) == "about:blank" && view == web) {
@@ -328,6 +329,8 @@ void AppDelegate::didFinishNavigation(WebKitWebView* view) {
     }
     if (view == web) {
         completeActiveNavigation();
+        // Stylesheets that were still loading when the bridge was ready are in now.
+        askPageVocabulary();
     } else {
         persistPreviewWorkspace();
     }

@@ -108,6 +108,7 @@ void AppDelegate::didReceiveScriptMessage(WebKitUserContentManager* manager, JSC
 void AppDelegate::receivePageMessage(const SelectionReport& report) {
     if (report.ready) {
         applyCSS();
+        askPageVocabulary();
         return;
     }
     if (!report.selector) {

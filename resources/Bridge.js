@@ -24,6 +24,7 @@
 //   Pinned states            hover, focus and the rest, held on the selected element
 //   Overlay                  the selection's outline and spacing
 //   Picking                  clicks in edit mode select instead of acting
+//   Vocabulary               what this engine accepts, for completion in the editor
 //   Entry points             the calls on window.__quarnet, none of which can throw
 (() => {
     'use strict';
@@ -3450,6 +3451,107 @@
     }
 
     // ---------------------------------------------------------------------------------
+    // Vocabulary: what this engine accepts, for completion in the editor. The application
+    // sends the keywords worth offering; the engine says which of them each property takes.
+
+    // Every property the engine knows: the longhands the computed style lists and the
+    // shorthands among the style declaration's own names, each one the engine accepts.
+    function engineProperties() {
+        const names = new Set();
+        const computed = getComputedStyle(document.documentElement);
+        for (let index = 0; index < computed.length; index += 1) {
+            names.add(computed[index]);
+        }
+        for (const name in document.documentElement.style) {
+            if (name === name.toLowerCase() && !name.startsWith('--')) {
+                names.add(name);
+            }
+        }
+        return Array.from(names).filter((name) => CSS.supports(name, 'initial')).sort();
+    }
+
+    // How long the vocabulary's checks may hold the page's main thread at a time; they are
+    // a hundred thousand CSS.supports calls, and the page must keep painting meanwhile.
+    const vocabularySliceMilliseconds = 8;
+
+    // The candidates each property takes. A property that takes any identifier (a font
+    // family, an animation name) would take every common keyword, so it is offered only the
+    // keywords meant for it. Prefixed properties are offered by name only.
+    async function vocabulary(common, own) {
+        if (!Array.isArray(common) || !own || typeof own !== 'object') {
+            return null;
+        }
+        const properties = engineProperties();
+        const anyName = 'quarnet-' + randomIdentifier();
+        const values = {};
+        const colors = [];
+        let sliceStart = performance.now();
+        for (const property of properties) {
+            if (performance.now() - sliceStart > vocabularySliceMilliseconds) {
+                await new Promise((resolve) => setTimeout(resolve, 0));
+                sliceStart = performance.now();
+            }
+            if (property.startsWith('-')) {
+                continue;
+            }
+            const takesAnyName = CSS.supports(property, anyName);
+            const meant = Array.isArray(own[property]) ? own[property] : [];
+            const accepted = new Set();
+            for (const keyword of takesAnyName ? meant : common.concat(meant)) {
+                if (typeof keyword === 'string' && CSS.supports(property, keyword)) {
+                    accepted.add(keyword);
+                }
+            }
+            if (accepted.size > 0) {
+                values[property] = Array.from(accepted);
+            }
+            if (!takesAnyName && CSS.supports(property, 'red')) {
+                colors.push(property);
+            }
+        }
+        return { properties, values, colors };
+    }
+
+    // The custom properties the page's own stylesheets and style attributes declare (the
+    // override CSS and virtual copies are the editor's to read), and those registered with
+    // @property.
+    function customProperties() {
+        const names = new Set();
+        const addFrom = (style) => {
+            for (let index = 0; style && index < style.length; index += 1) {
+                if (style[index].startsWith('--')) {
+                    names.add(style[index]);
+                }
+            }
+        };
+        const visit = (rules) => {
+            for (const rule of Array.from(rules || [])) {
+                addFrom(rule.style);
+                if (typeof rule.name === 'string' && rule.name.startsWith('--')) {
+                    names.add(rule.name);
+                }
+                if (rule.styleSheet) {
+                    visit(rulesOf(rule.styleSheet));
+                }
+                if (rule.cssRules) {
+                    visit(rule.cssRules);
+                }
+            }
+        };
+        for (const sheet of Array.from(document.styleSheets)) {
+            if (!isOwnNode(sheet.ownerNode)) {
+                visit(rulesOf(sheet));
+            }
+        }
+        for (const element of Array.from(document.querySelectorAll('[style*="--"]'))) {
+            if (!isOwnNode(element)) {
+                addFrom(element.style);
+            }
+        }
+        return Array.from(names).sort();
+    }
+
+    // ---------------------------------------------------------------------------------
     // The calls the application makes, each unable to throw into the page.
 
     const api = Object.freeze({
@@ -3463,6 +3565,11 @@
         select: guarded(select),
         clear: guarded(clear),
         sources: guarded(() => collectSheets().map(publicSource), []),
+        vocabulary: (common, own) => vocabulary(common, own).catch((error) => {
+            reportInternalError(error);
+            return null;
+        }),
+        customProperties: guarded(customProperties, []),
         source: (key) => sourceText(key).catch((error) => ({
             error: messages.failure + (error && error.message ? error.message : String(error)),
         })),

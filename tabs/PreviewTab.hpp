@@ -54,6 +54,9 @@ public:
     // page instead is the engine refusing the address.
     std::optional<std::string> requestedAddress;
     NavigationSerials serials;
+    // The custom properties the page's own CSS declares, for completion; asked of each new
+    // document, none before it answers.
+    std::shared_ptr<const std::vector<std::string>> pageCustomProperties;
     // The page on screen as its commit recorded it; none before the view's first commit. A
     // load that ends before its own commit (refused, failed or stopped) leaves it shown.
     struct CommittedPage {

@@ -239,6 +239,30 @@ TEST_F(InspectorTest, TheWellShowsTheRulesColourAndThePlaceholdersThePagesValues
         << "a value no listed rule gives names none";
 }
 
+// With the caret in a rule the selected element does not match, the fields show that rule and
+// nothing of the element's values beside it.
+TEST_F(InspectorTest, BesideARuleTheElementDoesNotMatchItsValuesAreNotShown) {
+    load(".pair {\n    color: rgb(1, 2, 3);\n}\n.other {\n    color: blue;\n}\n");
+    ASSERT_TRUE(waitForComputed("#pair", "color", "rgb(1, 2, 3)"));
+    ASSERT_TRUE(selectInPage("#pair"));
+    const InspectorRow& color = controller().editorViews.inspector.at("color");
+    const std::string computedPlaceholder = L("計算値: ") + "rgb(1, 2, 3)";
+
+    putCaretAt("rgb(1");
+    ASSERT_TRUE(runUntil([&] {
+        return color.field->get_placeholder_text().raw().starts_with(computedPlaceholder);
+    }));
+
+    putCaretAt("blue");
+    EXPECT_EQ(color.field->get_text().raw(), "blue");
+    EXPECT_EQ(color.field->get_placeholder_text().raw(), L("指定なし"));
+    EXPECT_EQ(controller().editorViews.inspectorHint->get_text().raw(),
+              L("この規則は選択中の要素に一致しません • ページの計算値は表示しません"));
+
+    putCaretAt("rgb(1");
+    EXPECT_TRUE(color.field->get_placeholder_text().raw().starts_with(computedPlaceholder));
+}
+
 TEST_F(InspectorTest, AUnitMenuChangesTheUnitOfANumberButLeavesFunctionsAlone) {
     load(".pair {\n    font-size: 20px;\n}\n");
     putCaretAt("20px");
