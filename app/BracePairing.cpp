@@ -129,7 +129,7 @@ bool BracePairing::pairTyped(GtkTextIter* location, const char* text, int length
     const std::string_view inserted(text,
                                     length < 0 ? std::char_traits<char>::length(text) : length);
     // Most typed characters come in no pair; they pass without a look at the text.
-    constexpr std::string_view paired = "{([)]\"'";
+    constexpr std::string_view paired = "{}([)]\"'";
     if (replacing || !inCommit || commitHadSelection || commitEndsComposition ||
         committed.size() != 1 || paired.find(committed[0]) == std::string_view::npos ||
         inserted != committed || !gtk_text_view_get_editable(view)) {

@@ -2,6 +2,7 @@
 
 #include "app/BracePairing.hpp"
 #include "app/CSSCompletionProvider.hpp"
+#include "app/CSSIndenter.hpp"
 #include "app/ColorSwatchGutter.hpp"
 #include "app/CommentShortcut.hpp"
 #include "app/DeclarationMarks.hpp"
@@ -312,13 +313,15 @@ struct CSSEditorView::Private {
     void followTheme();
 };
 
-// Plain text editing: no automatic indentation, smart keys or substitutions; Tab types
-// a tab; the text wraps at the view's width.
+// Plain text editing but for Return, which keeps the indentation of the line it breaks (a
+// level deeper after an opening brace): no smart keys or substitutions; Tab types a tab;
+// the text wraps at the view's width.
 void CSSEditorView::Private::configureView() {
     GtkSourceView* source = view.get();
     gtk_source_view_set_show_line_numbers(source, TRUE);
     gtk_source_view_set_tab_width(source, 4);
-    gtk_source_view_set_auto_indent(source, FALSE);
+    gtk_source_view_set_auto_indent(source, TRUE);
+    gtk_source_view_set_indenter(source, makeCSSIndenter().get());
     gtk_source_view_set_indent_on_tab(source, FALSE);
     gtk_source_view_set_insert_spaces_instead_of_tabs(source, FALSE);
     gtk_source_view_set_smart_backspace(source, FALSE);

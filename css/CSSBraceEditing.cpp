@@ -231,6 +231,37 @@ Insertion overtype(std::int64_t caret) {
     return Insertion{std::u16string(), TextRange{caret, 0}, caret + 1};
 }
 
+// A "}" typed where only blanks stand before the brace that closes the block: the caret moves
+// past that brace. On the caret's line the brace is simply typed over; on a later line the
+// blanks that end the caret's line go, and the line breaks and the brace's indentation stay.
+std::optional<Insertion> typedOverBlockEnd(std::u16string_view text, std::size_t caret) {
+    std::size_t closer = caret;
+    bool laterLine = false;
+    while (closer < text.size() &&
+           (detail::isSpaceOrTab(text[closer]) || isLineTerminator(text[closer]))) {
+        laterLine = laterLine || isLineTerminator(text[closer]);
+        ++closer;
+    }
+    if (closer >= text.size() || text[closer] != u'}') {
+        return std::nullopt;
+    }
+    if (!laterLine) {
+        return Insertion{std::u16string(), TextRange{static_cast<std::int64_t>(caret), 0},
+                         static_cast<std::int64_t>(closer) + 1};
+    }
+    const LineBounds line = lineBounds(text, caret);
+    std::size_t trimmed = caret;
+    while (trimmed > line.start && detail::isSpaceOrTab(text[trimmed - 1])) {
+        --trimmed;
+    }
+    Insertion result;
+    result.text = std::u16string(text.substr(line.contentsEnd, closer + 1 - line.contentsEnd));
+    result.range = {static_cast<std::int64_t>(trimmed),
+                    static_cast<std::int64_t>(closer + 1 - trimmed)};
+    result.caret = result.range.location + std::ssize(result.text);
+    return result;
+}
+
 } // namespace
 
 std::optional<Issue> issue(std::u16string_view text) {
@@ -326,6 +357,11 @@ std::optional<Insertion> typed(std::u16string_view text, TextRange at, char16_t 
             return overtype(at.location);
         }
         return std::nullopt;
+    case u'}':
+        if (state.quote || state.openings.empty() || !state.openers.empty()) {
+            return std::nullopt;
+        }
+        return typedOverBlockEnd(text, caret);
     default:
         return std::nullopt;
     }

@@ -44,7 +44,9 @@ struct Insertion {
 // - "(", "[", "\"" and "'" outside comments and strings get their closer, when the caret
 //   stands before white space, a closer, ";", "," or the end of the text;
 // - ")" or "]" typed right before the same closer that ends the innermost open pair, and a
-//   quote typed right before the quote that ends the string the caret is in, type over it.
+//   quote typed right before the quote that ends the string the caret is in, type over it;
+// - "}" typed where only blanks and line breaks stand before the brace that closes the block
+//   the caret is in moves past that brace (the blanks that end the caret's line go).
 // None when the character is to be typed alone: a selection is replaced, the caret is in a
 // comment or after a backslash, or none of the above applies.
 [[nodiscard]] std::optional<Insertion> typed(std::u16string_view text, TextRange at, char16_t unit);

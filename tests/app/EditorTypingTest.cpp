@@ -93,6 +93,55 @@ TEST_F(EditorTypingTest, ParenthesesBracketsAndQuotesArePairedAndTypedOver) {
     EXPECT_EQ(editor.text(), "a { background: url }");
 }
 
+// A rule typed the way everyone types it, its closing brace included, ends with one brace.
+TEST_F(EditorTypingTest, ATypedClosingBraceNeverDoubles) {
+    // One key at a time, as the user types.
+    const auto typeKeys = [&](const std::string& keys) {
+        for (const char key : keys) {
+            const char typed[] = {key, 0};
+            typeText(editor, typed);
+        }
+    };
+    start("‸");
+    typeKeys("a {");
+    ASSERT_EQ(shown(), "a {\n  ‸\n}");
+    typeKeys(" color: red; }");
+    EXPECT_EQ(shown(), "a {\n   color: red;\n}‸");
+    // Where no brace waits, a brace is typed.
+    typeKeys("}");
+    EXPECT_EQ(shown(), "a {\n   color: red;\n}}‸");
+    editor.undo();
+    editor.undo();
+    EXPECT_EQ(shown(), "a {\n   color: red; ‸\n}") << "typing over was one step";
+}
+
+// Return as the view types it: the line break, then the view's indenter.
+TEST_F(EditorTypingTest, ReturnKeepsTheIndentationAndGoesDeeperAfterABrace) {
+    GtkSourceView* view = editor.sourceView();
+    EXPECT_TRUE(gtk_source_view_get_auto_indent(view));
+    GtkSourceIndenter* indenter = gtk_source_view_get_indenter(view);
+    ASSERT_NE(indenter, nullptr);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    const auto pressReturn = [&] {
+        gtk_text_buffer_insert_at_cursor(buffer, "\n", 1);
+        GtkTextIter at;
+        gtk_text_buffer_get_iter_at_mark(buffer, &at, gtk_text_buffer_get_insert(buffer));
+        ASSERT_TRUE(gtk_source_indenter_is_trigger(indenter, view, &at, GdkModifierType(0),
+                                                   GDK_KEY_Return));
+        gtk_source_indenter_indent(indenter, view, &at);
+    };
+    start("a {\n    b: c;‸\n}");
+    pressReturn();
+    EXPECT_EQ(shown(), "a {\n    b: c;\n    ‸\n}");
+    start("@media x {‸\n}\nb {\n    c: d;\n}");
+    pressReturn();
+    EXPECT_EQ(shown(), "@media x {\n    ‸\n}\nb {\n    c: d;\n}") << "the text's own unit";
+    GtkTextIter at;
+    gtk_text_buffer_get_start_iter(buffer, &at);
+    EXPECT_FALSE(
+        gtk_source_indenter_is_trigger(indenter, view, &at, GDK_SHIFT_MASK, GDK_KEY_Return));
+}
+
 TEST_F(EditorTypingTest, NothingIsPairedInCommentsOrStrings) {
     start("/* it‸ */");
     typeText(editor, "'");
