@@ -39,6 +39,12 @@ AppDelegate::~AppDelegate() {
     // Open dialogs count themselves on this controller and would answer into it; end them
     // while it is still whole.
     closeDialogs(*this);
+    for (GObjectPtr<GtkWindow>* owned : {&shortcutsWindow, &aboutWindow}) {
+        if (*owned) {
+            gtk_window_destroy(owned->get());
+        }
+    }
+    aboutGuard.reset();
 }
 
 PreviewTabState& AppDelegate::tabState() {

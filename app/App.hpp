@@ -38,8 +38,10 @@ typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _JSCValue JSCValue;
 typedef struct _GError GError;
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
 
 namespace Gio {
+class Menu;
 class SimpleAction;
 } // namespace Gio
 
@@ -54,6 +56,7 @@ class Window;
 namespace quarnet {
 
 class BackgroundWriter;
+class DialogGuard;
 class ChangesWindow;
 class CSSFileWatch;
 struct KeptWorkspace;
@@ -68,6 +71,7 @@ class PreviewTab;
 struct ChangeEntry;
 struct PreviewWorkspace;
 struct ScriptResult;
+struct ShortcutGroup;
 struct TabChanges;
 namespace ColorNotation {
 struct ColorValue;
@@ -80,6 +84,8 @@ enum class ForceLayout { no, yes };
 enum class SaveOutgoing { no, yes };
 enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
+enum class SearchMode { find, replace };
+enum class Direction { forward, backward };
 enum class ChangesScope { activeTab, allTabs };
 enum class FileEvent;
 enum class FormatAnswer { format, keep };
@@ -170,6 +176,8 @@ public:
     CSSEditorView* code = nullptr;                         // the active tab's code editor
     PreviewWindowViews previewViews;
     EditorWindowViews editorViews;
+    // The header bars' primary menu: the application's menus as its sections.
+    Glib::RefPtr<Gio::Menu> primaryMenu;
     // Lists the page's stylesheets for the source picker; placed in neither window.
     std::unique_ptr<ItemPicker> sources;
     // The rules the navigator lists, as it was last filled (only refreshNavigator fills it).
@@ -210,6 +218,8 @@ public:
     [[nodiscard]] GObjectPtr<WebKitWebView> makePreviewView();
     void navigate();
     void loadDemo();
+    // Loads an accepted web address in the active tab, as the address field does.
+    void openWebPage(const std::string& url);
     // The サンプル button: the user's own load of the sample page, which ends a restore the
     // tab may still be in (loadDemo alone also serves the restore).
     void showDemo();
@@ -307,6 +317,9 @@ public:
     void configureEditorView(CSSEditorView& editor);
     void textDidChange(CSSEditorView& editor);
     void textViewDidChangeSelection(CSSEditorView& editor);
+    // The editor's selection is the user's choice (typed, clicked, or a found match): the
+    // rule locator, navigator and inspector follow it.
+    void takeEditorSelection();
     void syncRuleFromCaret();
     void replaceCode(const std::string& text, Undo undo);
     void selectRuleInEditor(const CSSRule& rule, Reveal reveal);
@@ -322,6 +335,14 @@ public:
     [[nodiscard]] std::u16string editorText16() const;
     // An inspector on the editor text that answers from the editor's own rule scan.
     [[nodiscard]] CSSInspector editorInspector() const;
+    // The search bar over the code editor (app/EditorSearch.cpp): Ctrl+F, Shift+Ctrl+H, and
+    // Ctrl+G / Shift+Ctrl+G to go on to the next or previous match.
+    void openSearch(SearchMode mode);
+    void findAgain(Direction direction);
+    // F6 and Shift+F6: the focus goes to the next or previous area of the window (header bar,
+    // controls, page or code, styles, status row), in the order they are shown
+    // (app/AreaFocus.cpp).
+    void focusNextArea(Gtk::Window& target, Direction direction);
     // Rewrites the editor text as readable CSS in one undoable edit; the located rule stays
     // located and comes into sight (app/FormatCommand.cpp).
     void formatCSS();
@@ -344,9 +365,16 @@ public:
     void showEditor();
     void toggleStyles();
     void about();
+    [[nodiscard]] bool isShowingAbout() const { return aboutWindow != nullptr; }
+    // The window that lists every keyboard shortcut (app/ShortcutsWindow.cpp).
+    void showShortcuts();
+    [[nodiscard]] std::vector<ShortcutGroup> shortcutGroups();
     void hideApplication();
     void windowDidResize();
     void updateEditorLayout(ForceLayout force);
+    // The editor window's content size below its header bar, as the window manager last
+    // reported the window's.
+    [[nodiscard]] WindowSize editorContentSize() const;
     void setStatus(const std::string& text);
     // The editor window's title without the unsaved-changes mark.
     [[nodiscard]] std::string windowTitle() const;
@@ -390,12 +418,21 @@ public:
     void takeCSSFile(const std::string& bytes, const std::string& name);
 
     // ---- Start-up and shutdown ---------------------------------------------------------
+    // Builds the menu and both windows and restores the tabs and drafts, showing nothing.
+    void restoreSession();
     void applicationDidFinishLaunching();
     bool applicationShouldHandleReopen();
     bool windowShouldClose(Gtk::ApplicationWindow& closing);
     void applicationWillTerminate();
     [[nodiscard]] std::filesystem::path draftURL() const;
     [[nodiscard]] std::filesystem::path virtualDraftURL() const;
+
+    // ---- Opening from outside (app/OpenFiles.cpp) --------------------------------------
+    // Opens what another program or launch hands over, as absolute URIs: web addresses and
+    // HTML files in tabs, a CSS file in the active tab's editor; the rest is refused by name.
+    void openFiles(const std::vector<std::string>& uris);
+    // Only the sample page is open, untouched: the first page opened from outside replaces it.
+    [[nodiscard]] bool showsUntouchedSample();
 
     // ---- Stylesheet sources and virtual copies -----------------------------------------
     void refreshSources();
@@ -448,6 +485,8 @@ public:
     // ---- Tabs --------------------------------------------------------------------------
     void initializePreviewTabs(const std::optional<PreviewWorkspace>& workspace);
     void addPreviewTab(const std::optional<std::string>& opening);
+    // A new active tab that loads the location (a web address or a local page in its folder).
+    void addPreviewTabAt(const PreviewLocation& location);
     void activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing);
     void snapshotActiveTab();
     void hydrateTab(PreviewTab& tab);
@@ -523,17 +562,19 @@ private:
     void addEditorWindowActions();
     // Close and resize notifications of one window (app/WindowSetup.cpp).
     void connectWindow(Gtk::ApplicationWindow& target);
-    // The editor window's content size, as the window manager last reported it.
-    [[nodiscard]] WindowSize editorContentSize() const;
     // The styles pane's size in the layout: a fixed width beside the code; under it, a height
     // from the window's and a header taking a fixed share of the body's width.
     void applyStylesProportions();
 
+    // The tab strip is being brought in line with the tabs (tabs/TabStrip.cpp).
+    bool stripSyncing = false;
     // Keeps the styles pane alive while it is out of the editor split.
     GObjectPtr<GtkWidget> stylesPaneReference;
     std::string editorWindowTitle;
     bool documentEdited = false;
-    std::shared_ptr<Gtk::Window> aboutDialog;
+    GObjectPtr<GtkWindow> aboutWindow;
+    std::unique_ptr<DialogGuard> aboutGuard;
+    GObjectPtr<GtkWindow> shortcutsWindow;
 };
 
 // Counts an open dialog for as long as it lives (platform dialogs are not sheets).

@@ -11,14 +11,17 @@
 #include "app/LongTokenFolding.hpp"
 #include "app/RangeReveal.hpp"
 #include "app/TextBufferPositions.hpp"
+#include "app/model/Appearance.hpp"
 #include "app/model/Utf16Mirror.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/CSSInspector.hpp"
 #include "css/CSSNestedRules.hpp"
 #include "css/Utf16.hpp"
 #include "platform/GObjectPtr.hpp"
+#include "platform/GUniquePtr.hpp"
 #include "platform/SignalConnection.hpp"
 
+#include <adwaita.h>
 #include <algorithm>
 #include <cstring>
 #include <gtk/gtk.h>
@@ -58,14 +61,25 @@ void initializeSourceViewOnce() {
     static_cast<void>(initialized);
 }
 
-bool prefersDarkTheme(GtkSettings* settings) {
+// Whether the windows are drawn dark: libadwaita's style manager follows the desktop's colour
+// scheme (and an application's choice); GTK_THEME=Name:dark, read by GTK at start-up, and a
+// dark theme in the settings bypass it, so they count as well.
+bool windowsAreDark(GtkSettings* settings) {
+    if (adw_style_manager_get_dark(adw_style_manager_get_default())) {
+        return true;
+    }
+    if (const char* forced = g_getenv("GTK_THEME"); forced && *forced) {
+        return themeNameIsDark(forced);
+    }
+    if (!settings) {
+        return false;
+    }
     gboolean preferDark = FALSE;
-    char* themeName = nullptr;
+    char* name = nullptr;
     g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name",
-                 &themeName, nullptr);
-    const std::string theme = themeName ? themeName : "";
-    g_free(themeName);
-    return preferDark || theme.ends_with("-dark") || theme.ends_with(":dark");
+                 &name, nullptr);
+    const GUniquePtr<char> themeName(name);
+    return preferDark || (themeName && themeNameIsDark(themeName.get()));
 }
 
 GtkSourceStyleScheme* schemeFor(bool dark) {
@@ -234,7 +248,7 @@ struct CSSEditorView::Private {
 
     void applyScheme() {
         GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view.get()));
-        if (GtkSourceStyleScheme* scheme = schemeFor(settings && prefersDarkTheme(settings))) {
+        if (GtkSourceStyleScheme* scheme = schemeFor(windowsAreDark(settings))) {
             gtk_source_buffer_set_style_scheme(buffer.get(), scheme);
         }
     }
@@ -422,6 +436,8 @@ void CSSEditorView::Private::connectView() {
 
 void CSSEditorView::Private::followTheme() {
     applyScheme();
+    connections.push_back(connectSignal(adw_style_manager_get_default(), "notify::dark",
+                                        [this](AdwStyleManager*, GParamSpec*) { applyScheme(); }));
     GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view.get()));
     if (!settings) {
         return;

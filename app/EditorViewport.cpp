@@ -8,6 +8,7 @@
 #include "app/ColorSwatchGutter.hpp"
 #include "app/EditorMenu.hpp"
 #include "app/ProgramChanges.hpp"
+#include "app/widgets/EditorSearchBar.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "css/CSSBraceEditing.hpp"
 #include "css/CSSDocument.hpp"
@@ -138,6 +139,10 @@ void AppDelegate::textViewDidChangeSelection(CSSEditorView& editor) {
     if (programmaticSelection && *programmaticSelection == code->selection()) {
         return; // the program's own selection; the marker stays for the next change
     }
+    takeEditorSelection();
+}
+
+void AppDelegate::takeEditorSelection() {
     programmaticSelection.reset();
     ++editorRevealRevision;
     forgetFieldEdits();
@@ -237,6 +242,9 @@ void AppDelegate::attachCodeEditor() {
     }
     if (!shows(editorViews.editorScroll, code)) {
         editorViews.editorScroll->set_child(code->widget());
+    }
+    if (editorViews.search) {
+        editorViews.search->attach(GTK_SOURCE_VIEW(code->widget().gobj()));
     }
     setEditorViewport(ScrollPoint{0, 0});
 }

@@ -1,5 +1,5 @@
 // Window-level actions: showing and hiding the windows and the styles pane, the editor's
-// wide and compact layouts, the status line, the editor title and the about dialog.
+// wide and compact layouts, the status line, and the editor title.
 
 #include "QuarnetConfig.hpp"
 #include "app/App.hpp"
@@ -44,15 +44,16 @@ void AppDelegate::showEditor() {
     }
 }
 
+// Minimized rather than unmapped: the desktop's task list or overview brings them back.
 void AppDelegate::hideApplication() {
+    std::vector<Gtk::Window*> shown{window.get(), previewWindow.get()};
     if (changesWindow) {
-        changesWindow->window().hide();
+        shown.push_back(&changesWindow->window());
     }
-    if (window) {
-        window->hide();
-    }
-    if (previewWindow) {
-        previewWindow->hide();
+    for (Gtk::Window* each : shown) {
+        if (each && each->get_visible()) {
+            each->minimize();
+        }
     }
 }
 
@@ -60,16 +61,26 @@ WindowSize AppDelegate::editorContentSize() const {
     if (!window) {
         return {};
     }
+    WindowSize size;
     // The default size follows the user's resizing but not maximizing.
-    if (window->is_maximized() || window->is_fullscreen()) {
-        if (auto surface = window->get_surface(); surface && surface->get_width() > 0) {
-            return {surface->get_width(), surface->get_height()};
-        }
+    auto surface = window->get_surface();
+    if ((window->is_maximized() || window->is_fullscreen()) && surface &&
+        surface->get_width() > 0) {
+        size = {surface->get_width(), surface->get_height()};
+    } else {
+        window->get_default_size(size.width, size.height);
+        size.width = size.width > 0 ? size.width : window->get_width();
+        size.height = size.height > 0 ? size.height : window->get_height();
     }
-    int width = 0;
-    int height = 0;
-    window->get_default_size(width, height);
-    return {width > 0 ? width : window->get_width(), height > 0 ? height : window->get_height()};
+    // GTK's sizes are the whole window's; the header bar is not content.
+    if (Gtk::Widget* titlebar = window->get_titlebar(); titlebar && titlebar->get_visible()) {
+        int minimum = 0;
+        int header = 0;
+        int ignored = 0;
+        titlebar->measure(Gtk::Orientation::VERTICAL, -1, minimum, header, ignored, ignored);
+        size.height = std::max(0, size.height - header);
+    }
+    return size;
 }
 
 void AppDelegate::windowDidResize() {
@@ -149,42 +160,6 @@ void AppDelegate::toggleStyles() {
         editorViews.stylesButton->set_label(stylesVisible ? L("スタイル ▾") : L("スタイル ▸"));
     }
     updateEditorLayout(ForceLayout::yes);
-}
-
-void AppDelegate::about() {
-    if (aboutDialog) {
-        aboutDialog->present();
-        return;
-    }
-    Gtk::Window* parent = application.get_active_window();
-    if (!parent) {
-        parent = window.get();
-    }
-    const std::string message = std::string("Quarnet ") + config::version;
-    auto dialog =
-        parent ? std::make_shared<Gtk::MessageDialog>(
-                     *parent, message, false, Gtk::MessageType::INFO, Gtk::ButtonsType::OK, true)
-               : std::make_shared<Gtk::MessageDialog>(message, false, Gtk::MessageType::INFO,
-                                                      Gtk::ButtonsType::OK, true);
-    dialog->set_secondary_text(
-        L("プレビュー専用の CSS 編集スタジオ\n元サイトへの保存・公開機能はありません。\nCSS "
-          "の下書きはこの Mac に自動保存されます。"));
-    dialog->set_hide_on_close(true);
-    auto guard =
-        std::make_shared<std::unique_ptr<DialogGuard>>(std::make_unique<DialogGuard>(*this));
-    dialog->signal_response().connect(sigc::track_obj(
-        [this, guard](int) {
-            guard->reset();
-            if (aboutDialog) {
-                aboutDialog->hide();
-            }
-            // A dialog is not destroyed from inside its own signal.
-            Glib::signal_idle().connect_once(
-                sigc::track_obj([this] { aboutDialog.reset(); }, *this));
-        },
-        *this));
-    aboutDialog = dialog;
-    dialog->present();
 }
 
 void AppDelegate::setStatus(const std::string& text) {

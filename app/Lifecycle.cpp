@@ -1,6 +1,6 @@
-// Start-up, reopening, window closing and termination. Windows are never really closed:
-// they are hidden and shown again, so the page, the editor text and the undo history
-// survive for the whole process.
+// Start-up, reopening, window closing and termination. Closing the preview window quits,
+// as on any desktop whose applications end with their main window; the editor window is
+// only hidden, so its text and undo history come back with the CSS エディタ button.
 
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
@@ -36,7 +36,7 @@ std::map<std::string, std::string> virtualDrafts(const std::filesystem::path& fi
 
 } // namespace
 
-void AppDelegate::applicationDidFinishLaunching() {
+void AppDelegate::restoreSession() {
     setupMenu();
     setupWindow();
     // gtkmm takes a hidden window out of its application, which would end the process
@@ -60,7 +60,10 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     initializePreviewTabs(std::nullopt);
     refreshNavigator();
+}
 
+void AppDelegate::applicationDidFinishLaunching() {
+    restoreSession();
     showEditor();
     showPreview();
     if (web) {
@@ -80,8 +83,13 @@ bool AppDelegate::applicationShouldHandleReopen() {
 bool AppDelegate::windowShouldClose(Gtk::ApplicationWindow& closing) {
     persistPreviewWorkspace();
     saveWindowSizes();
-    closing.hide();
-    // Handled: GTK must not destroy the window.
+    if (&closing == previewWindow.get()) {
+        // Quitting saves the workspace once more, after the pending work is cancelled.
+        application.quit();
+    } else {
+        closing.hide();
+    }
+    // Handled: GTK must not destroy the window; quitting ends both.
     return true;
 }
 

@@ -1,4 +1,6 @@
-// The menu bar and the application actions behind it.
+// The primary menu of both windows' header bars and the application actions behind it. Its
+// sections are the application's menus (the application, ファイル, ウインドウ, 編集), each
+// built once here.
 
 #include "app/App.hpp"
 #include "app/EditorActions.hpp"
@@ -96,6 +98,23 @@ void AppDelegate::addEditorWindowActions() {
     // The editor window's: in the preview window the same keys stay the page's.
     window->add_action("format-css", sigc::mem_fun(*this, &AppDelegate::formatCSS));
     application.set_accels_for_action(formatCSSAction, {formatCSSAccelerator});
+    // Find and replace in the code editor, from anywhere in its window.
+    struct SearchCommand {
+        const char* name;
+        sigc::slot<void()> action;
+        const char* accelerator;
+    };
+    const SearchCommand searchCommands[] = {
+        {"find", [this] { openSearch(SearchMode::find); }, "<Control>f"},
+        {"replace", [this] { openSearch(SearchMode::replace); }, "<Shift><Control>h"},
+        {"find-next", [this] { findAgain(Direction::forward); }, "<Control>g"},
+        {"find-previous", [this] { findAgain(Direction::backward); }, "<Shift><Control>g"},
+    };
+    for (const SearchCommand& command : searchCommands) {
+        window->add_action(command.name, sigc::track_obj(command.action, *this));
+        application.set_accels_for_action(std::string("win.") + command.name,
+                                          {command.accelerator});
+    }
 }
 
 void AppDelegate::setupMenu() {
@@ -106,6 +125,7 @@ void AppDelegate::setupMenu() {
     };
     const Command commands[] = {
         {"about", sigc::mem_fun(*this, &AppDelegate::about), {}},
+        {"shortcuts", sigc::mem_fun(*this, &AppDelegate::showShortcuts), {"<Control>question"}},
         {"clear-preview-cache", sigc::mem_fun(*this, &AppDelegate::clearPreviewCache), {}},
         {"hide", sigc::mem_fun(*this, &AppDelegate::hideApplication), {"<Control>h"}},
         {"quit", sigc::mem_fun(application, &Gtk::Application::quit), {"<Control>q"}},
@@ -170,7 +190,8 @@ void AppDelegate::setupMenu() {
         }
         applicationMenu->append_section(part);
     };
-    section({menuItem(L("Quarnet について"), "about")});
+    section({menuItem(L("キーボードショートカット"), "shortcuts"),
+             menuItem(L("Quarnet について"), "about")});
     section({menuItem(L("プレビューのキャッシュを消去"), "clear-preview-cache")});
     section({menuItem(L("Quarnet を隠す"), "hide")});
     section({menuItem(L("Quarnet を終了"), "quit")});
@@ -202,13 +223,13 @@ void AppDelegate::setupMenu() {
     styleMenu->append_item(formatItem());
     styleMenu->append_item(menuItem(L("クリックでページの CSS を開く"), "open-page-css-on-click"));
 
-    auto menubar = Gio::Menu::create();
-    menubar->append_submenu("Quarnet", applicationMenu);
-    menubar->append_submenu(L("ファイル"), fileMenu);
-    menubar->append_submenu(L("ウインドウ"), windowMenu);
-    menubar->append_submenu(L("編集"), editMenu);
-    menubar->append_submenu(L("スタイル"), styleMenu);
-    application.set_menubar(menubar);
+    // The menus in the order a menu bar would show them, each a titled section.
+    primaryMenu = Gio::Menu::create();
+    primaryMenu->append_section(applicationMenu);
+    primaryMenu->append_section(L("ファイル"), fileMenu);
+    primaryMenu->append_section(L("ウインドウ"), windowMenu);
+    primaryMenu->append_section(L("編集"), editMenu);
+    primaryMenu->append_section(L("スタイル"), styleMenu);
 }
 
 bool AppDelegate::opensPageCSS() const {

@@ -17,6 +17,10 @@ constexpr const char* styleSheet = R"css(
 .quarnet-brace-warning { color: @error_color; font-size: 11px; font-weight: 500; }
 .quarnet-match-table > row { padding: 2px 6px; }
 .quarnet-narrow-popup { font-size: 11px; }
+.quarnet-floating-search > revealer > box {
+  border-radius: 0 0 8px 8px; border: 1px solid alpha(currentColor, 0.15); border-top: none;
+  box-shadow: 0 2px 6px alpha(black, 0.15);
+}
 .quarnet-narrow-popup > button { padding-left: 6px; padding-right: 4px; }
 )css";
 

@@ -37,23 +37,13 @@ bool isNavigableScheme(const std::string& scheme) {
            scheme == localScheme;
 }
 
-// What the address field does with an accepted address.
-void openWebAddress(AppDelegate& controller, const std::string& url) {
-    if (!controller.activeTab) {
-        return;
-    }
-    controller.clearSelection();
-    controller.rememberRequestedPreview(url, std::nullopt);
-    controller.activeTab->startWebLoad(controller, url);
-}
-
 // A link that asks for a new window opens a preview tab; where no tab can be added the page
 // still opens, in the current tab, unless the strip is full (then the tab commands say so).
 void openInNewTab(AppDelegate& controller, const std::string& url) {
     const std::size_t before = controller.tabs.size();
     controller.addPreviewTab(url);
     if (controller.tabs.size() == before && before < maxPreviewTabs) {
-        openWebAddress(controller, url);
+        controller.openWebPage(url);
     }
 }
 
@@ -167,7 +157,16 @@ void AppDelegate::navigate() {
         showPageNotice(refusal);
         return;
     }
-    openWebAddress(*this, *url);
+    openWebPage(*url);
+}
+
+void AppDelegate::openWebPage(const std::string& url) {
+    if (!activeTab) {
+        return;
+    }
+    clearSelection();
+    rememberRequestedPreview(url, std::nullopt);
+    activeTab->startWebLoad(*this, url);
 }
 
 void AppDelegate::loadDemo() {
@@ -388,7 +387,7 @@ void AppDelegate::showLoadFailure(const std::string& address, LoadFailure failur
                                  return;
                              }
                              if (const auto url = previewURL(address)) {
-                                 openWebAddress(*this, *url);
+                                 openWebPage(*url);
                              } else {
                                  reloadPage();
                              }

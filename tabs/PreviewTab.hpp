@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _AdwTabPage AdwTabPage;
+
 namespace quarnet {
 
 // WebKitGTK hands out no navigation objects, so each view numbers its loads itself:
@@ -74,6 +76,8 @@ public:
     std::map<std::string, std::string> rebaseConflicts;
     // The 60-second load timeout, ours since WebKit has none.
     DeferredTask loadTimeout;
+    // The tab's page in the preview window's tab strip, once the strip has shown it.
+    GObjectPtr<AdwTabPage> stripPage;
     // Signal handlers on the view and its content manager; dropped at tear-down.
     std::vector<SignalConnection> connections;
 

@@ -136,6 +136,16 @@ std::unique_ptr<PreviewTab> AppDelegate::makePreviewTab(const std::optional<std:
     return makeTab(*this, std::move(state));
 }
 
+void AppDelegate::addPreviewTabAt(const PreviewLocation& location) {
+    if (tabs.size() >= maxPreviewTabs || isShowingDialog()) {
+        return;
+    }
+    PreviewTabState state;
+    state.location = location;
+    tabs.push_back(makeTab(*this, std::move(state)));
+    activateTab(*tabs.back(), SaveOutgoing::yes);
+}
+
 void AppDelegate::addPreviewTab(const std::optional<std::string>& opening) {
     if (tabs.size() >= maxPreviewTabs || isShowingDialog()) {
         return;
