@@ -1,8 +1,10 @@
 #include "app/App.hpp"
 
 #include "app/CSSEditorView.hpp"
+#include "app/CSSFileWatch.hpp"
 #include "app/Dialogs.hpp"
 #include "app/widgets/ItemPicker.hpp"
+#include "changes/ChangesWindow.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/BackgroundWriter.hpp"
 #include "platform/LocalPageSecret.hpp"
@@ -38,6 +40,12 @@ AppDelegate::~AppDelegate() {
     // Open dialogs count themselves on this controller and would answer into it; end them
     // while it is still whole.
     closeDialogs(*this);
+    for (GObjectPtr<GtkWindow>* owned : {&shortcutsWindow, &aboutWindow}) {
+        if (*owned) {
+            gtk_window_destroy(owned->get());
+        }
+    }
+    aboutGuard.reset();
 }
 
 PreviewTabState& AppDelegate::tabState() {
@@ -55,8 +63,12 @@ std::optional<std::filesystem::path> AppDelegate::cssFile() const {
     return url ? filePath(*url) : std::nullopt;
 }
 
-void AppDelegate::bindCSSFile(const std::optional<std::filesystem::path>& file) {
+void AppDelegate::bindCSSFile(const std::optional<std::filesystem::path>& file,
+                              std::optional<std::string> fileBytes) {
     tabState().cssFile = file ? fileURL(*file) : std::nullopt;
+    activeTab->boundFileBytes = file ? std::move(fileBytes) : std::nullopt;
+    activeTab->boundFileMissing = false;
+    followCSSFile();
 }
 
 } // namespace quarnet

@@ -7,6 +7,7 @@
 
 #include "app/EditorWindow.hpp"
 #include "app/PreviewWindow.hpp"
+#include "app/model/WindowPlacement.hpp"
 #include "css/CSSRule.hpp"
 #include "css/TextRange.hpp"
 #include "platform/DeferredTask.hpp"
@@ -39,8 +40,10 @@ typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _JSCValue JSCValue;
 typedef struct _GError GError;
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
 
 namespace Gio {
+class Menu;
 class SimpleAction;
 } // namespace Gio
 
@@ -55,15 +58,26 @@ class Window;
 namespace quarnet {
 
 class BackgroundWriter;
+class DialogGuard;
+class ChangesWindow;
+class CSSFileWatch;
 struct KeptWorkspace;
 class CSSInspector;
 class CSSEditorView;
 class CSSSourcePicker;
+struct CompletionVocabulary;
+struct EngineVocabulary;
 class ItemPicker;
 class MatchTable;
 class PreviewTab;
+struct ChangeEntry;
 struct PreviewWorkspace;
 struct ScriptResult;
+struct ShortcutGroup;
+struct TabChanges;
+namespace ColorNotation {
+struct ColorValue;
+}
 
 // Enums instead of booleans where callers pass constants.
 enum class Undo { record, discardHistory };
@@ -72,6 +86,10 @@ enum class ForceLayout { no, yes };
 enum class SaveOutgoing { no, yes };
 enum class VirtualLoad { cacheFirst, reload };
 enum class VirtualTrigger { user, automatic };
+enum class SearchMode { find, replace };
+enum class Direction { forward, backward };
+enum class ChangesScope { activeTab, allTabs };
+enum class FileEvent;
 enum class FormatAnswer { format, keep };
 
 // The button of a page notice: its title and what it does.
@@ -115,9 +133,14 @@ public:
     // ---- The page on screen ------------------------------------------------------------
     // What the active tab's page last reported; gone with the tab's switch or navigation.
     std::map<std::string, std::string> computed;
+    // In cascade order, the rule that wins first.
     std::vector<MatchRecord> matched;
+    // Inspected property → index in `matched` of the rule its computed value comes from.
+    std::map<std::string, std::size_t> winners;
     std::vector<SourceRecord> sourceRecords;
     std::vector<AncestorRecord> ancestorRecords;
+    // Where the selected element sits inside a component; none in the document.
+    std::optional<ShadowPlacement> selectionShadow;
     // The state pinned on the selected element.
     std::string previewVariant = "normal";
     std::optional<std::string> lastPageReportDocument;
@@ -139,6 +162,14 @@ public:
     DeferredTask pending;
     // An edit typed into an inspector field, applied after the typing pause.
     DeferredTask inspectorPending;
+    // The open changes window follows the edits once typing rests.
+    DeferredTask changesRefresh;
+    // The bound CSS file is read again once an editor's burst of events is over; each read
+    // takes the next number, and an answer that is not the newest read's is dropped.
+    DeferredTask cssFileCheck;
+    std::uint64_t cssFileRead = 0;
+    // The question about a file changed under unsaved edits is open.
+    bool cssFileQuestionOpen = false;
 
     // ---- Windows and their views -------------------------------------------------------
     // The controller owns both windows. The plain pointers point at widgets their windows
@@ -149,12 +180,18 @@ public:
     CSSEditorView* code = nullptr;                         // the active tab's code editor
     PreviewWindowViews previewViews;
     EditorWindowViews editorViews;
+    // The header bars' primary menu: the application's menus as its sections.
+    Glib::RefPtr<Gio::Menu> primaryMenu;
     // Lists the page's stylesheets for the source picker; placed in neither window.
     std::unique_ptr<ItemPicker> sources;
     // The revision of the editor text whose rules the navigator lists (only refreshNavigator
     // fills it); revisions name one text of one editor.
     std::optional<std::uint64_t> navigatorRevision;
     std::unique_ptr<CSSSourcePicker> cssPicker;
+    // What the tabs changed (ファイル › 変更点…); made when first shown.
+    std::unique_ptr<ChangesWindow> changesWindow;
+    // Watches the active tab's bound CSS file (app/LiveCSSFile.cpp).
+    std::unique_ptr<CSSFileWatch> cssFileWatch;
     // The tab and copy (tab id, source key) the format offer was last decided for.
     std::optional<std::pair<std::string, std::string>> formatOfferSubject;
     // The editor window's layout: compact (styles beside the code) and the styles shown.
@@ -168,17 +205,26 @@ public:
     [[nodiscard]] const PreviewTabState& tabState() const;
     // The CSS file the editor text is bound to (the tab keeps it as a file: URL).
     [[nodiscard]] std::optional<std::filesystem::path> cssFile() const;
-    void bindCSSFile(const std::optional<std::filesystem::path>& file);
+    // Binds the editor text to the file and watches it; none unbinds. `fileBytes` is what the
+    // file holds now (just read or written), when known: another program's later save is told
+    // from it.
+    void bindCSSFile(const std::optional<std::filesystem::path>& file,
+                     std::optional<std::string> fileBytes = std::nullopt);
 
     // ---- Page bridge calls -------------------------------------------------------------
     // Evaluates a bridge call in the active web view; the completion runs only while that
     // view is still current and no navigation started since.
     void eval(const std::string& script, std::function<void(const ScriptResult&)> completion = {});
+    // The same for an async function body of the bridge with named string arguments.
+    void evalAsync(const std::string& body, const std::map<std::string, std::string>& arguments,
+                   std::function<void(const ScriptResult&)> completion);
 
     // ---- Preview web view and navigation ------------------------------------------------
     [[nodiscard]] GObjectPtr<WebKitWebView> makePreviewView();
     void navigate();
     void loadDemo();
+    // Loads an accepted web address in the active tab, as the address field does.
+    void openWebPage(const std::string& url);
     // The サンプル button: the user's own load of the sample page, which ends a restore the
     // tab may still be in (loadDemo alone also serves the restore).
     void showDemo();
@@ -206,6 +252,17 @@ public:
     // ---- Live CSS ----------------------------------------------------------------------
     void applyCSS();
     void persistDraft();
+
+    // ---- Completion (preview/PageVocabulary.cpp) ----------------------------------------
+    // What the preview's engine accepts, asked of the first page whose bridge is ready: every
+    // web process of this WebKit answers the same.
+    std::shared_ptr<const EngineVocabulary> engineVocabulary;
+    // Asks the page on screen for the engine's vocabulary (until one has answered) and for
+    // its custom properties.
+    void askPageVocabulary();
+    // What completion in the editor draws on: the engine's vocabulary and the custom
+    // properties of its tab's page.
+    [[nodiscard]] CompletionVocabulary completionVocabulary(const CSSEditorView& editor) const;
 
     // ---- Selection reports -------------------------------------------------------------
     void didReceiveScriptMessage(WebKitUserContentManager* manager, JSCValue* message);
@@ -243,6 +300,9 @@ public:
     void selectMatchRow();
     void pickMatch();
     void showOverrides();
+    // Shows the override CSS with the matched rule of it selected and located; false when
+    // the text no longer has that rule.
+    bool revealOverrideRule(const MatchRecord& record);
     // The editor leaves a virtual copy or file for the override CSS: nothing is bound to it
     // and the titles say so; the caller puts the text in place.
     void leaveCopyForOverrides();
@@ -257,11 +317,18 @@ public:
     void exitEditMode();
     void pickAncestor();
     void openContextRule(const MatchRecord& record);
+    // A rule only a script made: offers to copy its CSSOM text to the end of the override
+    // CSS, where it is located, ready to edit (stylesheets/ScriptedRules.cpp).
+    void offerRuleCopy(const std::string& ruleText);
+    void copyRuleIntoOverrides(const std::string& ruleText);
 
     // ---- Code editor -------------------------------------------------------------------
     void configureEditorView(CSSEditorView& editor);
     void textDidChange(CSSEditorView& editor);
     void textViewDidChangeSelection(CSSEditorView& editor);
+    // The editor's selection is the user's choice (typed, clicked, or a found match): the
+    // rule locator, navigator and inspector follow it.
+    void takeEditorSelection();
     void syncRuleFromCaret();
     void replaceCode(const std::string& text, Undo undo);
     void selectRuleInEditor(const CSSRule& rule, Reveal reveal);
@@ -278,6 +345,14 @@ public:
     [[nodiscard]] std::u16string_view editorText16() const;
     // An inspector on the editor text that answers from the editor's own rule scan.
     [[nodiscard]] CSSInspector editorInspector() const;
+    // The search bar over the code editor (app/EditorSearch.cpp): Ctrl+F, Shift+Ctrl+H, and
+    // Ctrl+G / Shift+Ctrl+G to go on to the next or previous match.
+    void openSearch(SearchMode mode);
+    void findAgain(Direction direction);
+    // F6 and Shift+F6: the focus goes to the next or previous area of the window (header bar,
+    // controls, page or code, styles, status row), in the order they are shown
+    // (app/AreaFocus.cpp).
+    void focusNextArea(Gtk::Window& target, Direction direction);
     // Rewrites the editor text as readable CSS in one undoable edit; the located rule stays
     // located and comes into sight (app/FormatCommand.cpp).
     void formatCSS();
@@ -285,6 +360,10 @@ public:
     // minified is on screen and its tab has no answer for it yet (app/FormatOffer.cpp).
     void refreshFormatOffer();
     void answerFormatOffer(FormatAnswer answer);
+    // Opens the colour chooser on a colour the editor's text writes (a swatch's) and writes
+    // the chosen colour back in the value's own notation, as one undo step
+    // (app/TextColors.cpp).
+    void chooseTextColor(CSSEditorView& editor, const ColorNotation::ColorValue& value);
 
     // ---- Windows, menus and layout -----------------------------------------------------
     void setupMenu();
@@ -296,9 +375,16 @@ public:
     void showEditor();
     void toggleStyles();
     void about();
+    [[nodiscard]] bool isShowingAbout() const { return aboutWindow != nullptr; }
+    // The window that lists every keyboard shortcut (app/ShortcutsWindow.cpp).
+    void showShortcuts();
+    [[nodiscard]] std::vector<ShortcutGroup> shortcutGroups();
     void hideApplication();
     void windowDidResize();
     void updateEditorLayout(ForceLayout force);
+    // The editor window's content size below its header bar, as the window manager last
+    // reported the window's.
+    [[nodiscard]] WindowSize editorContentSize() const;
     void setStatus(const std::string& text);
     // The editor window's title without the unsaved-changes mark.
     [[nodiscard]] std::string windowTitle() const;
@@ -310,9 +396,14 @@ public:
 
     // ---- Inspector ---------------------------------------------------------------------
     void refreshFields();
+    // The rule the page's value of the property comes from, as the inspector names it.
+    [[nodiscard]] std::optional<std::string> valueSource(const std::string& property) const;
     void controlTextDidChange(const std::string& property);
     void editProperty(const std::string& property);
     void applyProperty(const std::string& property, std::optional<std::string> explicitValue);
+    // Sends the first edit of an element inside a component where it can take effect; false
+    // when nothing of the user's can reach the element (the status line says so).
+    bool routeComponentEdit(const std::string& property, const std::string& value);
     void changeUnit(const std::string& property);
     void changeQuickColor(const std::string& property);
     void pickColor(const std::string& property);
@@ -327,8 +418,19 @@ public:
     void readCSS(const std::filesystem::path& file);
     void writeCSS(const std::filesystem::path& file);
     void showError(const std::string& message, const std::string& detail);
+    // The bound file as a live file (app/LiveCSSFile.cpp): watched while it is the active
+    // tab's; what another program writes comes into the editor, or, over unsaved edits, after
+    // a question.
+    void followCSSFile();
+    void scheduleCSSFileCheck(FileEvent event);
+    void checkCSSFile(FileEvent event);
+    void compareWithCSSFile(const std::filesystem::path& file, const std::string& bytes);
+    void takeCSSFile(const std::string& bytes, const std::string& name);
 
     // ---- Start-up and shutdown ---------------------------------------------------------
+    // Restores the tabs and drafts, the active tab's page starting to load, then builds the
+    // menu and both windows, showing nothing.
+    void restoreSession();
     void applicationDidFinishLaunching();
     // At start-up the windows come on screen once the first page has loaded, or a moment
     // after the start at the latest: the preview first, the editor window after the preview's
@@ -345,6 +447,13 @@ public:
     [[nodiscard]] std::filesystem::path draftURL() const;
     [[nodiscard]] std::filesystem::path virtualDraftURL() const;
 
+    // ---- Opening from outside (app/OpenFiles.cpp) --------------------------------------
+    // Opens what another program or launch hands over, as absolute URIs: web addresses and
+    // HTML files in tabs, a CSS file in the active tab's editor; the rest is refused by name.
+    void openFiles(const std::vector<std::string>& uris);
+    // Only the sample page is open, untouched: the first page opened from outside replaces it.
+    [[nodiscard]] bool showsUntouchedSample();
+
     // ---- Stylesheet sources and virtual copies -----------------------------------------
     void refreshSources();
     void pickSource();
@@ -354,13 +463,50 @@ public:
     // the one in the editor, which applyCSS sends: a new document starts from the page's own
     // sheets.
     void applyStoredCopies();
+    // `whenLocated` runs once the copy is shown with the record's rule located in it, while
+    // the request is still the current one.
     void openVirtual(const VirtualRecord& record, VirtualLoad load = VirtualLoad::cacheFirst,
-                     VirtualTrigger trigger = VirtualTrigger::user);
+                     VirtualTrigger trigger = VirtualTrigger::user,
+                     std::function<void()> whenLocated = {});
     void finishVirtualSelection(const VirtualRecord& record, const std::string& source);
+    // Puts the copy's text in the editor as a document of its own (no undo back to what was
+    // there), bound to no file, with the copy's titles; the caller has cached the editor text.
+    void showVirtualText(const VirtualRecord& record, const std::string& text);
+
+    // ---- Changes out (changes/) ---------------------------------------------------------
+    // Shows the changes window with the active tab's changes (or every tab's, as its switch
+    // says), refilled from the tabs.
+    void showChanges();
+    // Refills the changes window from the tabs while it is shown.
+    void refreshChanges();
+    void fillChanges();
+    void scheduleChangesRefresh();
+    [[nodiscard]] ChangesScope changesScope() const;
+    // What the tabs in scope changed, the active tab's editor text included.
+    [[nodiscard]] std::vector<TabChanges> collectChanges(ChangesScope scope);
+    void copyChangesPatch();
+    void saveChangesPatch();
+    void writePatch(const std::filesystem::path& file, const std::string& patch);
+    void copyChange(const ChangeEntry& entry);
+    // Puts the active tab's stylesheet back to the text it started from (the override CSS:
+    // empty), one undoable step in the editor.
+    void revertChange(const ChangeEntry& entry);
+    // Merges the copy's edits into its page's new text (base, copy and new text, three-way);
+    // a clean merge becomes the copy, one undoable step, with the new text as its base; a
+    // conflict leaves the copy as it is and is shown in the window.
+    void rebaseChange(const ChangeEntry& entry);
+    // Shows the active tab's copy with this key in the editor, as opening it does, from its
+    // draft; false when the copy belongs to no document on screen.
+    bool showCopyInEditor(const std::string& key);
+    // Reads the loaded page's stylesheets that have copies in the tab and says which of the
+    // edited ones changed since their copies started.
+    void checkUpstreamStylesheets();
 
     // ---- Tabs --------------------------------------------------------------------------
     void initializePreviewTabs(const std::optional<PreviewWorkspace>& workspace);
     void addPreviewTab(const std::optional<std::string>& opening);
+    // A new active tab that loads the location (a web address or a local page in its folder).
+    void addPreviewTabAt(const PreviewLocation& location);
     void activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing);
     void snapshotActiveTab();
     void hydrateTab(PreviewTab& tab);
@@ -450,16 +596,19 @@ private:
     void addEditorWindowActions();
     // Close and resize notifications of one window (app/WindowSetup.cpp).
     void connectWindow(Gtk::ApplicationWindow& target);
-    // The editor window's content width, as the window manager last reported it.
-    [[nodiscard]] int editorContentWidth() const;
-    // The compact layout's header takes a fixed share of the styles body's width.
+    // The styles pane's size in the layout: a fixed width beside the code; under it, a height
+    // from the window's and a header taking a fixed share of the body's width.
     void applyStylesProportions();
 
+    // The tab strip is being brought in line with the tabs (tabs/TabStrip.cpp).
+    bool stripSyncing = false;
     // Keeps the styles pane alive while it is out of the editor split.
     GObjectPtr<GtkWidget> stylesPaneReference;
     std::string editorWindowTitle;
     bool documentEdited = false;
-    std::shared_ptr<Gtk::Window> aboutDialog;
+    GObjectPtr<GtkWindow> aboutWindow;
+    std::unique_ptr<DialogGuard> aboutGuard;
+    GObjectPtr<GtkWindow> shortcutsWindow;
 };
 
 // Counts an open dialog for as long as it lives (platform dialogs are not sheets).

@@ -1,6 +1,6 @@
 #include "app/BracePairing.hpp"
 
-#include "app/TextBufferPositions.hpp"
+#include "app/CSSEditorView.hpp"
 #include "css/CSSBraceEditing.hpp"
 #include "css/Utf16.hpp"
 #include "platform/GObjectPtr.hpp"
@@ -60,13 +60,14 @@ struct CommitHook {
     }
 };
 
-BracePairing::BracePairing(GtkTextView* view, Callbacks callbacks)
-    : view(view), buffer(gtk_text_view_get_buffer(view)), context(inputMethodOf(view)),
+BracePairing::BracePairing(CSSEditorView& editor, Callbacks callbacks)
+    : editor(editor), view(GTK_TEXT_VIEW(editor.sourceView())),
+      buffer(gtk_text_view_get_buffer(view)), context(inputMethodOf(view)),
       callbacks(std::move(callbacks)) {
     connections.push_back(
         connectSignal(buffer, "insert-text",
                       [this](GtkTextBuffer*, GtkTextIter* location, const char* text, int length) {
-                          if (pairTypedBrace(location, text, length)) {
+                          if (pairTyped(location, text, length)) {
                               g_signal_stop_emission_by_name(buffer, "insert-text");
                           }
                       }));
@@ -124,36 +125,44 @@ void BracePairing::commitFinished() {
     }
 }
 
-bool BracePairing::pairTypedBrace(GtkTextIter* location, const char* text, int length) {
-    if (replacing || !inCommit || commitHadSelection || commitEndsComposition || committed != "{" ||
-        std::string_view(text, length < 0 ? std::char_traits<char>::length(text) : length) != "{" ||
-        !gtk_text_view_get_editable(view)) {
+bool BracePairing::pairTyped(GtkTextIter* location, const char* text, int length) {
+    const std::string_view inserted(text,
+                                    length < 0 ? std::char_traits<char>::length(text) : length);
+    // Most typed characters come in no pair; they pass without a look at the text.
+    constexpr std::string_view paired = "{}([)]\"'";
+    if (replacing || !inCommit || commitHadSelection || commitEndsComposition ||
+        committed.size() != 1 || paired.find(committed[0]) == std::string_view::npos ||
+        inserted != committed || !gtk_text_view_get_editable(view)) {
         return false;
     }
-    const std::u16string current = toUtf16(bufferText(buffer));
-    const std::int64_t caret = utf16OffsetOf(current, *location);
-    const auto answer = CSSBraceEditing::insertion(current, TextRange{caret, 0});
+    // The buffer has not changed yet: the editor's text is the one typed into.
+    const std::u16string& current = editor.text16();
+    const std::int64_t caret = editor.positionOf(*location);
+    const auto answer =
+        CSSBraceEditing::typed(current, TextRange{caret, 0}, static_cast<char16_t>(inserted[0]));
     if (!answer) {
         return false;
     }
-    // One pair per commit, and our own insertion below must pass untouched.
+    // One answer per commit, and our own insertion below must pass untouched.
     committed.clear();
+    const std::int64_t caretAfter = answer->caret;
+    if (answer->text.empty() && answer->range.length == 0) {
+        // Typed over the closer that is there: the caret moves past it, the text stays.
+        const GtkTextIter after = editor.iterAt(caretAfter);
+        gtk_text_buffer_place_cursor(buffer, &after);
+        return true;
+    }
+    const std::string replacement = toUtf8(answer->text);
     replacing = true;
-    GtkTextIter start = iterAtUtf16(buffer, current, answer->range.location);
-    GtkTextIter end = iterAtUtf16(buffer, current, answer->range.end());
+    GtkTextIter start = editor.iterAt(answer->range.location);
+    GtkTextIter end = editor.iterAt(answer->range.end());
     gtk_text_buffer_delete(buffer, &start, &end);
-    const std::string pair = toUtf8(answer->text);
-    gtk_text_buffer_insert(buffer, &start, pair.data(), static_cast<int>(pair.size()));
+    gtk_text_buffer_insert(buffer, &start, replacement.data(),
+                           static_cast<int>(replacement.size()));
     replacing = false;
     // The handler was given `location` to keep valid across the edit.
     *location = start;
-    // The pair is ASCII (brace, blanks, line breaks), so from the start of the replaced
-    // range on UTF-16 units and code points advance together.
-    GtkTextIter caretIter;
-    gtk_text_buffer_get_iter_at_offset(
-        buffer, &caretIter,
-        static_cast<int>(codePointOffset(current, answer->range.location) +
-                         (answer->caret - answer->range.location)));
+    const GtkTextIter caretIter = editor.iterAt(caretAfter);
     gtk_text_buffer_place_cursor(buffer, &caretIter);
     return true;
 }

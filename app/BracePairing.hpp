@@ -13,14 +13,18 @@ typedef struct _GtkTextIter GtkTextIter;
 
 namespace quarnet {
 
-// Expands a "{" that the user types into a brace pair around an indented empty line.
+class CSSEditorView;
+
+// The characters that come in pairs, as the user types them: a "{" expands into a brace pair
+// around an indented empty line, "(", "[" and the quotes get their closer, and a closer typed
+// where the same closer already waits types over it (CSSBraceEditing::typed decides).
 //
 // Only text that arrives through the view's input method counts as typed: paste and
 // program edits reach the buffer's insert-text without a commit and are never paired.
 // GtkTextView connects to its input method's commit signal before anyone else can, so an
 // emission hook notes each commit (and whether a selection or composition was in the
 // way) before the view handles it, and the buffer's insert-text handler swaps the lone
-// "{" for the pair within the view's own user action, one undo step.
+// character for its answer within the view's own user action, one undo step.
 class BracePairing {
 public:
     struct Callbacks {
@@ -30,7 +34,7 @@ public:
         std::function<void()> commitEnded;
     };
 
-    BracePairing(GtkTextView* view, Callbacks callbacks);
+    BracePairing(CSSEditorView& editor, Callbacks callbacks);
     ~BracePairing();
     BracePairing(const BracePairing&) = delete;
     BracePairing& operator=(const BracePairing&) = delete;
@@ -43,10 +47,11 @@ public:
 private:
     void commitStarting(const char* text);
     void commitFinished();
-    // Answers whether the insertion was replaced by a pair.
-    bool pairTypedBrace(GtkTextIter* location, const char* text, int length);
+    // Answers whether the insertion was replaced by the character's answer.
+    bool pairTyped(GtkTextIter* location, const char* text, int length);
     friend struct CommitHook;
 
+    CSSEditorView& editor;
     GtkTextView* view;
     GtkTextBuffer* buffer;
     GtkIMContext* context = nullptr;

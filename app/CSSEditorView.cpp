@@ -1,17 +1,27 @@
 #include "app/CSSEditorView.hpp"
 
 #include "app/BracePairing.hpp"
+#include "app/CSSCompletionProvider.hpp"
+#include "app/CSSIndenter.hpp"
+#include "app/ColorSwatchGutter.hpp"
+#include "app/CommentShortcut.hpp"
+#include "app/DeclarationMarks.hpp"
+#include "app/EditorActions.hpp"
 #include "app/FocusMemory.hpp"
 #include "app/LongTokenFolding.hpp"
 #include "app/RangeReveal.hpp"
 #include "app/TextBufferPositions.hpp"
+#include "app/model/Appearance.hpp"
 #include "app/model/ScannedText.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/CSSInspector.hpp"
+#include "css/CSSNestedRules.hpp"
 #include "css/Utf16.hpp"
 #include "platform/GObjectPtr.hpp"
+#include "platform/GUniquePtr.hpp"
 #include "platform/SignalConnection.hpp"
 
+#include <adwaita.h>
 #include <algorithm>
 #include <cstring>
 #include <gtk/gtk.h>
@@ -51,14 +61,25 @@ void initializeSourceViewOnce() {
     static_cast<void>(initialized);
 }
 
-bool prefersDarkTheme(GtkSettings* settings) {
+// Whether the windows are drawn dark: libadwaita's style manager follows the desktop's colour
+// scheme (and an application's choice); GTK_THEME=Name:dark, read by GTK at start-up, and a
+// dark theme in the settings bypass it, so they count as well.
+bool windowsAreDark(GtkSettings* settings) {
+    if (adw_style_manager_get_dark(adw_style_manager_get_default())) {
+        return true;
+    }
+    if (const char* forced = g_getenv("GTK_THEME"); forced && *forced) {
+        return themeNameIsDark(forced);
+    }
+    if (!settings) {
+        return false;
+    }
     gboolean preferDark = FALSE;
-    char* themeName = nullptr;
+    char* name = nullptr;
     g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name",
-                 &themeName, nullptr);
-    const std::string theme = themeName ? themeName : "";
-    g_free(themeName);
-    return preferDark || theme.ends_with("-dark") || theme.ends_with(":dark");
+                 &name, nullptr);
+    const GUniquePtr<char> themeName(name);
+    return preferDark || (themeName && themeNameIsDark(themeName.get()));
 }
 
 GtkSourceStyleScheme* schemeFor(bool dark) {
@@ -163,8 +184,21 @@ struct CSSEditorView::Private {
     std::uint64_t revision = nextRevision();
     // The text of `revision` as UTF-8, made when first asked for.
     std::optional<std::string> utf8;
+    // The nested rules of one revision of a text that may hold them, and then the table of
+    // every locatable rule, each read when first asked for.
+    struct NestedReading {
+        std::uint64_t revision = 0;
+        std::vector<CSSRule> rules;
+        std::optional<CSSRuleTable> locatable;
+    };
+    std::optional<NestedReading> nesting;
 
     std::unique_ptr<BracePairing> pairing;
+    std::unique_ptr<CSSCompletionProvider> completion;
+    std::unique_ptr<CommentShortcut> commentShortcut;
+    std::unique_ptr<DeclarationMarks> marks;
+    std::unique_ptr<ColorSwatchGutter> swatches;
+    std::unique_ptr<EditorActions> actions;
     std::vector<SignalConnection> connections;
 
     GtkTextBuffer* textBuffer() const { return GTK_TEXT_BUFFER(buffer.get()); }
@@ -215,7 +249,7 @@ struct CSSEditorView::Private {
 
     void applyScheme() {
         GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view.get()));
-        if (GtkSourceStyleScheme* scheme = schemeFor(settings && prefersDarkTheme(settings))) {
+        if (GtkSourceStyleScheme* scheme = schemeFor(windowsAreDark(settings))) {
             gtk_source_buffer_set_style_scheme(buffer.get(), scheme);
         }
     }
@@ -267,6 +301,31 @@ struct CSSEditorView::Private {
         return scanned.scan(revision);
     }
 
+    const std::vector<CSSRule>& nested() {
+        static const std::vector<CSSRule> none;
+        const CSSTextScan& reading = scan();
+        if (!reading.mayHoldNestedRules()) {
+            return none;
+        }
+        if (!nesting || nesting->revision != revision) {
+            nesting = NestedReading{revision,
+                                    quarnet::nestedRules(currentMirror().text(), reading.rules()),
+                                    std::nullopt};
+        }
+        return nesting->rules;
+    }
+
+    const CSSRuleTable& locatable() {
+        const std::vector<CSSRule>& found = nested();
+        if (found.empty()) {
+            return scan().rules();
+        }
+        if (!nesting->locatable) {
+            nesting->locatable = CSSRuleTable::withNested(scan().rules(), found);
+        }
+        return *nesting->locatable;
+    }
+
     void configureView();
     void connectMirror();
     void connectBuffer();
@@ -274,13 +333,15 @@ struct CSSEditorView::Private {
     void followTheme();
 };
 
-// Plain text editing: no automatic indentation, smart keys or substitutions; Tab types
-// a tab; the text wraps at the view's width.
+// Plain text editing but for Return, which keeps the indentation of the line it breaks (a
+// level deeper after an opening brace): no smart keys or substitutions; Tab types a tab;
+// the text wraps at the view's width.
 void CSSEditorView::Private::configureView() {
     GtkSourceView* source = view.get();
     gtk_source_view_set_show_line_numbers(source, TRUE);
     gtk_source_view_set_tab_width(source, 4);
-    gtk_source_view_set_auto_indent(source, FALSE);
+    gtk_source_view_set_auto_indent(source, TRUE);
+    gtk_source_view_set_indenter(source, makeCSSIndenter().get());
     gtk_source_view_set_indent_on_tab(source, FALSE);
     gtk_source_view_set_insert_spaces_instead_of_tabs(source, FALSE);
     gtk_source_view_set_smart_backspace(source, FALSE);
@@ -373,6 +434,8 @@ void CSSEditorView::Private::connectView() {
 
 void CSSEditorView::Private::followTheme() {
     applyScheme();
+    connections.push_back(connectSignal(adw_style_manager_get_default(), "notify::dark",
+                                        [this](AdwStyleManager*, GParamSpec*) { applyScheme(); }));
     GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view.get()));
     if (!settings) {
         return;
@@ -410,12 +473,21 @@ CSSEditorView::CSSEditorView() : d(std::make_unique<Private>()) {
     d->connectView();
     d->followTheme();
     d->pairing = std::make_unique<BracePairing>(
-        d->textView(),
-        BracePairing::Callbacks{[this] { d->beginChange(); }, [this] { d->endChange(); }});
+        *this, BracePairing::Callbacks{[this] { d->beginChange(); }, [this] { d->endChange(); }});
+    d->completion = std::make_unique<CSSCompletionProvider>(*this);
+    d->commentShortcut = std::make_unique<CommentShortcut>(*this);
+    d->marks = std::make_unique<DeclarationMarks>(*this);
+    d->swatches = std::make_unique<ColorSwatchGutter>(*this);
+    d->actions = std::make_unique<EditorActions>(*this);
 }
 
 CSSEditorView::~CSSEditorView() {
     // Handlers go first, so nothing reports while the view is torn down.
+    d->actions.reset();
+    d->swatches.reset();
+    d->marks.reset();
+    d->commentShortcut.reset();
+    d->completion.reset();
     d->connections.clear();
     d->pairing.reset();
     d->reveal.reset();
@@ -440,6 +512,18 @@ GtkSourceBuffer* CSSEditorView::buffer() const {
 }
 GtkIMContext* CSSEditorView::inputMethod() const {
     return d->pairing->inputMethod();
+}
+CSSCompletionProvider& CSSEditorView::completion() const {
+    return *d->completion;
+}
+CommentShortcut& CSSEditorView::commentShortcut() const {
+    return *d->commentShortcut;
+}
+DeclarationMarks& CSSEditorView::marks() const {
+    return *d->marks;
+}
+ColorSwatchGutter& CSSEditorView::swatches() const {
+    return *d->swatches;
 }
 
 std::string CSSEditorView::text() const {
@@ -484,18 +568,40 @@ std::optional<CSSBraceEditing::Issue> CSSEditorView::braceIssue() const {
     return d->scan().issue();
 }
 
+const std::vector<CSSRule>& CSSEditorView::nestedRules() const {
+    return d->nested();
+}
+
+const CSSRuleTable& CSSEditorView::locatableTable() const {
+    return d->locatable();
+}
+
 std::optional<CSSRule> CSSEditorView::ruleAt(TextRange range) const {
     const CSSTextScan& scan = d->scan();
     if (!scan.complete()) {
         return std::nullopt;
     }
-    const auto index = scan.rules().holding(range);
-    return index ? std::optional<CSSRule>(scan.rules().rule(*index, text16())) : std::nullopt;
+    if (d->nested().empty()) {
+        const auto index = scan.rules().holding(range);
+        return index ? std::optional<CSSRule>(scan.rules().rule(*index, text16())) : std::nullopt;
+    }
+    // Nested rules lie inside the rules they are written in: the shortest holding the range,
+    // the earliest among equals.
+    const CSSRuleTable& rules = locatableTable();
+    std::optional<std::size_t> found;
+    for (std::size_t index = 0; index < rules.size(); ++index) {
+        const TextRange whole = rules.whole(index);
+        if (whole.location <= range.location && whole.end() >= range.end() &&
+            (!found || whole.length < rules.whole(*found).length)) {
+            found = index;
+        }
+    }
+    return found ? std::optional<CSSRule>(rules.rule(*found, text16())) : std::nullopt;
 }
 
 CSSInspector CSSEditorView::inspector() const {
     const CSSTextScan& scan = d->scan();
-    return CSSInspector(text16(), CSSTextReading{scan.complete(), &scan.rules()});
+    return CSSInspector(text16(), CSSTextReading{scan.complete(), &scan.rules(), &d->nested()});
 }
 
 void CSSEditorView::setText(std::string_view text) {
@@ -576,6 +682,14 @@ void CSSEditorView::select(TextRange range) {
     const GtkTextIter start = iterAtUtf16(d->textBuffer(), current, range.location);
     const GtkTextIter end = iterAtUtf16(d->textBuffer(), current, range.end());
     gtk_text_buffer_select_range(d->textBuffer(), &start, &end);
+}
+
+GtkTextIter CSSEditorView::iterAt(std::int64_t position) const {
+    return iterAtUtf16(d->textBuffer(), d->currentMirror(), position);
+}
+
+std::int64_t CSSEditorView::positionOf(const GtkTextIter& iter) const {
+    return utf16OffsetOf(d->currentMirror(), iter);
 }
 
 void CSSEditorView::scrollRangeToVisible(TextRange range) {

@@ -19,6 +19,7 @@
 typedef struct _GtkSourceView GtkSourceView;
 typedef struct _GtkSourceBuffer GtkSourceBuffer;
 typedef struct _GtkIMContext GtkIMContext;
+typedef struct _GtkTextIter GtkTextIter;
 
 namespace Gtk {
 class TextView;
@@ -34,6 +35,12 @@ namespace quarnet {
 // at most once per revision of the text, so that everything the controller does after a
 // keystroke or a caret move shares one scan instead of copying and scanning the whole text
 // for each question.
+class CSSCompletionProvider;
+class CommentShortcut;
+class DeclarationMarks;
+class ColorSwatchGutter;
+class EditorActions;
+
 class CSSEditorView {
 public:
     CSSEditorView();
@@ -60,19 +67,28 @@ public:
     // text16(); references stay valid until the next edit.
     // CSSDocument::allRules, as a table.
     [[nodiscard]] const CSSRuleTable& ruleTable() const;
+    // CSSDocument::nestedRules: read again whole after each edit, but only in a text where a
+    // style rule holds a block (nearly always none).
+    [[nodiscard]] const std::vector<CSSRule>& nestedRules() const;
+    // locatableRules (css/CSSNestedRules.hpp) as a table: allRules and the nested rules, every
+    // rule the locator, the navigator and the caret can name. Without nested rules it is
+    // ruleTable() itself.
+    [[nodiscard]] const CSSRuleTable& locatableTable() const;
     // CSSInspector::isComplete.
     [[nodiscard]] bool isComplete() const;
     // CSSDocument::braceError.
     [[nodiscard]] bool braceError() const;
     // CSSBraceEditing::issue.
     [[nodiscard]] std::optional<CSSBraceEditing::Issue> braceIssue() const;
-    // CSSInspector::rule(at:): the innermost rule around the range, none in an incomplete text.
+    // The innermost locatable rule around the range (a nested rule rather than the rule it is
+    // written in), none in an incomplete text.
     [[nodiscard]] std::optional<CSSRule> ruleAt(TextRange range) const;
     // An inspector on the current text that answers from this reading, valid until the next
     // edit.
     [[nodiscard]] CSSInspector inspector() const;
-    // The revision the rule table is of now, and which of its rules changed since the table
-    // was of an earlier revision (none when that is no longer known: read the table whole).
+    // The revision the locatable table is of now, and which of its rules changed since the
+    // table was of an earlier revision (none when that is no longer known, or when the text
+    // may have held nested rules in between: read the table whole).
     [[nodiscard]] std::uint64_t ruleRevision() const;
     [[nodiscard]] std::optional<RuleTableChange> ruleChangeSince(std::uint64_t revision) const;
 
@@ -89,6 +105,9 @@ public:
     // Selection in UTF-16 units.
     [[nodiscard]] TextRange selection() const;
     void select(TextRange range);
+    // Buffer iterators and UTF-16 positions of the current text, converted both ways.
+    [[nodiscard]] GtkTextIter iterAt(std::int64_t position) const;
+    [[nodiscard]] std::int64_t positionOf(const GtkTextIter& iter) const;
 
     // Scrolling. A range comes into sight with its first line in the upper third of the
     // view and as much of the rest below it as the view holds.
@@ -103,6 +122,14 @@ public:
     [[nodiscard]] bool isComposing() const;
     // The view's input method: what a key press commits arrives through it.
     [[nodiscard]] GtkIMContext* inputMethod() const;
+
+    // What the view offers while the user writes CSS.
+    [[nodiscard]] CSSCompletionProvider& completion() const;
+    [[nodiscard]] CommentShortcut& commentShortcut() const;
+    // The declarations the page does not support, underlined.
+    [[nodiscard]] DeclarationMarks& marks() const;
+    // The swatches of the colours the text writes.
+    [[nodiscard]] ColorSwatchGutter& swatches() const;
 
     // A user edit finished (typing, paste, delete, undo or redo); program changes made
     // through setText / replaceAllUndoable report too, and the controller ignores them

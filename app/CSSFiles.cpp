@@ -73,11 +73,12 @@ std::optional<std::string> writeFileReplacing(const std::filesystem::path& file,
     return std::nullopt;
 }
 
-// The editor's text is now the file's: the tab is bound to it with nothing unsaved, and the
-// workspace says so at once, so a restart after a crash never binds the text to the file
-// the tab had before.
-void bindToFile(AppDelegate& controller, const std::filesystem::path& file) {
-    controller.bindCSSFile(file);
+// The editor's text is now the file's (which holds `bytes`): the tab is bound to it with
+// nothing unsaved, and the workspace says so at once, so a restart after a crash never binds
+// the text to the file the tab had before.
+void bindToFile(AppDelegate& controller, const std::filesystem::path& file,
+                const std::string& bytes) {
+    controller.bindCSSFile(file, bytes);
     controller.tabState().dirty = false;
     controller.setDocumentEdited(false);
     controller.setWindowTitle("Quarnet — " + displayName(file));
@@ -124,7 +125,7 @@ void AppDelegate::openCSS() {
 void AppDelegate::readCSS(const std::filesystem::path& file) {
     readCSSFileInBackground(*this, file, [this, file](std::string text) {
         replaceCode(text, Undo::discardHistory);
-        bindToFile(*this, file);
+        bindToFile(*this, file, text);
         setStatus(L("CSS を読み込みました"));
     });
 }
@@ -176,9 +177,10 @@ void AppDelegate::saveAs() {
 }
 
 void AppDelegate::writeCSS(const std::filesystem::path& file) {
-    writeCSSFileInBackground(*this, file, editorText(), writeFileReplacing,
-                             [this, file](TextSince since) {
-                                 bindToFile(*this, file);
+    const std::string written = editorText();
+    writeCSSFileInBackground(*this, file, written, writeFileReplacing,
+                             [this, file, written](TextSince since) {
+                                 bindToFile(*this, file, written);
                                  if (since == TextSince::edited) {
                                      // What was typed during the save is not in the file.
                                      tabState().dirty = true;

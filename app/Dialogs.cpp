@@ -1,6 +1,7 @@
 #include "app/Dialogs.hpp"
 
 #include "app/App.hpp"
+#include "app/ColorChooser.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/GObjectPtr.hpp"
 #include "platform/GUniquePtr.hpp"
@@ -154,18 +155,24 @@ void presentDialog(AppDelegate& controller, Gtk::MessageDialog& dialog,
 }
 
 void confirm(AppDelegate& controller, Gtk::Window& parent, const Confirmation& confirmation,
-             std::function<void()> accepted) {
+             std::function<void()> accepted, std::function<void()> declined) {
     auto& dialog = *Gtk::make_managed<Gtk::MessageDialog>(
         parent, confirmation.question, false, confirmation.kind, Gtk::ButtonsType::NONE, true);
     dialog.set_secondary_text(confirmation.detail);
-    dialog.add_button(L("キャンセル"), Gtk::ResponseType::CANCEL);
+    dialog.add_button(confirmation.declineTitle.empty() ? L("キャンセル")
+                                                        : confirmation.declineTitle,
+                      Gtk::ResponseType::CANCEL);
     dialog.add_button(confirmation.acceptTitle, Gtk::ResponseType::ACCEPT);
     dialog.set_default_response(Gtk::ResponseType::CANCEL);
-    presentDialog(controller, dialog, [accepted = std::move(accepted)](Gtk::ResponseType response) {
-        if (response == Gtk::ResponseType::ACCEPT) {
-            accepted();
-        }
-    });
+    presentDialog(controller, dialog,
+                  [accepted = std::move(accepted),
+                   declined = std::move(declined)](Gtk::ResponseType response) {
+                      if (response == Gtk::ResponseType::ACCEPT) {
+                          accepted();
+                      } else if (declined) {
+                          declined();
+                      }
+                  });
 }
 
 void chooseFile(AppDelegate& controller, Gtk::Window& parent, const FileChoice& choice,
@@ -222,6 +229,7 @@ void closeDialogs(AppDelegate& controller) {
     for (const auto& open : takeEntries(openFileChoosers(), belongs)) {
         gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(open->chooser.get()));
     }
+    closeColorChoosers(controller);
 }
 
 } // namespace quarnet

@@ -27,18 +27,21 @@ class AppDelegate;
 void presentDialog(AppDelegate& controller, Gtk::MessageDialog& dialog,
                    std::function<void(Gtk::ResponseType)> answer);
 
-// A question with a safe way out: Cancel and one button that goes ahead.
+// A question with a safe way out: Cancel (or the safe choice named by declineTitle) and one
+// button that goes ahead.
 struct Confirmation {
     std::string question;
     std::string detail;
     std::string acceptTitle;
     Gtk::MessageType kind = Gtk::MessageType::QUESTION;
+    // Empty: "キャンセル".
+    std::string declineTitle;
 };
 
-// Asks, modal on `parent`; `accepted` runs only when the user goes ahead. Return answers
-// Cancel, the safe choice.
+// Asks, modal on `parent`; `accepted` runs only when the user goes ahead, `declined` (when
+// given) on any other answer. Return answers Cancel, the safe choice.
 void confirm(AppDelegate& controller, Gtk::Window& parent, const Confirmation& confirmation,
-             std::function<void()> accepted);
+             std::function<void()> accepted, std::function<void()> declined = {});
 
 enum class FileChooserAction { open, save };
 

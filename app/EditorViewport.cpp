@@ -3,9 +3,12 @@
 // scroll position, the selector navigator and the brace warning.
 
 #include "app/App.hpp"
+#include "app/CSSCompletionProvider.hpp"
 #include "app/CSSEditorView.hpp"
+#include "app/ColorSwatchGutter.hpp"
 #include "app/EditorMenu.hpp"
 #include "app/ProgramChanges.hpp"
+#include "app/widgets/EditorSearchBar.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "css/CSSBraceEditing.hpp"
 #include "css/CSSDocument.hpp"
@@ -81,6 +84,28 @@ void updateNavigatorTitles(ItemPicker& navigator, const CSSRuleTable& rules,
     navigator.spliceItems(change.first + 1, replaced, std::move(titles));
 }
 
+// Sets the navigator's items, handing the list only the run of them that differs from what it
+// holds.
+void replaceNavigatorTitles(ItemPicker& navigator, std::vector<std::string> titles) {
+    const std::size_t held = navigator.size();
+    std::size_t prefix = 0;
+    while (prefix < held && prefix < titles.size() && navigator.itemTitle(prefix) == titles[prefix]) {
+        ++prefix;
+    }
+    std::size_t suffix = 0;
+    while (suffix < held - prefix && suffix < titles.size() - prefix &&
+           navigator.itemTitle(held - 1 - suffix) == titles[titles.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    if (prefix == held && held == titles.size()) {
+        return;
+    }
+    std::vector<std::string> added(
+        std::make_move_iterator(titles.begin() + static_cast<std::ptrdiff_t>(prefix)),
+        std::make_move_iterator(titles.end() - static_cast<std::ptrdiff_t>(suffix)));
+    navigator.spliceItems(prefix, held - prefix - suffix, std::move(added));
+}
+
 std::string braceMessage(const std::optional<CSSBraceEditing::Issue>& issue) {
     if (!issue) {
         return {};
@@ -106,6 +131,12 @@ void AppDelegate::configureEditorView(CSSEditorView& editor) {
     editor.signalSelectionChanged().connect(
         sigc::track_obj([this, &editor] { textViewDidChangeSelection(editor); }, *this));
     gtk_text_view_set_extra_menu(GTK_TEXT_VIEW(editor.sourceView()), editorContextMenu());
+    // The editor belongs to a tab of this controller and goes before it.
+    editor.completion().setVocabularySource(
+        [this, &editor] { return completionVocabulary(editor); });
+    editor.swatches().setPickHandler([this, &editor](const ColorNotation::ColorValue& value) {
+        chooseTextColor(editor, value);
+    });
 }
 
 void AppDelegate::textDidChange(CSSEditorView& editor) {
@@ -129,6 +160,10 @@ void AppDelegate::textViewDidChangeSelection(CSSEditorView& editor) {
     if (programmaticSelection && *programmaticSelection == code->selection()) {
         return; // the program's own selection; the marker stays for the next change
     }
+    takeEditorSelection();
+}
+
+void AppDelegate::takeEditorSelection() {
     programmaticSelection.reset();
     ++editorRevealRevision;
     forgetFieldEdits();
@@ -229,6 +264,9 @@ void AppDelegate::attachCodeEditor() {
     if (!shows(editorViews.editorScroll, code)) {
         editorViews.editorScroll->set_child(code->widget());
     }
+    if (editorViews.search) {
+        editorViews.search->attach(GTK_SOURCE_VIEW(code->widget().gobj()));
+    }
     setEditorViewport(ScrollPoint{0, 0});
 }
 
@@ -239,7 +277,7 @@ void AppDelegate::refreshNavigator() {
     ItemPicker& navigator = *editorViews.navigator;
     const auto remembered = navigator.selectedIndex();
     static const CSSRuleTable none;
-    const CSSRuleTable& rules = code ? code->ruleTable() : none;
+    const CSSRuleTable& rules = code ? code->locatableTable() : none;
     const std::u16string_view text = editorText16();
     // A caret move leaves the text, and so the list, as it was; typing mostly changes one rule.
     // Either way the navigator keeps its items, changes only those of the changed rules, and
@@ -258,7 +296,7 @@ void AppDelegate::refreshNavigator() {
             std::vector<std::string> ruleTitles = navigatorTitles(rules, text, 0, rules.size());
             titles.insert(titles.end(), std::make_move_iterator(ruleTitles.begin()),
                           std::make_move_iterator(ruleTitles.end()));
-            navigator.setItems(std::move(titles));
+            replaceNavigatorTitles(navigator, std::move(titles));
         }
         navigatorRevision = revision;
     }
@@ -278,10 +316,10 @@ void AppDelegate::pickRule() {
     if (!index || *index == 0) {
         return; // the title item
     }
-    if (!code || *index - 1 >= code->ruleTable().size()) {
+    if (!code || *index - 1 >= code->locatableTable().size()) {
         return;
     }
-    const CSSRule rule = code->ruleTable().rule(*index - 1, code->text16());
+    const CSSRule rule = code->locatableTable().rule(*index - 1, code->text16());
     tabState().selector = toUtf8(rule.selector);
     showSelectorText(tabState().selector);
     setRuleLocator(rule);

@@ -4,6 +4,7 @@
 #include "app/App.hpp"
 #include "app/ProgramChanges.hpp"
 #include "app/model/ControlItems.hpp"
+#include "app/widgets/EditorSearchBar.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "app/widgets/MatchTable.hpp"
 #include "app/widgets/ViewHelpers.hpp"
@@ -15,6 +16,7 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/paned.h>
 #include <gtkmm/scrolledwindow.h>
 
@@ -74,6 +76,7 @@ Gtk::Widget& AppDelegate::buildEditorContents() {
     statusRow.set_margin_top(6);
     statusRow.set_margin_bottom(8);
     content.append(statusRow);
+    editorViews.areas = {split.get_start_child(), &styles, &statusRow};
     return content;
 }
 
@@ -116,8 +119,22 @@ Gtk::Widget& AppDelegate::buildEditorPane() {
     warning.set_visible(false);
     editorViews.braceWarning = &warning;
 
+    auto& search = *Gtk::make_managed<EditorSearchBar>();
+    search.signalMatchSelected().connect(sigc::mem_fun(*this, &AppDelegate::takeEditorSelection));
+    editorViews.search = &search;
+    // Over the top of the code, as in GNOME's editors: opening it takes no height from a
+    // window that has none to spare.
+    search.set_valign(Gtk::Align::START);
+    search.set_halign(Gtk::Align::END);
+    search.set_margin_end(12);
+    search.add_css_class("quarnet-floating-search");
+    auto& codeArea = *Gtk::make_managed<Gtk::Overlay>();
+    codeArea.set_child(scroller);
+    codeArea.add_overlay(search);
+    codeArea.set_vexpand(true);
+
     auto& pane = makeStack(Gtk::Orientation::VERTICAL,
-                           {&fileRow, &titleRow, &buildFormatOffer(), &scroller, &warning});
+                           {&fileRow, &titleRow, &buildFormatOffer(), &codeArea, &warning});
     pane.set_margin(10);
     pane.set_size_request(470, -1);
     return pane;
@@ -163,7 +180,7 @@ Gtk::Widget& AppDelegate::buildStylesHeader() {
     editorViews.matches = &matchPopup;
 
     MatchTable& table = makeMatchTable();
-    setAccessibleName(table, L("一致ルールの一覧"));
+    table.setAccessibleName(L("一致ルールの一覧"));
     editorViews.matchTable = &table;
 
     auto& information = makeNote(L("ページの要素を選ぶと、一致する CSS を表示します。"),

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Gtk {
 class Button;
@@ -23,12 +24,17 @@ class Widget;
 
 namespace quarnet {
 
+class EditorSearchBar;
 class ItemPicker;
 class MatchTable;
 
 struct EditorWindowViews {
+    // The areas F6 moves between, in the order the window shows them.
+    std::vector<Gtk::Widget*> areas;
     // Holds the active tab's code editor.
     Gtk::ScrolledWindow* editorScroll = nullptr;
+    // Find and replace in the code editor (Ctrl+F).
+    EditorSearchBar* search = nullptr;
     Gtk::Label* editorTitle = nullptr;
     // Offers to format a minified copy (app/FormatOffer.cpp).
     Gtk::InfoBar* formatOffer = nullptr;

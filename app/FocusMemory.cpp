@@ -16,10 +16,12 @@ struct FocusRecord {
     WeakRef<GtkWidget> lastOutsideMenus;
 };
 
-// Menus open in popovers, so a focused popover is a menu or was opened from one.
+// Menus open in popovers, so a focused popover is a menu or was opened from one; a menu
+// button (the header bar's primary menu) takes the focus on its way to its menu.
 [[nodiscard]] bool isInMenu(GtkWidget* widget) {
     for (; widget; widget = gtk_widget_get_parent(widget)) {
-        if (GTK_IS_POPOVER_MENU_BAR(widget) || GTK_IS_POPOVER(widget)) {
+        if (GTK_IS_POPOVER_MENU_BAR(widget) || GTK_IS_POPOVER(widget) ||
+            GTK_IS_MENU_BUTTON(widget)) {
             return true;
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Menu bar items and their menus take the keyboard focus while they are open, so a command
+// Menu buttons and their menus take the keyboard focus while they are open, so a command
 // chosen from a menu would find a menu widget in focus. Each window remembers the widget
 // that last had the focus outside the menus, which is the one the user was working in.
 

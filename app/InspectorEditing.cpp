@@ -15,6 +15,7 @@
 #include "platform/ScriptEvaluation.hpp"
 #include "preview/model/BridgeScripts.hpp"
 #include "preview/model/PreviewVariants.hpp"
+#include "preview/model/ShadowEdits.hpp"
 #include "preview/model/UnicodeText.hpp"
 
 #include <algorithm>
@@ -99,6 +100,10 @@ void AppDelegate::applyProperty(const std::string& property,
         value = VisualValues::applyingPreferredUnit(value, unit);
     }
 
+    if (!routeComponentEdit(property, toUtf8(value))) {
+        return;
+    }
+
     const std::string textThen = editorText();
     const std::optional<std::string> sourceThen = tabState().activeSource;
     const std::string selectorThen = tabState().selector;
@@ -164,6 +169,38 @@ void AppDelegate::applyProperty(const std::string& property,
         }
         refreshFields();
     });
+}
+
+bool AppDelegate::routeComponentEdit(const std::string& property, const std::string& value) {
+    // Only the first edit of the element picked in the page is routed: a located rule or a
+    // selector the user typed is edited as it is.
+    if (!selectionShadow || tabState().activeSource || tabState().context ||
+        tabState().selector != tabState().element || inspectorRule()) {
+        return true;
+    }
+    const ShadowEditRoute route = shadowEditRoute(*selectionShadow, matched, winners, property);
+    if (route.kind == ShadowEditRoute::Kind::componentRule) {
+        // The component's rule gives the value: the edit goes into a copy of its <style>,
+        // once that is in the editor with the rule located.
+        if (const auto opening = VirtualRecord::from(matched[route.match])) {
+            // Opened as a reveal is: the focus stays where the user types.
+            openVirtual(*opening, VirtualLoad::cacheFirst, VirtualTrigger::automatic,
+                        [this, property, value] { applyProperty(property, value); });
+        }
+        return false;
+    }
+    if (route.kind == ShadowEditRoute::Kind::unreachable) {
+        setStatus(L("この要素はコンポーネント自身のスタイルシートかカスタムプロパティでのみ"
+                    "スタイルを変更できます。"));
+        return false;
+    }
+    // The user's CSS reaches the element through the part its component exposes: the edit
+    // goes to that selector's rule, as if the user had typed it, and a reveal of the
+    // element's rule still on its way gives way to it.
+    forgetRuleReveal();
+    tabState().selector = route.selector;
+    showSelectorText(route.selector);
+    return true;
 }
 
 void AppDelegate::changeUnit(const std::string& property) {

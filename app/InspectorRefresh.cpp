@@ -11,6 +11,8 @@
 #include "css/Utf16.hpp"
 #include "css/VisualValues.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "preview/model/InspectedRule.hpp"
+#include "preview/model/MatchTitles.hpp"
 #include "preview/model/UnicodeText.hpp"
 
 #include <algorithm>
@@ -99,6 +101,14 @@ std::string hintText(bool complete, bool enabled) {
 
 } // namespace
 
+std::optional<std::string> AppDelegate::valueSource(const std::string& property) const {
+    const auto winner = winners.find(property);
+    if (winner == winners.end() || winner->second >= matched.size()) {
+        return std::nullopt;
+    }
+    return valueSourceText(matched[winner->second]);
+}
+
 void AppDelegate::refreshFields() {
     // The editor keeps one UTF-16 copy and one scan per text revision; reuse them.
     const CSSInspector inspector = editorInspector();
@@ -119,17 +129,29 @@ void AppDelegate::refreshFields() {
         }
     }
 
+    // The element's computed values belong beside a rule that applies to it; beside another
+    // rule (the caret moved into it) they would read as that rule's.
+    const bool ofElement =
+        !rule ||
+        inspectedRuleMatches(matched, InspectedRule{tabState().activeSource, tabState().selector,
+                                                    tabState().context, tabState().occurrence})
+            .value_or(true);
+    const std::map<std::string, std::string> none;
+    const std::map<std::string, std::string>& shownComputed = ofElement ? computed : none;
+
     if (editorViews.inspectorHint) {
-        editorViews.inspectorHint->set_text(hintText(complete, enabled));
+        editorViews.inspectorHint->set_text(
+            ofElement ? hintText(complete, enabled)
+                      : L("この規則は選択中の要素に一致しません • ページの計算値は表示しません"));
     }
 
     const std::optional<Gdk::RGBA> foreground =
-        previewColor(computedValue(computed, "color").value_or(""));
+        previewColor(computedValue(shownComputed, "color").value_or(""));
     for (const auto& [property, row] : editorViews.inspector) {
         Gtk::Entry& field = *row.field;
         field.set_sensitive(enabled);
         const std::optional<std::string> value = valueOf(values, property);
-        const std::optional<std::string> pageValue = computedValue(computed, property);
+        const std::optional<std::string> pageValue = computedValue(shownComputed, property);
         if (!isBeingEdited(field)) {
             std::string shown = value.value_or("");
             if (row.unitPicker) {
@@ -139,10 +161,19 @@ void AppDelegate::refreshFields() {
                 setTextSilently(field, shown);
             }
         }
-        setPlaceholder(field, pageValue ? L("計算値: ") + *pageValue : L("指定なし"));
-        const std::string tooltip =
-            L("%@ — 選択規則: %@ / ページの計算値: %@", property, value.value_or(L("指定なし")),
-              pageValue.value_or(L("未取得")));
+        // Where the page could tell, the value in force names the rule it comes from.
+        const std::optional<std::string> source = ofElement ? valueSource(property) : std::nullopt;
+        if (pageValue && source) {
+            setPlaceholder(field, L("計算値: %@ ← %@", *pageValue, *source));
+        } else {
+            setPlaceholder(field, pageValue ? L("計算値: ") + *pageValue : L("指定なし"));
+        }
+        const std::string ruleValue = value.value_or(L("指定なし"));
+        const std::string tooltip = pageValue && source
+                                        ? L("%@ — 選択規則: %@ / ページの計算値: %@ ← %@", property,
+                                            ruleValue, *pageValue, *source)
+                                        : L("%@ — 選択規則: %@ / ページの計算値: %@", property,
+                                            ruleValue, pageValue.value_or(L("未取得")));
         setTooltip(field, tooltip);
         if (row.keywordField) {
             setTooltip(*row.keywordField, tooltip);

@@ -1,11 +1,12 @@
 // Window-level actions: showing and hiding the windows and the styles pane, the editor's
-// wide and compact layouts, the status line, the editor title and the about dialog.
+// wide and compact layouts, the status line, and the editor title.
 
 #include "QuarnetConfig.hpp"
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
 #include "app/model/WindowPlacement.hpp"
 #include "app/widgets/MatchTable.hpp"
+#include "changes/ChangesWindow.hpp"
 #include "localization/CSSLocalization.hpp"
 
 #include <algorithm>
@@ -25,7 +26,6 @@ namespace quarnet {
 namespace {
 
 constexpr int stylesPaneWidth = 440;
-constexpr int stylesPaneHeight = 320;
 constexpr int stylesBodyInset = 10;
 constexpr double compactHeaderShare = 0.38;
 constexpr const char* editedMark = "• ";
@@ -44,29 +44,43 @@ void AppDelegate::showEditor() {
     }
 }
 
+// Minimized rather than unmapped: the desktop's task list or overview brings them back.
 void AppDelegate::hideApplication() {
-    if (window) {
-        window->hide();
+    std::vector<Gtk::Window*> shown{window.get(), previewWindow.get()};
+    if (changesWindow) {
+        shown.push_back(&changesWindow->window());
     }
-    if (previewWindow) {
-        previewWindow->hide();
+    for (Gtk::Window* each : shown) {
+        if (each && each->get_visible()) {
+            each->minimize();
+        }
     }
 }
 
-int AppDelegate::editorContentWidth() const {
+WindowSize AppDelegate::editorContentSize() const {
     if (!window) {
-        return 0;
+        return {};
     }
+    WindowSize size;
     // The default size follows the user's resizing but not maximizing.
-    if (window->is_maximized() || window->is_fullscreen()) {
-        if (auto surface = window->get_surface(); surface && surface->get_width() > 0) {
-            return surface->get_width();
-        }
+    auto surface = window->get_surface();
+    if ((window->is_maximized() || window->is_fullscreen()) && surface &&
+        surface->get_width() > 0) {
+        size = {surface->get_width(), surface->get_height()};
+    } else {
+        window->get_default_size(size.width, size.height);
+        size.width = size.width > 0 ? size.width : window->get_width();
+        size.height = size.height > 0 ? size.height : window->get_height();
     }
-    int width = 0;
-    int height = 0;
-    window->get_default_size(width, height);
-    return width > 0 ? width : window->get_width();
+    // GTK's sizes are the whole window's; the header bar is not content.
+    if (Gtk::Widget* titlebar = window->get_titlebar(); titlebar && titlebar->get_visible()) {
+        int minimum = 0;
+        int header = 0;
+        int ignored = 0;
+        titlebar->measure(Gtk::Orientation::VERTICAL, -1, minimum, header, ignored, ignored);
+        size.height = std::max(0, size.height - header);
+    }
+    return size;
 }
 
 void AppDelegate::windowDidResize() {
@@ -78,7 +92,7 @@ void AppDelegate::updateEditorLayout(ForceLayout force) {
     if (!editorViews.editorSplit || !editorViews.stylesBody) {
         return;
     }
-    const bool compact = !window || isCompactEditorLayout(editorContentWidth());
+    const bool compact = !window || isCompactEditorLayout(editorContentSize().width);
     if (force == ForceLayout::no && compact == compactEditor) {
         return;
     }
@@ -97,16 +111,6 @@ void AppDelegate::updateEditorLayout(ForceLayout force) {
         editorViews.stylesHeader->set_valign(compact ? Gtk::Align::FILL : Gtk::Align::START);
         editorViews.stylesHeader->set_hexpand(!compact);
     }
-    if (editorViews.stylesPane) {
-        // The split gives its resizable first pane everything but the styles pane's
-        // minimum, so the minimum is the pane's size until the user drags the divider.
-        if (stylesVisible) {
-            editorViews.stylesPane->set_size_request(compact ? -1 : stylesPaneWidth,
-                                                     compact ? stylesPaneHeight : -1);
-        } else {
-            editorViews.stylesPane->set_size_request(-1, -1);
-        }
-    }
     applyStylesProportions();
     // Forget a dragged divider: the new arrangement starts from the pane's own size.
     editorViews.editorSplit->set_position(-1);
@@ -114,15 +118,25 @@ void AppDelegate::updateEditorLayout(ForceLayout force) {
 }
 
 void AppDelegate::applyStylesProportions() {
-    if (!editorViews.stylesHeader) {
+    if (!editorViews.stylesHeader || !editorViews.stylesPane) {
         return;
     }
-    if (!compactEditor || !stylesVisible) {
+    if (!stylesVisible) {
+        editorViews.stylesPane->set_size_request(-1, -1);
         editorViews.stylesHeader->set_size_request(-1, -1);
         return;
     }
-    // In the compact layout the styles pane spans the window.
-    const int bodyWidth = editorContentWidth() - 2 * stylesBodyInset;
+    // The split gives its resizable first pane everything but the styles pane's minimum, so
+    // the minimum is the pane's size until the user drags the divider.
+    if (!compactEditor) {
+        editorViews.stylesPane->set_size_request(stylesPaneWidth, -1);
+        editorViews.stylesHeader->set_size_request(-1, -1);
+        return;
+    }
+    // In the compact layout the styles pane spans the window under the code.
+    const WindowSize content = editorContentSize();
+    editorViews.stylesPane->set_size_request(-1, compactStylesPaneHeight(content.height));
+    const int bodyWidth = content.width - 2 * stylesBodyInset;
     editorViews.stylesHeader->set_size_request(
         std::max(0, static_cast<int>(std::lround(compactHeaderShare * bodyWidth)) - 4), -1);
 }
@@ -146,42 +160,6 @@ void AppDelegate::toggleStyles() {
         editorViews.stylesButton->set_label(stylesVisible ? L("スタイル ▾") : L("スタイル ▸"));
     }
     updateEditorLayout(ForceLayout::yes);
-}
-
-void AppDelegate::about() {
-    if (aboutDialog) {
-        aboutDialog->present();
-        return;
-    }
-    Gtk::Window* parent = application.get_active_window();
-    if (!parent) {
-        parent = window.get();
-    }
-    const std::string message = std::string("Quarnet ") + config::version;
-    auto dialog =
-        parent ? std::make_shared<Gtk::MessageDialog>(
-                     *parent, message, false, Gtk::MessageType::INFO, Gtk::ButtonsType::OK, true)
-               : std::make_shared<Gtk::MessageDialog>(message, false, Gtk::MessageType::INFO,
-                                                      Gtk::ButtonsType::OK, true);
-    dialog->set_secondary_text(
-        L("プレビュー専用の CSS 編集スタジオ\n元サイトへの保存・公開機能はありません。\nCSS "
-          "の下書きはこの Mac に自動保存されます。"));
-    dialog->set_hide_on_close(true);
-    auto guard =
-        std::make_shared<std::unique_ptr<DialogGuard>>(std::make_unique<DialogGuard>(*this));
-    dialog->signal_response().connect(sigc::track_obj(
-        [this, guard](int) {
-            guard->reset();
-            if (aboutDialog) {
-                aboutDialog->hide();
-            }
-            // A dialog is not destroyed from inside its own signal.
-            Glib::signal_idle().connect_once(
-                sigc::track_obj([this] { aboutDialog.reset(); }, *this));
-        },
-        *this));
-    aboutDialog = dialog;
-    dialog->present();
 }
 
 void AppDelegate::setStatus(const std::string& text) {

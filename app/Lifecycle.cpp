@@ -1,6 +1,6 @@
-// Start-up, reopening, window closing and termination. Windows are never really closed:
-// they are hidden and shown again, so the page, the editor text and the undo history
-// survive for the whole process.
+// Start-up, reopening, window closing and termination. Closing the preview window quits,
+// as on any desktop whose applications end with their main window; the editor window is
+// only hidden, so its text and undo history come back with the CSS エディタ button.
 
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
@@ -42,7 +42,7 @@ std::map<std::string, std::string> virtualDrafts(const std::filesystem::path& fi
 
 } // namespace
 
-void AppDelegate::applicationDidFinishLaunching() {
+void AppDelegate::restoreSession() {
     // The tabs come first and the active one starts loading its page before the windows are
     // built: the page's web process starts meanwhile.
     if (tabs.empty()) {
@@ -87,7 +87,10 @@ void AppDelegate::applicationDidFinishLaunching() {
         const KeptWorkspace kept = *untoldKeptWorkspace;
         showKeptWorkspace(kept);
     }
+}
 
+void AppDelegate::applicationDidFinishLaunching() {
+    restoreSession();
     if (windowsAfterFirstPage) {
         // Nothing comes on screen before the first page has loaded, or a moment after the
         // start at the latest: the page's load runs through this process (its local pages,
@@ -150,8 +153,13 @@ bool AppDelegate::applicationShouldHandleReopen() {
 bool AppDelegate::windowShouldClose(Gtk::ApplicationWindow& closing) {
     persistPreviewWorkspace();
     saveWindowSizes();
-    closing.hide();
-    // Handled: GTK must not destroy the window.
+    if (&closing == previewWindow.get()) {
+        // Quitting saves the workspace once more, after the pending work is cancelled.
+        application.quit();
+    } else {
+        closing.hide();
+    }
+    // Handled: GTK must not destroy the window; quitting ends both.
     return true;
 }
 

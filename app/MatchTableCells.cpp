@@ -9,15 +9,11 @@ namespace quarnet {
 MatchTable& AppDelegate::makeMatchTable() {
     MatchTable::DataSource source;
     source.numberOfRows = [this] { return matched.size(); };
-    source.cell = [this](const std::string& column,
-                         std::size_t row) -> std::optional<MatchTable::Cell> {
+    source.row = [this](std::size_t row) -> std::optional<MatchRowText> {
         if (row >= matched.size()) {
             return std::nullopt;
         }
-        const MatchRecord& record = matched[row];
-        return MatchTable::Cell{column == "source" ? matchSourceName(record)
-                                                   : matchTableText(record, compactEditor),
-                                matchTooltip(record)};
+        return matchRowText(matched[row]);
     };
     auto& table = *Gtk::make_managed<MatchTable>(std::move(source));
     table.signalAction().connect(sigc::mem_fun(*this, &AppDelegate::selectMatchRow));

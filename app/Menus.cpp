@@ -1,6 +1,9 @@
-// The menu bar and the application actions behind it.
+// The primary menu of both windows' header bars and the application actions behind it. Its
+// sections are the application's menus (the application, ファイル, ウインドウ, 編集), each
+// built once here.
 
 #include "app/App.hpp"
+#include "app/EditorActions.hpp"
 #include "app/EditorMenu.hpp"
 #include "app/FocusMemory.hpp"
 #include "app/Preferences.hpp"
@@ -73,8 +76,16 @@ GMenuModel* editorContextMenu() {
     static const Glib::RefPtr<Gio::Menu> menu = [] {
         auto commands = Gio::Menu::create();
         commands->append_item(formatItem());
+        // The editor view's own commands, in the action group each view holds.
+        auto writing = Gio::Menu::create();
+        auto comment = Gio::MenuItem::create(L("コメントの切り替え"), toggleCommentAction);
+        comment->set_attribute_value(
+            "accel", Glib::Variant<Glib::ustring>::create(toggleCommentAccelerator));
+        writing->append_item(comment);
+        writing->append(L("色を選択…"), chooseColorAction);
         auto section = Gio::Menu::create();
         section->append_section(commands);
+        section->append_section(writing);
         return section;
     }();
     return G_MENU_MODEL(menu->gobj());
@@ -87,6 +98,23 @@ void AppDelegate::addEditorWindowActions() {
     // The editor window's: in the preview window the same keys stay the page's.
     window->add_action("format-css", sigc::mem_fun(*this, &AppDelegate::formatCSS));
     application.set_accels_for_action(formatCSSAction, {formatCSSAccelerator});
+    // Find and replace in the code editor, from anywhere in its window.
+    struct SearchCommand {
+        const char* name;
+        sigc::slot<void()> action;
+        const char* accelerator;
+    };
+    const SearchCommand searchCommands[] = {
+        {"find", [this] { openSearch(SearchMode::find); }, "<Control>f"},
+        {"replace", [this] { openSearch(SearchMode::replace); }, "<Shift><Control>h"},
+        {"find-next", [this] { findAgain(Direction::forward); }, "<Control>g"},
+        {"find-previous", [this] { findAgain(Direction::backward); }, "<Shift><Control>g"},
+    };
+    for (const SearchCommand& command : searchCommands) {
+        window->add_action(command.name, sigc::track_obj(command.action, *this));
+        application.set_accels_for_action(std::string("win.") + command.name,
+                                          {command.accelerator});
+    }
 }
 
 void AppDelegate::setupMenu() {
@@ -97,6 +125,7 @@ void AppDelegate::setupMenu() {
     };
     const Command commands[] = {
         {"about", sigc::mem_fun(*this, &AppDelegate::about), {}},
+        {"shortcuts", sigc::mem_fun(*this, &AppDelegate::showShortcuts), {"<Control>question"}},
         {"clear-preview-cache", sigc::mem_fun(*this, &AppDelegate::clearPreviewCache), {}},
         {"hide", sigc::mem_fun(*this, &AppDelegate::hideApplication), {"<Control>h"}},
         {"quit", sigc::mem_fun(application, &Gtk::Application::quit), {"<Control>q"}},
@@ -106,6 +135,7 @@ void AppDelegate::setupMenu() {
         {"save-css-as", sigc::mem_fun(*this, &AppDelegate::saveAs), {}},
         {"reload-css", sigc::mem_fun(*this, &AppDelegate::reloadCSS), {}},
         {"copy-css", sigc::mem_fun(*this, &AppDelegate::copyCSS), {}},
+        {"show-changes", sigc::mem_fun(*this, &AppDelegate::showChanges), {"<Shift><Control>d"}},
         {"new-preview-tab", sigc::mem_fun(*this, &AppDelegate::newPreviewTab), {"<Control>t"}},
         {"close-preview-tab",
          sigc::mem_fun(*this, &AppDelegate::closeActivePreviewTab),
@@ -160,7 +190,8 @@ void AppDelegate::setupMenu() {
         }
         applicationMenu->append_section(part);
     };
-    section({menuItem(L("Quarnet について"), "about")});
+    section({menuItem(L("キーボードショートカット"), "shortcuts"),
+             menuItem(L("Quarnet について"), "about")});
     section({menuItem(L("プレビューのキャッシュを消去"), "clear-preview-cache")});
     section({menuItem(L("Quarnet を隠す"), "hide")});
     section({menuItem(L("Quarnet を終了"), "quit")});
@@ -172,6 +203,7 @@ void AppDelegate::setupMenu() {
     fileMenu->append_item(menuItem(L("CSS を別名で保存…"), "save-css-as"));
     fileMenu->append_item(menuItem(L("CSS を再読込"), "reload-css"));
     fileMenu->append_item(menuItem(L("CSS をコピー"), "copy-css"));
+    fileMenu->append_item(menuItem(L("変更点…"), "show-changes"));
     fileMenu->append_item(menuItem(L("新規プレビュータブ"), "new-preview-tab"));
     fileMenu->append_item(menuItem(L("現在のタブを閉じる"), "close-preview-tab"));
 
@@ -191,13 +223,13 @@ void AppDelegate::setupMenu() {
     styleMenu->append_item(formatItem());
     styleMenu->append_item(menuItem(L("クリックでページの CSS を開く"), "open-page-css-on-click"));
 
-    auto menubar = Gio::Menu::create();
-    menubar->append_submenu("Quarnet", applicationMenu);
-    menubar->append_submenu(L("ファイル"), fileMenu);
-    menubar->append_submenu(L("ウインドウ"), windowMenu);
-    menubar->append_submenu(L("編集"), editMenu);
-    menubar->append_submenu(L("スタイル"), styleMenu);
-    application.set_menubar(menubar);
+    // The menus in the order a menu bar would show them, each a titled section.
+    primaryMenu = Gio::Menu::create();
+    primaryMenu->append_section(applicationMenu);
+    primaryMenu->append_section(L("ファイル"), fileMenu);
+    primaryMenu->append_section(L("ウインドウ"), windowMenu);
+    primaryMenu->append_section(L("編集"), editMenu);
+    primaryMenu->append_section(L("スタイル"), styleMenu);
 }
 
 bool AppDelegate::opensPageCSS() const {

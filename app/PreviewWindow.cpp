@@ -164,11 +164,15 @@ Gtk::Widget& AppDelegate::buildPreviewContents() {
     bottomRow.set_margin_bottom(8);
 
     auto& content = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
-    content.append(buildWorkspaceNotice());
+    Gtk::Widget& workspaceNotice = buildWorkspaceNotice();
+    Gtk::Widget& pageNotice = buildPageNotice();
+    content.append(workspaceNotice);
     content.append(top);
-    content.append(buildPageNotice());
+    content.append(pageNotice);
     content.append(panes);
     content.append(bottomRow);
+    // A notice is an area while it is shown.
+    previewViews.areas = {&workspaceNotice, &top, &pageNotice, &ancestorRow, &scroller, &bottomRow};
 
     holder.show(GTK_WIDGET(web), previewWidthPreset(0));
     return content;

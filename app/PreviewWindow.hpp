@@ -5,6 +5,9 @@
 
 #include <vector>
 
+typedef struct _AdwTabBar AdwTabBar;
+typedef struct _AdwTabView AdwTabView;
+
 namespace Gtk {
 class Box;
 class Button;
@@ -25,18 +28,18 @@ class ItemPicker;
 class SegmentedControl;
 
 struct PreviewWindowViews {
+    // The areas F6 moves between, in the order the window shows them.
+    std::vector<Gtk::Widget*> areas;
     Gtk::Entry* address = nullptr;
     // Reloads, or stops the load under way.
     Gtk::Button* reloadButton = nullptr;
     // Holds the active tab's web view at the chosen width.
     Gtk::Widget* previewHolder = nullptr;
 
-    // The tab strip.
-    Gtk::Box* previewTabs = nullptr;
-    Gtk::ScrolledWindow* previewTabScroll = nullptr;
+    // The tab strip: a tab bar over a tab view with one page per tab, in the tabs' order.
+    AdwTabView* tabView = nullptr;
+    AdwTabBar* tabBar = nullptr;
     Gtk::Button* addTabButton = nullptr;
-    std::vector<Gtk::ToggleButton*> previewTabButtons;
-    std::vector<Gtk::Button*> previewTabCloseButtons;
 
     SegmentedControl* mode = nullptr;
     Gtk::CheckButton* spacing = nullptr;

@@ -15,8 +15,12 @@ constexpr const char* styleSheet = R"css(
 .quarnet-tiny { font-size: 10px; }
 .quarnet-mono { font-family: monospace; font-size: 11px; }
 .quarnet-brace-warning { color: @error_color; font-size: 11px; font-weight: 500; }
-.quarnet-match-table > listview > row > cell { padding-top: 0; padding-bottom: 0; }
+.quarnet-match-table > row { padding: 2px 6px; }
 .quarnet-narrow-popup { font-size: 11px; }
+.quarnet-floating-search > revealer > box {
+  border-radius: 0 0 8px 8px; border: 1px solid alpha(currentColor, 0.15); border-top: none;
+  box-shadow: 0 2px 6px alpha(black, 0.15);
+}
 .quarnet-narrow-popup > button { padding-left: 6px; padding-right: 4px; }
 )css";
 

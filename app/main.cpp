@@ -1,19 +1,24 @@
 // The program's entry: one GtkApplication, unique in the session under its id, so that
-// launching Quarnet again activates the running instance, which shows both windows again;
-// and one controller, created at start-up and alive until the process ends.
+// launching Quarnet again hands what it was given (files, addresses, a new tab) to the
+// running instance; and one controller, created at start-up and alive until the process ends.
 
 #include "QuarnetConfig.hpp"
 #include "app/App.hpp"
+#include "app/CommandLine.hpp"
+#include "app/LiveTest.hpp"
+#include "changes/model/ChangesCommand.hpp"
 #include "localization/CSSLocalization.hpp"
 
+#include <adwaita.h>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
+#include <giomm/file.h>
 #include <glib-unix.h>
 #include <gtkmm/application.h>
+#include <gtkmm/init.h>
 #include <memory>
 #include <string>
-#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,61 +27,68 @@ gboolean quitApplication(gpointer application) {
     return G_SOURCE_CONTINUE;
 }
 
-struct LaunchSwitch {
-    const char* name;
-    std::string description;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     quarnet::CSSLocalization::initialize();
+    // Exporting the saved changes needs no window, no display and no running instance.
+    if (const auto status = quarnet::runChangesCommand(argc, argv)) {
+        return *status;
+    }
     gtk_disable_setlocale();
 
-    const auto application = Gtk::Application::create(quarnet::config::applicationID);
-
-    // The self-check runs are not part of this build. Their switches are still known, so a
-    // script that passes one gets a clear answer rather than "Unknown option".
-    const LaunchSwitch launchSwitches[] = {
-        {"self-test", quarnet::L("組み込みのセルフチェックを実行します")},
-        {"live-test", quarnet::L("ライブページでの組み込みのセルフチェックを実行します")},
-    };
-    for (const LaunchSwitch& launchSwitch : launchSwitches) {
-        g_application_add_main_option(G_APPLICATION(application->gobj()), launchSwitch.name, 0,
-                                      G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE,
-                                      launchSwitch.description.c_str(), nullptr);
-    }
-    application->signal_handle_local_options().connect(
-        [&launchSwitches](const Glib::RefPtr<Glib::VariantDict>& options) {
-            for (const LaunchSwitch& launchSwitch : launchSwitches) {
-                if (options->contains(launchSwitch.name)) {
-                    std::puts(
-                        quarnet::L("このビルドには組み込みのセルフチェックは含まれていません。")
-                            .c_str());
-                    return EXIT_SUCCESS;
-                }
-            }
-            return -1; // go on launching
-        },
-        false);
+    // Made through the C API: gtkmm's own constructor opens the display at once, and
+    // --version, --self-test and --help must answer without one (a packager's build host).
+    // GTK opens the display when the application starts.
+    Gtk::init_gtkmm_internals();
+    const Glib::RefPtr<Gtk::Application> application =
+        Glib::wrap(gtk_application_new(quarnet::config::applicationID, G_APPLICATION_HANDLES_OPEN));
+    const quarnet::CommandLine commandLine(*application);
 
     std::unique_ptr<quarnet::AppDelegate> controller;
-    bool launched = false;
+    std::unique_ptr<quarnet::LiveTest> liveTest;
+    int liveStatus = EXIT_SUCCESS;
     application->signal_startup().connect([&] {
-        // Hidden windows keep the application running; only quitting ends it.
+        adw_init();
+        // Hidden windows keep the application running; closing the preview window or
+        // Quit ends it.
         application->hold();
         controller = std::make_unique<quarnet::AppDelegate>(*application);
-    });
-    application->signal_activate().connect([&] {
-        if (!controller) {
+        if (commandLine.request().liveTest) {
+            // The live checks run in hidden windows, which stay hidden.
+            controller->windowsAfterFirstPage = false;
+            controller->restoreSession();
+            liveTest = std::make_unique<quarnet::LiveTest>(*controller, [&](bool held) {
+                liveStatus = held ? EXIT_SUCCESS : EXIT_FAILURE;
+                application->quit();
+            });
+            liveTest->start();
             return;
         }
-        if (!std::exchange(launched, true)) {
-            controller->applicationDidFinishLaunching();
-        } else {
-            controller->applicationShouldHandleReopen();
+        // The windows come up at start-up, whatever the launch asks for next: a desktop
+        // that starts Quarnet through D-Bus may go straight to opening files or an action.
+        controller->applicationDidFinishLaunching();
+    });
+    application->signal_activate().connect([&] {
+        if (!controller || liveTest) {
+            return;
+        }
+        controller->applicationShouldHandleReopen();
+        if (commandLine.request().newTab) {
+            controller->newPreviewTab();
         }
     });
+    application->signal_open().connect(
+        [&](const std::vector<Glib::RefPtr<Gio::File>>& files, const Glib::ustring&) {
+            if (!controller || liveTest) {
+                return;
+            }
+            std::vector<std::string> uris;
+            for (const auto& file : files) {
+                uris.push_back(file->get_uri());
+            }
+            controller->openFiles(uris);
+        });
     // Before GTK's own shutdown, while the windows are whole.
     application->signal_shutdown().connect(
         [&] {
@@ -91,6 +103,7 @@ int main(int argc, char** argv) {
     const int status = application->run(argc, argv);
     g_source_remove(terminateSource);
     g_source_remove(interruptSource);
+    liveTest.reset();
     controller.reset();
-    return status;
+    return status == EXIT_SUCCESS ? liveStatus : status;
 }

@@ -107,7 +107,8 @@ std::string generatedSheet(int sheet) {
         }
         switch (rule % 6) {
         case 0:
-            css << ".c-" << n % 200 << " { color: rgb(" << rule % 255 << ", 10, 20); }";
+            css << ".c-" << n % 200 << " { color: #" << std::hex << 0x100000 + rule * 97 % 0xeffff
+                << std::dec << "; }";
             break;
         case 1:
             css << "section.s-" << n % 20 << " > .k-" << n % 50 << " { margin-left: " << rule % 9
@@ -260,10 +261,11 @@ private:
 
 BenchPage* page = nullptr;
 
-// An element in the middle of the page: deep enough for a real ancestor chain, and matched by
-// rules of every kind in all three sheets.
+// An element in the middle of the page, another one each time as a user clicks around: deep
+// enough for a real ancestor chain, matched by rules of every kind in all three sheets, and
+// with values the previous reports did not have.
 std::string selectedElement(std::int64_t iteration) {
-    return "#e-" + std::to_string(iteration % 2 == 0 ? 1234 : 1237);
+    return "#e-" + std::to_string(1000 + iteration * 7 % 500);
 }
 
 std::string plainPageURL;
@@ -283,8 +285,15 @@ void firstReport(benchmark::State& state, const std::string& url) {
 
 // The time from the select call to the report being posted, taken in the page: the report
 // is built in the task that runs the call (the stylesheet texts are cached by then), so a
-// zero timeout resolves right after it was posted.
-void selectionReportInPage(benchmark::State& state) {
+// zero timeout resolves right after it was posted. The first row leaves the cascade out (the
+// matching rules in page order, as the report was before it had one); the second is the
+// report the application gets, in cascade order with the rule each property comes from.
+void selectionReportInPage(benchmark::State& state, bool cascade) {
+    if (page->evaluate(std::string("window.__quarnet.setReportCascade(") +
+                       (cascade ? "true" : "false") + "); true") != nlohmann::json(true)) {
+        state.SkipWithError("the bridge did not take the report option");
+        return;
+    }
     std::int64_t iteration = 0;
     for (auto _ : state) {
         const int before = page->messageCount();
@@ -306,7 +315,12 @@ void selectionReportInPage(benchmark::State& state) {
         }
         state.SetIterationTime(elapsed->get<double>() / 1000.0);
         state.counters["matches"] = static_cast<double>((*report)["matches"].size());
+        if (cascade) {
+            state.counters["winners"] =
+                static_cast<double>(report->value("winners", nlohmann::json::object()).size());
+        }
     }
+    page->evaluate("window.__quarnet.setReportCascade(true); true");
 }
 
 // The same from the application's side: the select script sent, its report received.
@@ -566,7 +580,12 @@ int main(int argc, char** argv) {
             benchPage.evaluate("window.__quarnet.select('#e-1')");
             benchPage.messageAfter(before);
 
-            benchmark::RegisterBenchmark("SelectionReport/InPage", selectionReportInPage)
+            benchmark::RegisterBenchmark("SelectionReport/InPage", selectionReportInPage, false)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(2.0);
+            benchmark::RegisterBenchmark("SelectionReport/Cascade/InPage", selectionReportInPage,
+                                         true)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(2.0);

@@ -9,6 +9,7 @@
 #include "css/CSSDocument.hpp"
 #include "css/CSSFormatting.hpp"
 #include "css/CSSInspector.hpp"
+#include "css/CSSNestedRules.hpp"
 #include "css/Utf16.hpp"
 
 #include <benchmark/benchmark.h>
@@ -95,6 +96,12 @@ void registerCorpus(const std::shared_ptr<const Corpus>& corpus) {
     registerOn(corpus, "allRules", [](const Corpus& c, benchmark::State&) {
         benchmark::DoNotOptimize(CSSDocument(c.text).allRules());
     });
+    // What the editor adds to allRules for nesting: the bodies read again for their blocks.
+    registerOn(corpus, "nestedRules",
+               [rules = std::make_shared<const std::vector<CSSRule>>(
+                    CSSDocument(corpus->text).allRules())](const Corpus& c, benchmark::State&) {
+                   benchmark::DoNotOptimize(nestedRules(c.text, *rules));
+               });
     registerOn(corpus, "rules", [](const Corpus& c, benchmark::State&) {
         benchmark::DoNotOptimize(CSSDocument(c.text).rules());
     });
@@ -135,7 +142,8 @@ void registerCorpus(const std::shared_ptr<const Corpus>& corpus) {
     // the navigator, the inspector's rule, its enabled state and the brace warning.
     registerOn(corpus, "keystroke-cycle", [middle](const Corpus& c, benchmark::State&) {
         std::u16string text = toUtf16(c.utf8);
-        benchmark::DoNotOptimize(CSSDocument(text).allRules());
+        const std::vector<CSSRule> rules = CSSDocument(text).allRules();
+        benchmark::DoNotOptimize(nestedRules(text, rules));
         const CSSInspector inspector(std::move(text));
         benchmark::DoNotOptimize(inspector.rule(middle));
         benchmark::DoNotOptimize(inspector.isComplete());

@@ -30,6 +30,12 @@ void BraceScanner::countLine(std::size_t at) {
     }
 }
 
+void BraceScanner::closePair(char16_t opener) {
+    if (!openPairs.empty() && openPairs.back() == opener) {
+        openPairs.pop_back();
+    }
+}
+
 bool BraceScanner::atTopLevel() const {
     return mode == Mode::normal && openings.empty() && parenthesisDepth == 0 && bracketDepth == 0;
 }
@@ -77,19 +83,23 @@ void BraceScanner::advanceTo(std::size_t limit) {
                 break;
             case u'(':
                 ++parenthesisDepth;
+                openPairs.push_back(unit);
                 break;
             case u')':
                 parenthesisDepth = std::max<std::int64_t>(parenthesisDepth - 1, 0);
+                closePair(u'(');
                 break;
             case u'[':
                 if (parenthesisDepth == 0) {
                     ++bracketDepth;
                 }
+                openPairs.push_back(unit);
                 break;
             case u']':
                 if (parenthesisDepth == 0) {
                     bracketDepth = std::max<std::int64_t>(bracketDepth - 1, 0);
                 }
+                closePair(u'[');
                 break;
             case u'{':
                 if (parenthesisDepth == 0 && bracketDepth == 0) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     [[nodiscard]] bool escapePending() const;
     [[nodiscard]] std::int64_t parentheses() const { return parenthesisDepth; }
     [[nodiscard]] std::int64_t brackets() const { return bracketDepth; }
+    // The "(" and "[" not yet closed, innermost last, however they nest: a closer that does
+    // not match the innermost opener closes nothing.
+    [[nodiscard]] const std::u16string& openers() const { return openPairs; }
 
     // Lines of the opening braces not yet closed, innermost last.
     std::vector<std::int64_t> openings;
@@ -48,6 +52,7 @@ private:
     enum class Mode : std::uint8_t { normal, escape, string, stringEscape, comment };
 
     void countLine(std::size_t at);
+    void closePair(char16_t opener);
 
     std::u16string_view text;
     std::size_t index;
@@ -57,6 +62,7 @@ private:
     std::size_t commentStart = 0;
     std::int64_t parenthesisDepth = 0;
     std::int64_t bracketDepth = 0;
+    std::u16string openPairs;
 };
 
 } // namespace quarnet::detail

@@ -57,6 +57,56 @@ LineBounds lineBounds(std::u16string_view text, std::size_t position) {
     return {start, contentsEnd, end};
 }
 
+// Where an opening character may get its closer: before white space, a closer, a separator
+// or the end of the text, never glued to a word that follows.
+bool acceptsPairBefore(std::u16string_view text, std::size_t caret) {
+    if (caret >= text.size()) {
+        return true;
+    }
+    const char16_t next = text[caret];
+    return detail::isWhiteSpace(next) || next == u')' || next == u']' || next == u'}' ||
+           next == u';' || next == u',';
+}
+
+Insertion pairAt(std::int64_t caret, char16_t opener, char16_t closer) {
+    return Insertion{std::u16string{opener, closer}, TextRange{caret, 0}, caret + 1};
+}
+
+Insertion overtype(std::int64_t caret) {
+    return Insertion{std::u16string(), TextRange{caret, 0}, caret + 1};
+}
+
+// A "}" typed where only blanks stand before the brace that closes the block: the caret moves
+// past that brace. On the caret's line the brace is simply typed over; on a later line the
+// blanks that end the caret's line go, and the line breaks and the brace's indentation stay.
+std::optional<Insertion> typedOverBlockEnd(std::u16string_view text, std::size_t caret) {
+    std::size_t closer = caret;
+    bool laterLine = false;
+    while (closer < text.size() &&
+           (detail::isSpaceOrTab(text[closer]) || isLineTerminator(text[closer]))) {
+        laterLine = laterLine || isLineTerminator(text[closer]);
+        ++closer;
+    }
+    if (closer >= text.size() || text[closer] != u'}') {
+        return std::nullopt;
+    }
+    if (!laterLine) {
+        return Insertion{std::u16string(), TextRange{static_cast<std::int64_t>(caret), 0},
+                         static_cast<std::int64_t>(closer) + 1};
+    }
+    const LineBounds line = lineBounds(text, caret);
+    std::size_t trimmed = caret;
+    while (trimmed > line.start && detail::isSpaceOrTab(text[trimmed - 1])) {
+        --trimmed;
+    }
+    Insertion result;
+    result.text = std::u16string(text.substr(line.contentsEnd, closer + 1 - line.contentsEnd));
+    result.range = {static_cast<std::int64_t>(trimmed),
+                    static_cast<std::int64_t>(closer + 1 - trimmed)};
+    result.caret = result.range.location + std::ssize(result.text);
+    return result;
+}
+
 } // namespace
 
 std::optional<Issue> issue(std::u16string_view text) {
@@ -111,6 +161,55 @@ std::optional<Insertion> insertion(std::u16string_view text, TextRange at) {
     result.text.append(lineBreak).append(indentation).append(u"}");
     result.range = {at.location, static_cast<std::int64_t>(line.contentsEnd - caret)};
     return result;
+}
+
+std::optional<Insertion> typed(std::u16string_view text, TextRange at, char16_t unit) {
+    if (unit == u'{') {
+        return insertion(text, at);
+    }
+    if (at.length != 0 || at.location < 0 || at.location > std::ssize(text)) {
+        return std::nullopt;
+    }
+    const detail::BraceScanner state = scan(text, at.location);
+    if (state.inComment() || state.escapePending()) {
+        return std::nullopt;
+    }
+    const auto caret = static_cast<std::size_t>(at.location);
+    const bool closerFollows = caret < text.size() && text[caret] == unit;
+    switch (unit) {
+    case u'"':
+    case u'\'':
+        if (const auto quote = state.openQuote()) {
+            if (*quote == unit && closerFollows) {
+                return overtype(at.location);
+            }
+            return std::nullopt;
+        }
+        if (acceptsPairBefore(text, caret)) {
+            return pairAt(at.location, unit, unit);
+        }
+        return std::nullopt;
+    case u'(':
+    case u'[':
+        if (!state.openQuote() && acceptsPairBefore(text, caret)) {
+            return pairAt(at.location, unit, unit == u'(' ? u')' : u']');
+        }
+        return std::nullopt;
+    case u')':
+    case u']':
+        if (!state.openQuote() && closerFollows && !state.openers().empty() &&
+            state.openers().back() == (unit == u')' ? u'(' : u'[')) {
+            return overtype(at.location);
+        }
+        return std::nullopt;
+    case u'}':
+        if (state.openQuote() || state.openings.empty() || !state.openers().empty()) {
+            return std::nullopt;
+        }
+        return typedOverBlockEnd(text, caret);
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace quarnet::CSSBraceEditing

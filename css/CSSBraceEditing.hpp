@@ -37,4 +37,18 @@ struct Insertion {
 // comment, string, escape, parentheses or brackets, or text other than a lone "}" follows it.
 [[nodiscard]] std::optional<Insertion> insertion(std::u16string_view text, TextRange at);
 
+// How one typed character changes the text around the caret, for the characters that come in
+// pairs. An answer with an empty text and range only moves the caret: the character typed
+// over the closer that is already there.
+// - "{" expands as insertion() says;
+// - "(", "[", "\"" and "'" outside comments and strings get their closer, when the caret
+//   stands before white space, a closer, ";", "," or the end of the text;
+// - ")" or "]" typed right before the same closer that ends the innermost open pair, and a
+//   quote typed right before the quote that ends the string the caret is in, type over it;
+// - "}" typed where only blanks and line breaks stand before the brace that closes the block
+//   the caret is in moves past that brace (the blanks that end the caret's line go).
+// None when the character is to be typed alone: a selection is replaced, the caret is in a
+// comment or after a backslash, or none of the above applies.
+[[nodiscard]] std::optional<Insertion> typed(std::u16string_view text, TextRange at, char16_t unit);
+
 } // namespace quarnet::CSSBraceEditing

@@ -42,6 +42,10 @@ public:
     [[nodiscard]] std::vector<CSSRule> rules() const;
     // Top-level rules and rules inside grouping at-rules, in document order, with context.
     [[nodiscard]] std::vector<CSSRule> allRules() const;
+    // Style rules written inside the rules of allRules, and grouping blocks with declarations
+    // of their own inside them, with their resolved selector and their nesting chain as
+    // context, in document order (css/CSSNestedRules.hpp).
+    [[nodiscard]] std::vector<CSSRule> nestedRules() const;
     // From the first character of the selector to the closing brace inclusive.
     [[nodiscard]] TextRange editingRange(const CSSRule& rule) const;
     // The same for a rule of a text the caller holds.

@@ -17,10 +17,6 @@ constexpr std::array<std::u16string_view, 7> groupingPrefixes = {
     u"@media", u"@supports", u"@layer", u"@container", u"@scope", u"@starting-style", u"@document",
 };
 
-bool isGroupingPrelude(std::u16string_view prelude) {
-    return std::any_of(groupingPrefixes.begin(), groupingPrefixes.end(),
-                       [&](std::u16string_view prefix) { return prelude.starts_with(prefix); });
-}
 
 class CollectingVisitor final : public detail::RuleVisitor {
 public:
@@ -37,6 +33,11 @@ private:
 };
 
 } // namespace
+
+bool detail::isGroupingPrelude(std::u16string_view prelude) {
+    return std::any_of(groupingPrefixes.begin(), groupingPrefixes.end(),
+                       [&](std::u16string_view prefix) { return prelude.starts_with(prefix); });
+}
 
 void detail::Prelude::assign(std::u16string_view text) {
     hasComment = text.find(u"/*") != std::u16string_view::npos;
@@ -57,6 +58,10 @@ void detail::RuleScanner::delimiter(std::int64_t position, char16_t unit) {
     BlockLevel* level = &levels.back();
     if (unit == u'{') {
         if (level->depth != 0) {
+            if (!nestedBlock && level->depth == 1) {
+                const std::u16string_view outer = level->prelude.view();
+                nestedBlock = !outer.empty() && outer.front() != u'@';
+            }
             ++level->depth;
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "css/CSSInspector.hpp"
 
+#include "css/CSSNestedRules.hpp"
 #include "css/CharacterClasses.hpp"
 #include "css/CompletenessScanner.hpp"
 #include "css/DelimiterScanner.hpp"
@@ -20,6 +21,47 @@ bool holdsNestedBlock(std::u16string_view body) {
     detail::walkDelimiters(body, detail::braceDelimiters,
                            [&](std::size_t, char16_t) { found = true; });
     return found;
+}
+
+bool holdsColon(std::u16string_view segment) {
+    bool found = false;
+    detail::walkDelimiters(segment, detail::colonDelimiters,
+                           [&](std::size_t, char16_t) { found = true; });
+    return found;
+}
+
+// The length of a body's declarations before its first nested block, with the white space
+// up to that block's prelude; none without a block, or when a declaration follows one.
+std::optional<std::size_t> leadingDeclarationsLength(std::u16string_view body) {
+    std::int64_t depth = 0;
+    std::size_t segmentStart = 0;
+    std::optional<std::size_t> firstBlock;
+    bool trailing = false;
+    detail::walkDelimiters(body, detail::blockDelimiters, [&](std::size_t position, char16_t unit) {
+        if (unit == u'{') {
+            if (depth++ == 0 && !firstBlock) {
+                firstBlock = segmentStart;
+            }
+        } else if (unit == u';') {
+            if (depth == 0) {
+                trailing =
+                    trailing ||
+                    (firstBlock && holdsColon(body.substr(segmentStart, position - segmentStart)));
+                segmentStart = position + 1;
+            }
+        } else if (--depth == 0) {
+            segmentStart = position + 1;
+        }
+    });
+    trailing = trailing || (firstBlock && holdsColon(body.substr(segmentStart)));
+    if (!firstBlock || trailing) {
+        return std::nullopt;
+    }
+    std::size_t end = *firstBlock;
+    while (end < body.size() && detail::isWhiteSpace(body[end])) {
+        ++end;
+    }
+    return end;
 }
 
 // A segment between top-level semicolons is plain when it is empty but for comments, or
@@ -158,6 +200,16 @@ std::optional<CSSRule> CSSInspector::innermost(const std::vector<CSSRule>& rules
 }
 
 bool CSSInspector::stillPresent(const CSSRule& rule) const {
+    if (isNestedRule(rule)) {
+        const auto present = [&](const std::vector<CSSRule>& nested) {
+            return std::find(nested.begin(), nested.end(), rule) != nested.end();
+        };
+        if (reading && reading->nested) {
+            return present(*reading->nested);
+        }
+        return present(reading ? nestedRules(view, *reading->rules)
+                               : nestedRules(view, document().allRules()));
+    }
     if (reading) {
         // Rules never overlap: the only rule that can be the record is the one holding its
         // whole range.
@@ -171,6 +223,23 @@ bool CSSInspector::stillPresent(const CSSRule& rule) const {
     return visitor.present;
 }
 
+std::optional<TextRange> CSSInspector::declarationArea(const CSSRule& rule) const {
+    const std::u16string_view body =
+        view.substr(rule.body.location, rule.body.length);
+    if (!holdsNestedBlock(body)) {
+        return rule.body;
+    }
+    // The rules of allRules keep to their body as a whole: one with blocks is the code's.
+    if (!isNestedRule(rule)) {
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> length = leadingDeclarationsLength(body);
+    if (!length) {
+        return std::nullopt;
+    }
+    return TextRange{rule.body.location, static_cast<std::int64_t>(*length)};
+}
+
 bool CSSInspector::editable(const CSSRule& rule) const {
     if (!isComplete()) {
         return false;
@@ -178,10 +247,12 @@ bool CSSInspector::editable(const CSSRule& rule) const {
     if (!stillPresent(rule)) {
         return false;
     }
-    const std::u16string_view body = view.substr(rule.body.location, rule.body.length);
-    if (holdsNestedBlock(body)) {
+    const std::optional<TextRange> area = declarationArea(rule);
+    if (!area) {
         return false;
     }
+    const std::u16string_view body =
+        view.substr(area->location, area->length);
     std::size_t segmentStart = 0;
     bool plain = true;
     const auto checkSegment = [&](std::size_t end) {
@@ -214,7 +285,9 @@ std::map<std::u16string, std::u16string> CSSInspector::values(const CSSRule& rul
     if (!editable(rule)) {
         return result;
     }
-    const std::u16string_view body = view.substr(rule.body.location, rule.body.length);
+    const TextRange area = *declarationArea(rule);
+    const std::u16string_view body =
+        view.substr(area.location, area.length);
     for (CSSDeclaration& declaration : CSSDocument::declarations(body)) {
         const auto stored = result.find(declaration.property);
         if (stored == result.end()) {

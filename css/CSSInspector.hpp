@@ -14,12 +14,14 @@
 
 namespace quarnet {
 
-// What a caller has already read off one exact text: whether it is complete and its rules
-// (CSSDocument::allRules). An inspector given it answers without scanning the text again, which
-// on a large stylesheet is most of what a query costs.
+// What a caller has already read off one exact text: whether it is complete, its rules
+// (CSSDocument::allRules) and, when read, its nested rules. An inspector given it answers
+// without scanning the text again, which on a large stylesheet is most of what a query costs.
 struct CSSTextReading {
     bool complete = false;
     const CSSRuleTable* rules = nullptr;
+    // CSSDocument::nestedRules; null when not read, and then read from the rules as needed.
+    const std::vector<CSSRule>* nested = nullptr;
 };
 
 // Reads and rewrites one rule for the native inspector. A change touches the characters of
@@ -45,8 +47,14 @@ public:
     // range, the earliest among equals.
     [[nodiscard]] static std::optional<CSSRule> innermost(const std::vector<CSSRule>& rules,
                                                           TextRange at);
-    // The rule still matches the text and its body holds plain declarations only.
+    // The rule (one of allRules or a nested rule) still matches the text and the part of its
+    // body the inspector works on (declarationArea) holds plain declarations only.
     [[nodiscard]] bool editable(const CSSRule& rule) const;
+    // The part of the rule's body that holds the declarations the inspector reads and writes:
+    // all of it, or for a nested rule that holds nested rules of its own, its declarations
+    // before the first of them. None when the rule holds nested blocks otherwise (a rule of
+    // allRules, or a declaration after a block), which only the code can edit safely.
+    [[nodiscard]] std::optional<TextRange> declarationArea(const CSSRule& rule) const;
     // The value ends in an !important flag (any case, comments ignored).
     [[nodiscard]] static bool important(std::u16string_view value);
     // The effective value of each property within the rule: later declarations win, an

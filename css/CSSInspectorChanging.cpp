@@ -1,6 +1,7 @@
 // Rewriting one declaration of a rule for the inspector.
 
 #include "css/CSSInspector.hpp"
+#include "css/CSSNestedRules.hpp"
 #include "css/CharacterClasses.hpp"
 #include "css/DeclarationText.hpp"
 #include "css/DelimiterScanner.hpp"
@@ -60,10 +61,14 @@ bool holdsLineBreak(std::u16string_view text) {
     return false;
 }
 
+// Where the declarations being written end: at the rule's closing brace, or before a nested
+// rule, whose line and indentation stay its own.
+enum class AreaEnd { closingBrace, nestedRule };
+
 // The body with a declaration added after the last one, laid out like its neighbours.
 std::u16string bodyWithDeclaration(std::u16string_view body,
                                    const std::vector<CSSDeclaration>& existing,
-                                   std::u16string_view declaration) {
+                                   std::u16string_view declaration, AreaEnd areaEnd) {
     std::size_t headEnd = body.size();
     while (headEnd > 0 && detail::isWhiteSpace(body[headEnd - 1])) {
         --headEnd;
@@ -99,9 +104,13 @@ std::u16string bodyWithDeclaration(std::u16string_view body,
             indentation.append(afterLastLineBreak(tail)).append(fourSpaces);
         }
     } else {
-        indentation.append(afterLastLineBreak(tail)).append(fourSpaces);
+        // Before a nested rule, its own indentation is that of the rule's declarations.
+        indentation.append(afterLastLineBreak(tail));
+        if (areaEnd == AreaEnd::closingBrace) {
+            indentation.append(fourSpaces);
+        }
     }
-    if (!holdsLineBreak(tail)) {
+    if (!holdsLineBreak(tail) && areaEnd == AreaEnd::closingBrace) {
         // The closing brace moves to a line of its own.
         tail.insert(0, lineBreak);
     }
@@ -118,7 +127,10 @@ std::optional<std::u16string> CSSInspector::changing(std::u16string_view propert
         return std::nullopt;
     }
     const std::u16string_view text = view;
-    const std::u16string_view body = text.substr(rule.body.location, rule.body.length);
+    // Of a nested rule holding rules of its own, only its declarations before them.
+    const TextRange area = *declarationArea(rule);
+    const AreaEnd areaEnd = area == rule.body ? AreaEnd::closingBrace : AreaEnd::nestedRule;
+    const std::u16string_view body = text.substr(area.location, area.length);
     std::u16string newValue(detail::trimmed(value));
 
     const std::vector<CSSDeclaration> existing = CSSDocument::declarations(body);
@@ -145,8 +157,8 @@ std::optional<std::u16string> CSSInspector::changing(std::u16string_view propert
         }
         std::u16string declaration(property);
         declaration.append(u": ").append(newValue).append(u";");
-        return replacingSpan(text, rule.body.location, rule.body.length,
-                             bodyWithDeclaration(body, existing, declaration));
+        return replacingSpan(text, area.location, area.length,
+                             bodyWithDeclaration(body, existing, declaration, areaEnd));
     }
 
     const std::u16string_view declarationText =
@@ -156,8 +168,8 @@ std::optional<std::u16string> CSSInspector::changing(std::u16string_view propert
             // Clearing would lose a duplicate or a comment.
             return std::nullopt;
         }
-        return replacingSpan(text, rule.body.location + target->range.location,
-                             target->range.length, u"");
+        return replacingSpan(text, area.location + target->range.location, target->range.length,
+                             u"");
     }
     if (important(target->value) && !important(newValue)) {
         newValue += u" !important";
@@ -180,9 +192,9 @@ std::optional<std::u16string> CSSInspector::changing(std::u16string_view propert
     if (holdsComment(declarationText.substr(start, end - start))) {
         return std::nullopt;
     }
-    return replacingSpan(
-        text, rule.body.location + target->range.location + static_cast<std::int64_t>(start),
-        static_cast<std::int64_t>(end - start), newValue);
+    return replacingSpan(text,
+                         area.location + target->range.location + static_cast<std::int64_t>(start),
+                         static_cast<std::int64_t>(end - start), newValue);
 }
 
 } // namespace quarnet

@@ -77,6 +77,39 @@ CSSRuleTable CSSRuleTable::of(std::u16string_view text) {
     return table;
 }
 
+CSSRuleTable CSSRuleTable::withNested(const CSSRuleTable& rules,
+                                      const std::vector<CSSRule>& nested) {
+    CSSRuleTable table;
+    table.entries.reserve(rules.size() + nested.size());
+    std::shared_ptr<const std::vector<std::u16string>> lastContext;
+    const auto nestedEntry = [&](const CSSRule& rule) {
+        Entry entry;
+        entry.stripped = std::make_shared<const std::u16string>(rule.selector);
+        entry.bodyStart = static_cast<std::uint32_t>(rule.body.location);
+        entry.bodyLength = static_cast<std::uint32_t>(rule.body.length);
+        entry.wholeStart = static_cast<std::uint32_t>(rule.whole.location);
+        entry.wholeLength = static_cast<std::uint32_t>(rule.whole.length);
+        if (!lastContext || *lastContext != rule.context) {
+            lastContext = std::make_shared<const std::vector<std::u16string>>(rule.context);
+        }
+        entry.context = lastContext;
+        return entry;
+    };
+    auto next = nested.begin();
+    for (const Entry& entry : rules.entries) {
+        // As locatableRules merges: by the bodies' starts, a rule before the nested rules that
+        // start where it does.
+        for (; next != nested.end() && next->body.location < entry.bodyStart; ++next) {
+            table.entries.push_back(nestedEntry(*next));
+        }
+        table.entries.push_back(entry);
+    }
+    for (; next != nested.end(); ++next) {
+        table.entries.push_back(nestedEntry(*next));
+    }
+    return table;
+}
+
 TextRange CSSRuleTable::body(std::size_t index) const {
     return range(entries[index].bodyStart, entries[index].bodyLength);
 }

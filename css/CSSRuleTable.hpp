@@ -22,6 +22,11 @@ public:
     CSSRuleTable() = default;
     // The rules of the text (a full scan).
     [[nodiscard]] static CSSRuleTable of(std::u16string_view text);
+    // The rules of a table and the nested rules of the same text (css/CSSNestedRules.hpp)
+    // together, in document order as locatableRules lists them. Its rules may hold one another,
+    // so holding() and firstBodyEndingFrom() do not apply to it.
+    [[nodiscard]] static CSSRuleTable withNested(const CSSRuleTable& rules,
+                                                 const std::vector<CSSRule>& nested);
 
     [[nodiscard]] std::size_t size() const { return entries.size(); }
     [[nodiscard]] bool empty() const { return entries.empty(); }
@@ -54,7 +59,8 @@ private:
         std::uint32_t bodyLength = 0;
         std::uint32_t wholeStart = 0;
         std::uint32_t wholeLength = 0;
-        // Set for a selector whose prelude held a comment; the range is then unused.
+        // Set for a selector that is no range of the text (its prelude held a comment, or it is
+        // a nested rule's resolved selector); the range is then unused.
         std::shared_ptr<const std::u16string> stripped;
         std::shared_ptr<const std::vector<std::u16string>> context;
 

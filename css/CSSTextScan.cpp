@@ -61,6 +61,15 @@ CSSTextScan::CSSTextScan(std::u16string_view text) {
     std::vector<Segment> found;
     read(text, 0, 0, 0, found, table.entries, ending);
     segments = std::move(found);
+    count(segments.begin(), segments.end(), 1);
+}
+
+void CSSTextScan::count(std::vector<Segment>::const_iterator first,
+                        std::vector<Segment>::const_iterator last, int sign) {
+    for (auto segment = first; segment != last; ++segment) {
+        incompleteSegments += segment->complete ? 0 : sign;
+        nestingSegments += segment->nesting ? sign : 0;
+    }
 }
 
 std::size_t CSSTextScan::read(std::u16string_view text, std::size_t from, std::int64_t editEnd,
@@ -79,6 +88,8 @@ std::size_t CSSTextScan::read(std::u16string_view text, std::size_t from, std::i
 
     const auto endSegment = [&] {
         current.complete = completeness.complete();
+        current.nesting = ruleScanner.sawNestedBlock();
+        ruleScanner.clearNestedBlock();
         current.braceBelowZero = belowZero;
         current.unexpectedLine =
             braces.unexpected ? std::optional<std::int64_t>(*braces.unexpected - current.line)
@@ -185,13 +196,15 @@ RuleTableChange CSSTextScan::edit(std::u16string_view text, std::int64_t locatio
     } else {
         ending = end;
     }
+    count(segments.begin() + static_cast<std::ptrdiff_t>(from),
+          segments.begin() + static_cast<std::ptrdiff_t>(resumed), -1);
+    count(found.begin(), found.end(), 1);
     splice(segments, from, resumed, std::move(found));
     return change;
 }
 
 bool CSSTextScan::complete() const {
-    return std::all_of(segments.begin(), segments.end(),
-                       [](const Segment& segment) { return segment.complete; });
+    return incompleteSegments == 0;
 }
 
 bool CSSTextScan::braceError() const {

@@ -52,6 +52,9 @@ public:
     [[nodiscard]] bool complete() const;
     [[nodiscard]] bool braceError() const;
     [[nodiscard]] std::optional<CSSBraceEditing::Issue> issue() const;
+    // Whether a style rule's body holds a block: only then can the text hold nested rules
+    // (css/CSSNestedRules.hpp).
+    [[nodiscard]] bool mayHoldNestedRules() const { return nestingSegments != 0; }
 
     // How many segments the text is read in.
     [[nodiscard]] std::size_t segmentCount() const { return segments.size(); }
@@ -68,6 +71,8 @@ private:
         bool braceBelowZero = false;
         // The line of the segment's first "}" without an opening brace, from `line` on.
         std::optional<std::int64_t> unexpectedLine;
+        // A style rule of the segment holds a block.
+        bool nesting = false;
     };
 
     // The end of the text, which belongs to the last segment.
@@ -85,9 +90,16 @@ private:
                      std::int64_t delta, std::vector<Segment>& found,
                      std::vector<CSSRuleTable::Entry>& rules, Ending& ending) const;
 
+    // Counts the segments in [first, last) in or out of the counters below.
+    void count(std::vector<Segment>::const_iterator first,
+               std::vector<Segment>::const_iterator last, int sign);
+
     CSSRuleTable table;
     std::vector<Segment> segments;
     Ending ending;
+    // How many segments are incomplete, and how many hold a block in a style rule.
+    std::int64_t incompleteSegments = 0;
+    std::int64_t nestingSegments = 0;
 };
 
 } // namespace quarnet

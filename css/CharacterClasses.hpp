@@ -51,6 +51,13 @@ namespace quarnet::detail {
     return {};
 }
 
+// The units of CSS names (identifiers, custom properties, keywords): ASCII letters and
+// digits, "-", "_" and everything beyond ASCII.
+[[nodiscard]] constexpr bool isNameUnit(char16_t unit) {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
+           (unit >= u'0' && unit <= u'9') || unit == u'-' || unit == u'_' || unit >= 0x80;
+}
+
 [[nodiscard]] constexpr char16_t asciiLower(char16_t unit) {
     return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 0x20) : unit;
 }

@@ -35,6 +35,9 @@ protected:
 
 enum class GroupingBlocks { skip, enter };
 
+// The prelude opens one of the grouping at-rules whose rules the scan enters.
+[[nodiscard]] bool isGroupingPrelude(std::u16string_view prelude);
+
 void scanRules(std::u16string_view text, GroupingBlocks grouping, RuleVisitor& visitor);
 
 // The prelude of a block: the text before its opening brace without comments, trimmed.
@@ -82,12 +85,18 @@ public:
     // Right after the delimiter at position: the scan is at the top level, nothing is open,
     // and the next segment starts after it.
     [[nodiscard]] bool atTopLevelBoundary(std::int64_t position) const;
+    // A block opened inside the body of a style rule since the scan started or this was last
+    // cleared: the text may hold nested rules (css/CSSNestedRules.hpp), which a text without
+    // one does not.
+    [[nodiscard]] bool sawNestedBlock() const { return nestedBlock; }
+    void clearNestedBlock() { nestedBlock = false; }
 
 private:
     std::u16string_view text;
     GroupingBlocks grouping;
     RuleVisitor& visitor;
     std::vector<BlockLevel> levels;
+    bool nestedBlock = false;
 };
 
 } // namespace quarnet::detail

@@ -92,6 +92,9 @@ std::optional<std::string> bridgeMessages() {
         {"unavailable",
          L("この stylesheet の元テキストは取得できません。追加 CSS を利用してください。")},
         {"failure", L("CSS の元テキストを取得できません: ")},
+        {"adoptedReadOnly",
+         L("スクリプトが作ったスタイルシートで元のテキストがないため、参照のみです。"
+           "コンポーネントの ::part() かカスタムプロパティで変更できます。")},
     };
     try {
         return messages.dump();

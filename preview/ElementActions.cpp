@@ -163,6 +163,25 @@ void AppDelegate::pickAncestor() {
 }
 
 void AppDelegate::openContextRule(const MatchRecord& record) {
+    switch (record.origin) {
+    case MatchOrigin::override:
+        if (!revealOverrideRule(record)) {
+            setStatus(L("追加 CSS でこの規則を特定できません。コードを確認してください。"));
+        }
+        return;
+    case MatchOrigin::styleAttribute:
+        setStatus(L("style 属性の指定はページの HTML にあり、ここでは編集できません。追加 CSS "
+                    "の規則で上書きできます。"));
+        return;
+    case MatchOrigin::page:
+    case MatchOrigin::virtualCopy:
+        break;
+    }
+    if (record.scripted && record.cssText) {
+        // No text of the page holds it, so no copy of a text can show it.
+        offerRuleCopy(*record.cssText);
+        return;
+    }
     if (const auto opening = VirtualRecord::from(record)) {
         openVirtual(*opening, VirtualLoad::cacheFirst, VirtualTrigger::user);
     }

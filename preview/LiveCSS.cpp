@@ -1,16 +1,19 @@
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
+#include "app/DeclarationMarks.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "platform/ScriptEvaluation.hpp"
 #include "preview/model/BridgeScripts.hpp"
+#include "preview/model/DeclarationCheck.hpp"
 #include "preview/model/JsString.hpp"
 #include "preview/model/JsonValues.hpp"
 #include "preview/model/SentTexts.hpp"
 #include "tabs/PreviewTab.hpp"
 
 #include <gtkmm/checkbutton.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -18,39 +21,6 @@
 namespace quarnet {
 
 namespace {
-
-// The declarations the page is asked to judge, as a JSON list of [property, value] pairs:
-// those of the top-level rules, as the editor text spells them. Rules inside at-rules may hold
-// syntax of their own and are not judged. Written out directly: a large stylesheet has tens of
-// thousands of declarations, and a JSON value per pair would cost more than the judging.
-std::string declarationPairs(const CSSRuleTable& rules, std::u16string_view text) {
-    std::string list;
-    for (std::size_t index = 0; index < rules.size(); ++index) {
-        // The top-level rules are those without a context.
-        if (!rules.context(index).empty()) {
-            continue;
-        }
-        const TextRange range = rules.body(index);
-        const std::u16string_view body = text.substr(static_cast<std::size_t>(range.location),
-                                                     static_cast<std::size_t>(range.length));
-        // A body with nested rules is no list of declarations: its segments would be counted
-        // as declarations the page does not support.
-        if (!CSSDocument::delimiters(body, u"{}").empty()) {
-            continue;
-        }
-        for (const CSSDeclaration& declaration : CSSDocument::declarations(body)) {
-            list += list.empty() ? "[[" : ",[";
-            list += jsString(toUtf8(declaration.property));
-            list += ',';
-            list += jsString(toUtf8(declaration.value));
-            list += ']';
-        }
-    }
-    if (!list.empty()) {
-        list += ']';
-    }
-    return list;
-}
 
 // The answer of a page that no longer holds the text a change was made against: its document
 // started afresh before its readiness report arrived.
@@ -142,25 +112,35 @@ void AppDelegate::applyCSS() {
     refreshFields();
     refreshFormatOffer();
     persistPreviewWorkspace();
+    scheduleChangesRefresh();
 
+    if (!code) {
+        return;
+    }
     // A count for a text whose braces are open says nothing about what the editor shows, and
     // the brace warning stays in the status line; the page is not asked.
     if (braceError) {
+        code->marks().clear();
         return;
     }
-    const std::string list = declarationPairs(rules, editorText16());
-    if (list.empty()) {
+    auto judged =
+        std::make_shared<const DeclarationsToJudge>(declarationsToJudge(rules, editorText16()));
+    if (judged->pairs.empty()) {
+        code->marks().clear();
         return;
     }
-    eval(unsupportedCountScript(list), [this, sent = text](const ScriptResult& result) {
-        // A count for a text the user has typed past says nothing about what the editor shows.
+    eval(unsupportedDeclarationsScript(judged->pairs), [this, sent = text,
+                                                        judged](const ScriptResult& result) {
+        // An answer for a text the user has typed past says nothing about what the editor
+        // shows; the next application asks again.
         if (editorText() != sent || !result.value) {
             return;
         }
-        const auto unsupported = JsonValues::integer(*result.value);
-        if (unsupported && *unsupported > 0) {
-            setStatus(
-                L("WebKit 未対応または無効な宣言 %@ 件 • コードは保持しています", *unsupported));
+        const auto unsupported = unsupportedDeclarations(*result.value, *judged, editorText16());
+        code->marks().show(unsupported);
+        if (!unsupported.empty()) {
+            setStatus(L("WebKit 未対応または無効な宣言 %@ 件 • コードは保持しています",
+                        static_cast<std::int64_t>(unsupported.size())));
         }
     });
 }

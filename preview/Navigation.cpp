@@ -37,23 +37,13 @@ bool isNavigableScheme(const std::string& scheme) {
            scheme == localScheme;
 }
 
-// What the address field does with an accepted address.
-void openWebAddress(AppDelegate& controller, const std::string& url) {
-    if (!controller.activeTab) {
-        return;
-    }
-    controller.clearSelection();
-    controller.rememberRequestedPreview(url, std::nullopt);
-    controller.activeTab->startWebLoad(controller, url);
-}
-
 // A link that asks for a new window opens a preview tab; where no tab can be added the page
 // still opens, in the current tab, unless the strip is full (then the tab commands say so).
 void openInNewTab(AppDelegate& controller, const std::string& url) {
     const std::size_t before = controller.tabs.size();
     controller.addPreviewTab(url);
     if (controller.tabs.size() == before && before < maxPreviewTabs) {
-        openWebAddress(controller, url);
+        controller.openWebPage(url);
     }
 }
 
@@ -167,7 +157,16 @@ void AppDelegate::navigate() {
         showPageNotice(refusal);
         return;
     }
-    openWebAddress(*this, *url);
+    openWebPage(*url);
+}
+
+void AppDelegate::openWebPage(const std::string& url) {
+    if (!activeTab) {
+        return;
+    }
+    clearSelection();
+    rememberRequestedPreview(url, std::nullopt);
+    activeTab->startWebLoad(*this, url);
 }
 
 void AppDelegate::loadDemo() {
@@ -275,6 +274,9 @@ void AppDelegate::didStartNavigation(WebKitWebView* view) {
     tab->committed = false;
     tab->finished = false;
     tab->didNavigate = true;
+    // The stylesheet texts the old document gave are not the new one's.
+    tab->pageSheetTexts.clear();
+    tab->rebaseConflicts.clear();
     if (view != web) {
         if (!tab->restoringDraft) {
             tab->invalidateEditorOnReturn = true;
@@ -300,6 +302,7 @@ void AppDelegate::didCommitNavigation(WebKitWebView* view) {
     }
     tab->loadTimeout.cancel();
     tab->committed = true;
+    tab->pageCustomProperties.reset();
     const std::optional<std::string> requested = std::exchange(tab->requestedAddress, std::nullopt);
     const char* uri = webkit_web_view_get_uri(view);
     if (requested && uri && std::string_view(uri) == "about:blank" && view == web) {
@@ -332,6 +335,8 @@ void AppDelegate::didFinishNavigation(WebKitWebView* view) {
     }
     if (view == web) {
         completeActiveNavigation();
+        // Stylesheets that were still loading when the bridge was ready are in now.
+        askPageVocabulary();
     } else {
         persistPreviewWorkspace();
     }
@@ -392,7 +397,7 @@ void AppDelegate::showLoadFailure(const std::string& address, LoadFailure failur
                                  return;
                              }
                              if (const auto url = previewURL(address)) {
-                                 openWebAddress(*this, *url);
+                                 openWebPage(*url);
                              } else {
                                  reloadPage();
                              }

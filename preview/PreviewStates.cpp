@@ -70,6 +70,25 @@ void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
     forgetRuleReveal();
     cacheDocument();
 
+    // The rule that wins for the element is the one an edit must change to show: the user's
+    // own in the override CSS, or the page's in a virtual copy. A click opens the page's
+    // rule only while the user wants it to; their own CSS stays in the editor otherwise, and
+    // the first edit writes the element's rule there.
+    if (const auto index = cascadeTarget(matched)) {
+        const MatchRecord& record = matched[*index];
+        if (record.origin == MatchOrigin::override) {
+            if (revealOverrideRule(record)) {
+                return;
+            }
+        } else if (const auto opening = VirtualRecord::from(record);
+                   opening && (trigger == VirtualTrigger::user || opensPageCSS())) {
+            openVirtual(*opening, VirtualLoad::cacheFirst, trigger);
+            return;
+        }
+    }
+
+    // A rule of the override CSS for the element in its state, where none of the listed
+    // rules wins now (a hover rule under a hover condition the display does not meet).
     const std::string target = variantSelector();
     const auto overrideRules = CSSDocument(toUtf16(tabState().overrideCSS)).allRules();
     if (const auto rule = variantRule(overrideRules, toUtf16(target), previewVariant)) {
@@ -82,16 +101,6 @@ void AppDelegate::revealVariantRule(VirtualTrigger trigger) {
         selectRuleInEditor(*rule, Reveal::yes);
         refreshNavigator();
         return;
-    }
-
-    // A click opens the page's own rule only while the user wants it to; their own CSS
-    // stays in the editor otherwise, and the first edit writes the element's rule there.
-    if (const auto index = variantMatch(matched);
-        index && (trigger == VirtualTrigger::user || opensPageCSS())) {
-        if (const auto record = VirtualRecord::from(matched[*index])) {
-            openVirtual(*record, VirtualLoad::cacheFirst, trigger);
-            return;
-        }
     }
 
     if (trigger == VirtualTrigger::automatic && previewVariant == normalVariant &&
@@ -139,6 +148,7 @@ void AppDelegate::changeMode() {
             tabState().context.reset();
             computed.clear();
             matched.clear();
+            winners.clear();
             reloadMatchTable();
             if (editorViews.matches) {
                 editorViews.matches->removeAll();
@@ -195,6 +205,8 @@ void AppDelegate::clearSelectionViews() {
     showSelectorText("");
     computed.clear();
     matched.clear();
+    winners.clear();
+    selectionShadow.reset();
     reloadMatchTable();
     if (editorViews.matches) {
         editorViews.matches->removeAll();

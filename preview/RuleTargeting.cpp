@@ -15,9 +15,10 @@ namespace quarnet {
 namespace {
 
 // The editor keeps its rules read edit by edit; every query until the next edit shares them.
+// A nested rule is located like any other, by its resolved selector and its chain.
 const CSSRuleTable& editorRules(const AppDelegate& controller) {
     static const CSSRuleTable none;
-    return controller.code ? controller.code->ruleTable() : none;
+    return controller.code ? controller.code->locatableTable() : none;
 }
 
 // The rules a locator with this selector and context counts among, kept up to date with the

@@ -112,6 +112,7 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
             activeTab->sentTexts.forget();
         }
         applyCSS();
+        askPageVocabulary();
         return;
     }
     if (!report.selector) {
@@ -143,6 +144,8 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
 
         computed = report.values;
         matched = report.matches;
+        winners = report.winners;
+        selectionShadow = report.shadow;
         reloadMatchTable();
         if (previewViews.breadcrumb) {
             previewViews.breadcrumb->set_text(report.breadcrumbs.value_or(element));
@@ -183,6 +186,11 @@ void AppDelegate::receivePageMessage(const SelectionReport& report) {
         revealVariantRule(VirtualTrigger::automatic);
     }
     refreshFields();
+    if (report.closedShadow) {
+        setStatus(
+            L("コンポーネントの内部は閉じた shadow root にあるため選択できません。ホスト要素を"
+              "選択しました。"));
+    }
     if (report.contextMenu) {
         showElementMenu(report);
     }

@@ -10,18 +10,25 @@
 //
 // Contents, in order:
 //   Small helpers
-//   CSS text scan            the editor model's reading of a stylesheet's text
+//   CSS text scan            the editor model's reading of a stylesheet's text, nesting
+//                            included
 //   Selector structure       branches, compounds and pseudo-classes
 //   Stylesheet catalogue     one record per stylesheet, with a stable key
 //   Source texts             inline text as written, linked and imported files fetched once
 //   Rule index               each CSSOM style rule paired with the rule of its text
 //   Matching rules           the rules that match an element
+//   Cascade                  their order as the engine applies them, and the rule each
+//                            inspected value comes from
+//   Shadow trees             picking and finding elements across shadow boundaries
+//   Shadow-root stylesheets  a component's sheets, and the rules of other trees that reach
+//                            an element (:host, ::slotted, ::part)
 //   Describing an element    selectors, paths and hierarchy
 //   Reports                  selection reports posted to the application
 //   Override CSS and virtual copies
 //   Pinned states            hover, focus and the rest, held on the selected element
 //   Overlay                  the selection's outline and spacing
 //   Picking                  clicks in edit mode select instead of acting
+//   Vocabulary               what this engine accepts, for completion in the editor
 //   Entry points             the calls on window.__quarnet, none of which can throw
 (() => {
     'use strict';
@@ -30,7 +37,7 @@
         return;
     }
 
-    // The seven texts the bridge shows; the application fills in the user's language.
+    // The texts the bridge shows; the application fills in the user's language.
     const messages = Object.assign({
         marginBadge: '外',
         paddingBadge: '内',
@@ -39,6 +46,7 @@
         imported: '@import 子ファイルは関連ルールの参照のみです。個別の仮想編集は未対応です。親 CSS の @import 条件・layer を維持しています。',
         unavailable: 'この stylesheet の元テキストは取得できません。追加 CSS を利用してください。',
         failure: 'CSS の元テキストを取得できません: ',
+        adoptedReadOnly: 'スクリプトが作ったスタイルシートで元のテキストがないため、参照のみです。コンポーネントの ::part() かカスタムプロパティで変更できます。',
     }, /* quarnet localized messages */);
 
     // ---------------------------------------------------------------------------------
@@ -331,6 +339,156 @@
             counts.set(key, count + 1);
         }
         return rules;
+    }
+
+    // Style rules written inside style rules (CSS nesting), read as the editor's model reads
+    // them: each with its resolved selector and its nesting chain (the enclosing grouping
+    // preludes and style selectors as written) as context; a grouping block with declarations
+    // of its own inside a style rule is a rule of that rule's selector. `written` is a nested
+    // style rule's own selector.
+    function nestedTextRules(text, rules) {
+        const found = [];
+        const scanBody = (start, length, selector, chain) => {
+            const part = text.slice(start, start + length);
+            let depth = 0;
+            let bodyStart = 0;
+            let segmentStart = 0;
+            let declares = false;
+            const declarationEnds = (end) => {
+                declares = declares || delimiters(part.slice(segmentStart, end), ':').length > 0;
+            };
+            for (const position of delimiters(part, '{};')) {
+                const character = part[position];
+                if (character === '{') {
+                    if (depth === 0) {
+                        bodyStart = position;
+                    }
+                    depth += 1;
+                } else if (character === ';') {
+                    if (depth === 0) {
+                        declarationEnds(position);
+                        segmentStart = position + 1;
+                    }
+                } else {
+                    depth -= 1;
+                    if (depth === 0) {
+                        const prelude = stripComments(part.slice(segmentStart, bodyStart));
+                        block(prelude, [start + bodyStart + 1, position - bodyStart - 1],
+                            [start + segmentStart, position + 1 - segmentStart], selector, chain);
+                        segmentStart = position + 1;
+                    }
+                }
+            }
+            declarationEnds(part.length);
+            return declares;
+        };
+        const block = (prelude, body, whole, selector, chain) => {
+            const inner = chain.concat([prelude]);
+            if (groupingPrefix(prelude)) {
+                const at = found.length;
+                found.push({ selector, context: inner, whole, body, written: null });
+                if (!scanBody(body[0], body[1], selector, inner)) {
+                    found.splice(at, 1);
+                }
+            } else if (prelude && !prelude.startsWith('@') && !prelude.startsWith('--')) {
+                const resolved = resolvedNestedSelector(prelude, selector);
+                found.push({ selector: resolved, context: chain, whole, body, written: prelude });
+                scanBody(body[0], body[1], resolved, inner);
+            }
+        };
+        for (const rule of rules) {
+            // Most bodies hold no brace at all, and a body without one holds no block.
+            const brace = text.indexOf('{', rule.body[0]);
+            if (brace >= 0 && brace < rule.body[0] + rule.body[1]) {
+                scanBody(rule.body[0], rule.body[1], rule.selector,
+                    rule.context.concat([rule.selector]));
+            }
+        }
+        return found;
+    }
+
+    // Top-level white space and combinators of a selector.
+    const combinatorUnits = ' \t\n\f\r>+~\u0085\u00a0\u1680\u2000\u2001\u2002\u2003\u2004' +
+        '\u2005\u2006\u2007\u2008\u2009\u200a\u2028\u2029\u202f\u205f\u3000';
+
+    // The selector a nested rule's selector stands for inside a rule standing for `parent`:
+    // "&" replaced by the parent, written out where that means the same, as :is(parent)
+    // elsewhere; a branch without "&" relative to the parent.
+    function resolvedNestedSelector(selector, parent) {
+        const text = trimWhiteSpace(parent);
+        const list = delimiters(text, ',').length > 0;
+        const described = {
+            text,
+            list,
+            compound: !list && delimiters(text, combinatorUnits).length === 0,
+            startsWithType: text !== '' && !'.#[:'.includes(text[0]),
+        };
+        const branches = [];
+        let start = 0;
+        for (const end of delimiters(selector, ',').concat([selector.length])) {
+            branches.push(resolvedBranch(trimWhiteSpace(selector.slice(start, end)), described));
+            start = end + 1;
+        }
+        return branches.join(', ');
+    }
+
+    function resolvedBranch(branch, parent) {
+        if (branch === '') {
+            return '';
+        }
+        const wrapped = ':is(' + parent.text + ')';
+        const positions = nestingPositions(branch);
+        if (positions.length === 0) {
+            return (parent.list ? wrapped : parent.text) + ' ' + branch;
+        }
+        let resolved = '';
+        let copied = 0;
+        for (const at of positions) {
+            resolved += branch.slice(copied, at);
+            const before = at === 0 ? null : branch[at - 1];
+            const begins = before === null || isWhiteSpaceUnit(branch.charCodeAt(at - 1)) ||
+                '>+~(,'.includes(before);
+            const written = !parent.list && (begins ? parent.compound || at === 0
+                : parent.compound && !parent.startsWithType);
+            resolved += written ? parent.text : wrapped;
+            copied = at + 1;
+        }
+        return resolved + branch.slice(copied);
+    }
+
+    // Positions of "&" outside comments, strings and escapes, parentheses included.
+    function nestingPositions(text) {
+        const positions = [];
+        let index = 0;
+        while (index < text.length) {
+            const character = text[index];
+            if (character === '/' && text[index + 1] === '*') {
+                const close = text.indexOf('*/', index + 2);
+                index = close < 0 ? text.length : close + 2;
+            } else if (character === '\\') {
+                index += 2;
+            } else if (character === '"' || character === '\'') {
+                let escaped = false;
+                index += 1;
+                while (index < text.length) {
+                    const unit = text[index];
+                    index += 1;
+                    if (escaped) {
+                        escaped = false;
+                    } else if (unit === character) {
+                        break;
+                    } else if (unit === '\\') {
+                        escaped = true;
+                    }
+                }
+            } else {
+                if (character === '&') {
+                    positions.push(index);
+                }
+                index += 1;
+            }
+        }
+        return positions;
     }
 
     // ---------------------------------------------------------------------------------
@@ -700,7 +858,8 @@
         let otherCount = 0;
         for (const sheet of Array.from(document.styleSheets)) {
             const node = sheet.ownerNode;
-            if (isOwnNode(node)) {
+            // The engine lists adopted sheets among the document's, the override's as well.
+            if (isOwnNode(node) || sheet === override.adopted) {
                 continue;
             }
             let id;
@@ -827,6 +986,12 @@
             readable: record.readable,
             imported: record.imported,
         };
+        if (record.host) {
+            source.host = record.host;
+        }
+        if (record.kind === 'adopted') {
+            source.adopted = true;
+        }
         if (record.media) {
             source.media = record.media;
         }
@@ -945,6 +1110,9 @@
 
     // The text a record's rules were read from, when it is at hand without waiting.
     function availableText(record) {
+        if (record.kind === 'override') {
+            return override.css;
+        }
         if (record.virtual && state.enabled) {
             return record.virtual.text;
         }
@@ -1005,9 +1173,12 @@
     }
 
     async function sourceText(key) {
-        const record = findRecord(collectSheets(), key);
+        const record = findAnyRecord(key);
         if (!record) {
             return { error: messages.missing };
+        }
+        if (record.kind === 'adopted') {
+            return { error: 'adoptedStyleSheets: ' + messages.adoptedReadOnly };
         }
         if (record.imported) {
             return { error: messages.imported };
@@ -1083,12 +1254,65 @@
         return null;
     }
 
-    // Calls visit(rule, groups) for every style rule, groups being the enclosing grouping
-    // rules' infos, outermost first. Nested style rules belong to their parent's body.
+    function isNestedDeclarations(rule) {
+        return typeof CSSNestedDeclarations !== 'undefined' &&
+            rule instanceof CSSNestedDeclarations;
+    }
+
+    // The page's own selector of a style rule, also while a pinned state has rewritten it.
+    function ownSelector(rule) {
+        const own = pageSelectors.get(rule);
+        return own === undefined ? rule.selectorText : own;
+    }
+
+    // The selector the innermost style rule of the groups stands for; null outside any.
+    function enclosingSelector(groups) {
+        for (let index = groups.length - 1; index >= 0; index -= 1) {
+            if (groups[index].kind === 'style') {
+                return groups[index].resolved;
+            }
+        }
+        return null;
+    }
+
+    // The selector a style rule (or nested declarations) stands for inside the groups.
+    function resolvedSelectorOf(rule, groups) {
+        const parent = enclosingSelector(groups);
+        if (isNestedDeclarations(rule)) {
+            return parent;
+        }
+        return parent === null ? ownSelector(rule) : resolvedNestedSelector(ownSelector(rule), parent);
+    }
+
+    // Calls visit(rule, groups, joined) for every style rule, nested ones included, groups
+    // being the enclosing grouping and style rules' infos, outermost first. Declarations
+    // among a style rule's nested rules are that rule's own: they are visited with `joined`
+    // naming it. Inside a grouping rule nested in a style rule they are a rule of their own,
+    // the later runs of the same block visited with `joined` naming the first.
     function walkStyleRules(list, groups, visit) {
+        const nestedInStyle = enclosingSelector(groups) !== null;
+        let declarations = null;
         for (const rule of Array.from(list)) {
             if (rule instanceof CSSStyleRule) {
-                visit(rule, groups);
+                visit(rule, groups, null);
+                if (rule.cssRules && rule.cssRules.length > 0) {
+                    const info = {
+                        kind: 'style', prelude: ownSelector(rule), rule,
+                        resolved: resolvedSelectorOf(rule, groups),
+                    };
+                    walkStyleRules(rule.cssRules, groups.concat([info]), visit);
+                }
+                continue;
+            }
+            if (isNestedDeclarations(rule)) {
+                const last = groups[groups.length - 1];
+                if (last && last.kind === 'style') {
+                    // The style rule's own, after its nested rules.
+                    visit(rule, groups, last.rule);
+                } else if (nestedInStyle) {
+                    visit(rule, groups, declarations);
+                    declarations = declarations || rule;
+                }
                 continue;
             }
             const info = groupingInfo(rule);
@@ -1099,8 +1323,15 @@
         }
     }
 
+    // Nested declarations have no selector; they align by their place alone.
+    const declarationsKey = '\u0002declarations';
+
     function alignmentKey(selectorText, groups) {
         return groups.map((group) => group.prelude).join('\u0001') + '\u0000' + selectorText;
+    }
+
+    function ruleAlignmentKey(rule, groups) {
+        return alignmentKey(isNestedDeclarations(rule) ? declarationsKey : rule.selectorText, groups);
     }
 
     // Reads a text the way the editor does and learns how the engine serialises each rule.
@@ -1110,18 +1341,25 @@
             return cached;
         }
         const scanned = scanText(text);
-        const rules = numberOccurrences(scanned.rules);
+        // The rules of allRules come first, as the editor numbers them; the nested rules after.
+        const rules = numberOccurrences(scanned.rules.concat(
+            nestedTextRules(text, scanned.rules)));
         rules.forEach((rule, index) => {
             rule.index = index;
         });
         const namespaces = scanned.statements.filter((statement) =>
             statement.startsWith('@namespace'));
         // One "@media all" block per text rule keeps the blocks countable even where the
-        // engine drops a rule; the namespaces make prefixed type selectors parse.
+        // engine drops a rule; the namespaces make prefixed type selectors parse. A nested
+        // rule is probed inside its chain, a grouping block of declarations with one of them.
         const probe = namespaces.map((statement) => statement + ';').join('\n') + '\n' +
-            rules.map((rule) => '@media all{' +
-                rule.context.map((prelude) => prelude + '{').join('') + rule.selector + '{}' +
-                '}'.repeat(rule.context.length) + '}').join('\n');
+            rules.map((rule) => {
+                const chain = rule.written === undefined ? rule.context.concat([rule.selector])
+                    : rule.written === null ? rule.context : rule.context.concat([rule.written]);
+                const body = rule.written === null ? '{--quarnet-probe:0}' : '{}';
+                return '@media all{' + chain.slice(0, -1).map((prelude) => prelude + '{').join('') +
+                    chain[chain.length - 1] + body + '}'.repeat(chain.length - 1) + '}';
+            }).join('\n');
         const keys = new Map();
         try {
             const sheet = new CSSStyleSheet();
@@ -1133,8 +1371,14 @@
                 if (!block) {
                     return;
                 }
-                walkStyleRules(block.cssRules, [], (styleRule, groups) => {
-                    const key = alignmentKey(styleRule.selectorText, groups);
+                // The rule probed is the innermost one, inside as many groups as its context
+                // has entries; the rules of its chain are probed on their own.
+                const depth = rule.context.length;
+                walkStyleRules(block.cssRules, [], (probed, groups, joined) => {
+                    if (joined || groups.length !== depth) {
+                        return;
+                    }
+                    const key = ruleAlignmentKey(probed, groups);
                     if (!keys.has(key)) {
                         keys.set(key, []);
                     }
@@ -1144,7 +1388,7 @@
         } catch (error) {
             reportInternalError(error);
         }
-        const analysis = { rules, keys };
+        const analysis = { text, rules, keys, lineStarts: null };
         if (textAnalyses.size > 64) {
             textAnalyses.clear();
         }
@@ -1157,15 +1401,31 @@
         return rules ? rules.length : -1;
     }
 
-    // Each CSSOM style rule of a sheet with the selector the page wrote (a pinned state
-    // rewrites selectors for as long as it is pinned) and its enclosing grouping rules.
+    // Each CSSOM style rule of a sheet, nested ones included, with the selector it stands for
+    // as the page wrote it (a pinned state rewrites selectors for as long as it is pinned), the
+    // selector it aligns by (its own) and its enclosing grouping and style rules. Declarations
+    // that belong to a rule listed before join its entry (moreStyles).
     function styleEntries(sheet) {
         const entries = [];
         const rules = rulesOf(sheet);
         if (rules) {
-            walkStyleRules(rules, [], (rule, groups) => {
-                const own = pageSelectors.get(rule);
-                entries.push({ rule, selectorText: own === undefined ? rule.selectorText : own, groups });
+            const byRule = new Map();
+            walkStyleRules(rules, [], (rule, groups, joined) => {
+                const first = joined ? byRule.get(joined) : null;
+                if (first) {
+                    first.moreStyles.push(rule.style);
+                    return;
+                }
+                // A nested rule matches by the selector it stands for and aligns by its own.
+                const entry = {
+                    rule,
+                    selectorText: resolvedSelectorOf(rule, groups),
+                    alignText: isNestedDeclarations(rule) ? declarationsKey : ownSelector(rule),
+                    groups,
+                    moreStyles: [],
+                };
+                byRule.set(rule, entry);
+                entries.push(entry);
             });
         }
         return entries;
@@ -1178,7 +1438,7 @@
     function alignEntries(entries, analysis) {
         const counts = new Map();
         for (const entry of entries) {
-            entry.key = alignmentKey(entry.selectorText, entry.groups);
+            entry.key = alignmentKey(entry.alignText, entry.groups);
             counts.set(entry.key, (counts.get(entry.key) || 0) + 1);
         }
         const cursors = new Map();
@@ -1201,7 +1461,8 @@
         if (cached && cached.text === text && cached.signature === signature) {
             return cached;
         }
-        const entries = alignEntries(styleEntries(sheet), text === null ? null : analyseText(text));
+        const analysis = text === null ? null : analyseText(text);
+        const entries = alignEntries(styleEntries(sheet), analysis);
         const fallback = [];
         for (const entry of entries) {
             const textRule = entry.textRule;
@@ -1211,12 +1472,17 @@
                     context: textRule.context,
                     occurrence: textRule.occurrence,
                 };
+                entry.textRule = textRule;
+                entry.analysis = analysis;
             } else {
                 entry.info = {
                     selector: entry.selectorText,
                     context: entry.groups.map((group) => group.prelude),
                     occurrence: 0,
                 };
+                // A rule no text explains, of a sheet whose text is read or that has none (a
+                // constructed one), was made by a script.
+                entry.scripted = analysis !== null || record.kind === 'other';
                 fallback.push(entry.info);
             }
         }
@@ -1225,6 +1491,70 @@
         const index = { text, signature, entries };
         sheetIndexes.set(sheet, index);
         return index;
+    }
+
+    // The declarations of an entry: its rule's, with those that follow the rule's nested
+    // rules read into them.
+    function entryStyle(entry) {
+        if (entry.moreStyles.length === 0) {
+            return entry.rule.style;
+        }
+        if (!entry.combinedStyle) {
+            entry.combinedStyle = combinedStyle([entry.rule.style].concat(entry.moreStyles));
+        }
+        return entry.combinedStyle;
+    }
+
+    // Declaration blocks of one rule read as one, as the cascade reads a block: the later
+    // declaration of a property wins unless the earlier one is important and it is not.
+    function combinedStyle(styles) {
+        const declared = new Map();
+        for (const style of styles) {
+            for (let index = 0; index < style.length; index += 1) {
+                const property = style[index];
+                const priority = style.getPropertyPriority(property);
+                const earlier = declared.get(property);
+                if (!earlier || earlier.priority !== 'important' || priority === 'important') {
+                    declared.set(property, { value: style.getPropertyValue(property), priority });
+                }
+            }
+        }
+        const properties = Array.from(declared.keys());
+        const combined = {
+            length: properties.length,
+            getPropertyValue: (property) => (declared.get(property) || { value: '' }).value,
+            getPropertyPriority: (property) => (declared.get(property) || { priority: '' })
+                .priority,
+        };
+        properties.forEach((property, index) => {
+            combined[index] = property;
+        });
+        return combined;
+    }
+
+    // The CSSOM text of a rule only a script made, inside its grouping rules, with the
+    // page's own selector while a pinned state has rewritten it: what the user's CSS can
+    // take over.
+    function scriptedRuleText(entry) {
+        const rule = entry.rule;
+        let text;
+        if (isNestedDeclarations(rule) || enclosingSelector(entry.groups) !== null) {
+            // Out of its parent, a nested rule is written with the selector it stands for.
+            text = entry.selectorText + ' { ' + rule.style.cssText + ' }';
+        } else {
+            const shown = rule.selectorText;
+            text = rule.cssText;
+            if (entry.selectorText !== shown && text.startsWith(shown)) {
+                text = entry.selectorText + text.slice(shown.length);
+            }
+        }
+        for (let index = entry.groups.length - 1; index >= 0; index -= 1) {
+            if (entry.groups[index].kind !== 'style') {
+                text = entry.groups[index].prelude + ' {\n' +
+                    text.split('\n').map((line) => '    ' + line).join('\n') + '\n}';
+            }
+        }
+        return text;
     }
 
     // ---------------------------------------------------------------------------------
@@ -1267,6 +1597,10 @@
 
     function conditionsActive(entry, record) {
         for (const group of entry.groups) {
+            // A starting style applies only as the element first appears, before transitions.
+            if (group.kind === 'starting-style') {
+                return false;
+            }
             if (group.kind === 'media' && !mediaHolds(group.media)) {
                 return false;
             }
@@ -1292,86 +1626,1238 @@
     }
 
     // How an entry relates to the element in the given variant: null (not at all), or
-    // { related } where related marks a rule that concerns another state or pseudo-element.
+    // { related, applies, specificity }. related marks a rule that concerns another state or
+    // pseudo-element than the one shown; applies, a rule that styles the element as shown
+    // (in a pinned state, its rules without the state apply too); specificity is that of the
+    // most specific branch through which it applies.
     function judgeEntry(element, entry, variant) {
+        let own = null;
+        let alsoApplies = null;
+        let related = false;
+        const strongest = (found, branch) => (!found ||
+            compareSpecificity(branchSpecificity(branch), found) > 0
+            ? branchSpecificity(branch) : found);
         if (pseudoElementVariants.includes(variant)) {
-            let forPseudo = false;
-            let other = false;
             for (const branch of entryBranches(entry)) {
                 if (branch.pseudoElement === variant && branch.originating &&
                     safeMatches(element, branch.originating)) {
-                    forPseudo = true;
+                    own = strongest(own, branch);
                 } else if (!branch.pseudoElement && safeMatches(element, branch.text)) {
-                    other = true;
+                    related = true;
                 } else if (branch.stripped && safeMatches(element, branch.stripped)) {
-                    other = true;
+                    related = true;
                 }
             }
-            return forPseudo ? { related: false } : other ? { related: true } : null;
+            return judgement(entry, own, null, related);
         }
         if (stateVariants.includes(variant)) {
-            let byState = false;
-            let other = false;
             for (const branch of entryBranches(entry)) {
                 const pinned = substituteState(branch.text, variant);
                 if (pinned && safeMatches(element, pinned)) {
-                    byState = true;
-                } else if (safeMatches(element, branch.text) ||
-                    (branch.stripped && safeMatches(element, branch.stripped))) {
-                    other = true;
+                    own = strongest(own, branch);
+                } else if (safeMatches(element, branch.text)) {
+                    related = true;
+                    alsoApplies = strongest(alsoApplies, branch);
+                } else if (branch.stripped && safeMatches(element, branch.stripped)) {
+                    related = true;
                 }
             }
-            return byState ? { related: false } : other ? { related: true } : null;
+            return judgement(entry, own, alsoApplies, related);
         }
         // A state or pseudo-element branch belongs to its state even while the element is in
         // that state by chance: a click in edit mode always hovers it, and focus may sit in it.
-        let direct = false;
-        let related = false;
         for (const branch of entryBranches(entry)) {
             if (branch.stripped) {
                 related = related || safeMatches(element, branch.stripped);
             } else if (safeMatches(element, branch.text)) {
-                direct = true;
+                own = strongest(own, branch);
             }
         }
-        if (direct) {
-            return { related: false };
+        if (!own && !related && safeMatches(element, entry.selectorText)) {
+            own = entrySpecificity(entry);
         }
-        if (related) {
-            return { related: true };
-        }
-        return safeMatches(element, entry.selectorText) ? { related: false } : null;
+        return judgement(entry, own, null, related);
     }
 
-    function matchingRules(element, records, variant) {
+    function judgement(entry, own, alsoApplies, related) {
+        if (own) {
+            return { related: false, applies: true, specificity: own };
+        }
+        if (!related) {
+            return null;
+        }
+        return {
+            related: true,
+            applies: alsoApplies !== null,
+            specificity: alsoApplies || entrySpecificity(entry),
+        };
+    }
+
+    // The rules of the records that match the element, each with what the cascade needs to
+    // place it: its stylesheet record, its place in the order of appearance and how it
+    // matched.
+    function matchingRules(element, scopes, variant) {
         const features = elementFeatures(element);
         const matches = [];
-        for (const record of cascadeOrder(records)) {
-            if (!record.rulesReadable || record.sheet.disabled) {
-                continue;
-            }
-            const index = sheetIndex(record);
-            for (const entry of index.entries) {
-                if (!mayMatch(entryRequirements(entry), features)) {
+        let order = 0;
+        for (const scope of scopes) {
+            for (const record of cascadeOrder(scope.records)) {
+                if (!record.rulesReadable || record.sheet.disabled) {
                     continue;
                 }
-                const judgement = judgeEntry(element, entry, variant);
-                if (!judgement) {
-                    continue;
+                const index = sheetIndex(record);
+                for (const entry of index.entries) {
+                    order += 1;
+                    // Only a rule of the element's own tree names it in its last compound.
+                    if (scope.own && !mayMatch(entryRequirements(entry), features)) {
+                        continue;
+                    }
+                    const judged = scope.judge(element, entry, variant);
+                    if (!judged) {
+                        continue;
+                    }
+                    matches.push({
+                        entry,
+                        record,
+                        order,
+                        depth: scope.depth,
+                        style: entryStyle(entry),
+                        related: judged.related,
+                        appliesAsShown: judged.applies,
+                        specificity: judged.specificity,
+                        conditionsActive: conditionsActive(entry, record),
+                    });
                 }
-                matches.push({
-                    selector: entry.info.selector,
-                    source: record.name,
-                    context: entry.info.context,
-                    occurrence: entry.info.occurrence,
-                    key: record.key,
-                    imported: record.imported,
-                    related: judgement.related,
-                    conditionsActive: conditionsActive(entry, record),
-                });
             }
         }
         return matches;
+    }
+
+    // What the application reads of a match.
+    function matchRecord(match) {
+        if (match.record.kind === 'inline') {
+            return {
+                selector: match.record.text,
+                source: '',
+                context: [],
+                occurrence: 0,
+                origin: 'inline',
+                imported: false,
+                related: false,
+                conditionsActive: true,
+                inspectable: match.inspectable === true,
+                inForce: match.inForce !== false,
+            };
+        }
+        const { entry, record } = match;
+        const found = {
+            selector: entry.info.selector,
+            source: record.name,
+            context: entry.info.context,
+            occurrence: entry.info.occurrence,
+            origin: record.kind === 'override' ? 'override' : record.virtual && state.enabled
+                ? 'virtual' : 'page',
+            imported: record.imported,
+            related: match.related,
+            conditionsActive: match.conditionsActive,
+            inspectable: match.inspectable === true,
+            inForce: match.inForce !== false,
+        };
+        if (record.key) {
+            found.key = record.key;
+        }
+        const line = entryLine(entry);
+        if (line !== null) {
+            found.line = line;
+        }
+        if (entry.scripted) {
+            found.scripted = true;
+            found.cssText = scriptedRuleText(entry);
+        }
+        if (record.host) {
+            found.host = record.host;
+        }
+        if (record.kind === 'adopted') {
+            found.adopted = true;
+        }
+        return found;
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Cascade: the matching rules in the order the engine applies them to the element, the
+    // rule each inspected property's value comes from, and the rules whose every
+    // declaration another one overrides.
+
+    const legacyPseudoElements = new Set(['before', 'after', 'first-line', 'first-letter']);
+    // Functional pseudo-classes that count as their most specific argument.
+    const argumentPseudoClasses = new Set(['is', 'not', 'has', 'matches', '-webkit-any']);
+
+    function compareSpecificity(a, b) {
+        return a[0] - b[0] || a[1] - b[1] || a[2] - b[2];
+    }
+
+    // The index of the ")" that closes the "(" at open, strings and escapes skipped.
+    function closingParenthesis(text, open) {
+        let depth = 0;
+        let index = open;
+        while (index < text.length) {
+            const character = text[index];
+            if (character === '"' || character === '\'') {
+                index = skipString(text, index);
+                continue;
+            }
+            if (character === '\\') {
+                index += 2;
+                continue;
+            }
+            if (character === '(') {
+                depth += 1;
+            } else if (character === ')') {
+                depth -= 1;
+                if (depth === 0) {
+                    return index;
+                }
+            }
+            index += 1;
+        }
+        return text.length;
+    }
+
+    // The end of the attribute selector that starts at index.
+    function attributeEnd(text, index) {
+        let cursor = index + 1;
+        while (cursor < text.length && text[cursor] !== ']') {
+            const character = text[cursor];
+            if (character === '"' || character === '\'') {
+                cursor = skipString(text, cursor);
+            } else {
+                cursor += character === '\\' ? 2 : 1;
+            }
+        }
+        return cursor + 1;
+    }
+
+    function listSpecificity(list) {
+        let best = [0, 0, 0];
+        for (const branch of selectorBranches(list)) {
+            const each = selectorSpecificity(branch);
+            if (compareSpecificity(each, best) > 0) {
+                best = each;
+            }
+        }
+        return best;
+    }
+
+    // [ids, classes/attributes/pseudo-classes, types/pseudo-elements] of one complex selector.
+    function selectorSpecificity(text) {
+        const total = [0, 0, 0];
+        const add = (part) => {
+            total[0] += part[0];
+            total[1] += part[1];
+            total[2] += part[2];
+        };
+        const readType = (at) => {
+            const name = readIdentifier(text, at);
+            if (name.value) {
+                total[2] += 1;
+            }
+            return Math.max(name.end, at + 1);
+        };
+        let index = 0;
+        while (index < text.length) {
+            const character = text[index];
+            const unit = text.charCodeAt(index);
+            if (character === '"' || character === '\'') {
+                index = skipString(text, index);
+            } else if (character === '[') {
+                total[1] += 1;
+                index = attributeEnd(text, index);
+            } else if (character === '#' || character === '.') {
+                total[character === '#' ? 0 : 1] += 1;
+                index = Math.max(readIdentifier(text, index + 1).end, index + 1);
+            } else if (character === ':') {
+                const element = text[index + 1] === ':';
+                const name = readIdentifier(text, index + (element ? 2 : 1));
+                const lower = name.value.toLowerCase();
+                let end = Math.max(name.end, index + 1);
+                let argument = null;
+                if (text[end] === '(') {
+                    const close = closingParenthesis(text, end);
+                    argument = text.slice(end + 1, close);
+                    end = close + 1;
+                }
+                if (element || legacyPseudoElements.has(lower)) {
+                    total[2] += 1;
+                    if (lower === 'slotted' && argument !== null) {
+                        add(listSpecificity(argument));
+                    }
+                } else if (lower === 'where') {
+                    // Counts nothing, whatever it holds.
+                } else if (argumentPseudoClasses.has(lower) && argument !== null) {
+                    add(listSpecificity(argument));
+                } else if ((lower === 'nth-child' || lower === 'nth-last-child') &&
+                    argument !== null) {
+                    total[1] += 1;
+                    const of = /\sof\s/i.exec(argument);
+                    if (of) {
+                        add(listSpecificity(argument.slice(of.index + of[0].length)));
+                    }
+                } else {
+                    total[1] += 1;
+                    if ((lower === 'host' || lower === 'host-context') && argument !== null) {
+                        add(listSpecificity(argument));
+                    }
+                }
+                index = end;
+            } else if (character === '*' || character === '|') {
+                // The universal selector counts nothing; "ns|type" and "*|type" count the type.
+                index += 1;
+                if (text[index] === '|' && text[index + 1] !== '=') {
+                    index += 1;
+                }
+                if (text[index - 1] === '|' && text[index] !== '*') {
+                    index = readType(index);
+                }
+            } else if (character === '\\' || (isIdentifierUnit(unit) && !(unit >= 0x30 &&
+                unit <= 0x39))) {
+                const name = readIdentifier(text, index);
+                index = Math.max(name.end, index + 1);
+                if (text[index] === '|' && text[index + 1] !== '=') {
+                    // A namespace prefix: the type follows.
+                    index += 1;
+                    if (text[index] === '*') {
+                        index += 1;
+                    } else {
+                        index = readType(index);
+                    }
+                } else if (name.value) {
+                    total[2] += 1;
+                }
+            } else {
+                index += 1;
+            }
+        }
+        return total;
+    }
+
+    function branchSpecificity(branch) {
+        if (branch.specificity === undefined) {
+            branch.specificity = selectorSpecificity(branch.text);
+        }
+        return branch.specificity;
+    }
+
+    function entrySpecificity(entry) {
+        if (entry.specificity === undefined) {
+            entry.specificity = listSpecificity(entry.selectorText);
+        }
+        return entry.specificity;
+    }
+
+    // The 1-based line of the rule's selector in its text, as the editor counts it (CR LF
+    // is one break); null for a rule the text does not explain.
+    function entryLine(entry) {
+        const analysis = entry.analysis;
+        const textRule = entry.textRule;
+        if (!analysis || !textRule) {
+            return null;
+        }
+        const text = analysis.text;
+        if (!analysis.lineStarts) {
+            const starts = [0];
+            for (let index = 0; index < text.length; index += 1) {
+                const unit = text.charCodeAt(index);
+                if (unit === 0x0d && text.charCodeAt(index + 1) === 0x0a) {
+                    index += 1;
+                    starts.push(index + 1);
+                } else if (unit === 0x0a || unit === 0x0d) {
+                    starts.push(index + 1);
+                }
+            }
+            analysis.lineStarts = starts;
+        }
+        const position = selectorStart(text, textRule);
+        const starts = analysis.lineStarts;
+        let low = 0;
+        let high = starts.length - 1;
+        while (low < high) {
+            const middle = (low + high + 1) >> 1;
+            if (starts[middle] <= position) {
+                low = middle;
+            } else {
+                high = middle - 1;
+            }
+        }
+        return low + 1;
+    }
+
+    // Where the selector begins: the rule's text without the space and comments before it.
+    function selectorStart(text, textRule) {
+        const brace = textRule.body[0] - 1;
+        let position = textRule.whole[0];
+        while (position < brace) {
+            const unit = text.charCodeAt(position);
+            if (unit === 0x09 || unit === 0x0a || unit === 0x0c || unit === 0x0d || unit === 0x20 ||
+                (unit === 0xfeff && position === 0)) {
+                position += 1;
+            } else if (unit === 0x2f && text.charCodeAt(position + 1) === 0x2a) {
+                const close = text.indexOf('*/', position + 2);
+                if (close < 0 || close + 2 > brace) {
+                    return textRule.whole[0];
+                }
+                position = close + 2;
+            } else {
+                break;
+            }
+        }
+        return position < brace ? position : textRule.whole[0];
+    }
+
+    // Cascade layers. An anonymous layer is a layer of its own for each block or import
+    // that makes one; names are paths ("a.b" is b inside a).
+    const anonymousLayers = new WeakMap();
+    let anonymousLayerCount = 0;
+
+    function layerPath(name, rule) {
+        if (name) {
+            return name.split('.').map((part) => trimWhiteSpace(part));
+        }
+        let anonymous = anonymousLayers.get(rule);
+        if (!anonymous) {
+            anonymousLayerCount += 1;
+            anonymous = '\u0000' + anonymousLayerCount;
+            anonymousLayers.set(rule, anonymous);
+        }
+        return [anonymous];
+    }
+
+    function isLayerBlock(rule) {
+        return typeof CSSLayerBlockRule !== 'undefined' && rule instanceof CSSLayerBlockRule;
+    }
+
+    function isLayerStatement(rule) {
+        return typeof CSSLayerStatementRule !== 'undefined' &&
+            rule instanceof CSSLayerStatementRule;
+    }
+
+    function importLayer(rule) {
+        return rule && typeof rule.layerName === 'string' ? layerPath(rule.layerName, rule) : [];
+    }
+
+    // The layers a stylesheet's record sits in through the imports that brought it.
+    function recordLayer(record) {
+        const outer = record.parent ? recordLayer(record.parent) : [];
+        return outer.concat(importLayer(record.importRule));
+    }
+
+    function entryLayer(match) {
+        let path = treePrefix(match.record).concat(recordLayer(match.record));
+        for (const group of match.entry.groups) {
+            if (group.kind === 'layer') {
+                path = path.concat(layerPath(group.rule.name, group.rule));
+            }
+        }
+        return path;
+    }
+
+    function layerKey(path) {
+        return path.join('\u0001');
+    }
+
+    // Each layer's place among the layers: they are ordered where first named, a layer's
+    // sublayers before its own rules, and the unlayered rules ("") after every layer. The
+    // layer declarations of a sheet are read once for each form the sheet takes.
+    const sheetLayerDeclarations = new WeakMap();
+
+    function layerDeclarations(sheet) {
+        const rules = rulesOf(sheet);
+        if (!rules) {
+            return [];
+        }
+        const cached = sheetLayerDeclarations.get(sheet);
+        if (cached && cached.signature === rules.length) {
+            return cached.declarations;
+        }
+        const declarations = [];
+        const visit = (list, prefix) => {
+            for (const rule of Array.from(list)) {
+                if (rule instanceof CSSImportRule) {
+                    const path = prefix.concat(importLayer(rule));
+                    if (path.length > prefix.length) {
+                        declarations.push({ path });
+                    }
+                    if (rule.styleSheet) {
+                        declarations.push({ sheet: rule.styleSheet, path });
+                    }
+                } else if (isLayerStatement(rule)) {
+                    for (const name of Array.from(rule.nameList)) {
+                        declarations.push({ path: prefix.concat(layerPath(name, rule)) });
+                    }
+                } else if (isLayerBlock(rule)) {
+                    const path = prefix.concat(layerPath(rule.name, rule));
+                    declarations.push({ path });
+                    visit(rule.cssRules, path);
+                } else if (!(rule instanceof CSSStyleRule) && rule.cssRules) {
+                    visit(rule.cssRules, prefix);
+                }
+            }
+        };
+        visit(rules, []);
+        sheetLayerDeclarations.set(sheet, { signature: rules.length, declarations });
+        return declarations;
+    }
+
+    function layerRanks(records) {
+        const root = new Map();
+        const declare = (path) => {
+            let level = root;
+            for (const name of path) {
+                if (!level.has(name)) {
+                    level.set(name, new Map());
+                }
+                level = level.get(name);
+            }
+        };
+        const walk = (sheet, prefix, depth) => {
+            for (const declaration of layerDeclarations(sheet)) {
+                const path = prefix.concat(declaration.path);
+                if (declaration.sheet) {
+                    if (depth < 32) {
+                        walk(declaration.sheet, path, depth + 1);
+                    }
+                } else {
+                    declare(path);
+                }
+            }
+        };
+        for (const record of records) {
+            if (!record.parent && record.rulesReadable && !record.sheet.disabled) {
+                // A shadow root's unlayered rules come after its own layers.
+                const prefix = treePrefix(record);
+                if (prefix.length > 0) {
+                    declare(prefix);
+                }
+                walk(record.sheet, prefix, 0);
+            }
+        }
+        const ranks = new Map();
+        let next = 0;
+        const number = (level, prefix) => {
+            for (const [name, sublayers] of level) {
+                const path = prefix.concat([name]);
+                number(sublayers, path);
+                ranks.set(layerKey(path), next);
+                next += 1;
+            }
+        };
+        number(root, []);
+        ranks.set('', next);
+        return ranks;
+    }
+
+    // The override CSS as the page holds it: after every page stylesheet, and the user's.
+    function userRecords() {
+        return overrideSheets().map((sheet) => ({
+            id: 'override',
+            key: null,
+            kind: 'override',
+            name: '',
+            href: null,
+            node: null,
+            parent: null,
+            importRule: null,
+            originalSheet: sheet,
+            sheet,
+            virtual: null,
+            imported: false,
+            rulesReadable: rulesOf(sheet) !== null,
+            readable: true,
+            media: '',
+        }));
+    }
+
+    // The element's style attribute, which comes before every rule of its importance.
+    function styleAttributeMatch(element, variant) {
+        const style = element.style;
+        if (pseudoElementVariants.includes(variant) || !style || style.length === 0) {
+            return null;
+        }
+        return {
+            entry: null,
+            record: { kind: 'inline', text: element.getAttribute('style') || '' },
+            order: Infinity,
+            style,
+            related: false,
+            appliesAsShown: true,
+            specificity: [0, 0, 0],
+            conditionsActive: true,
+            inline: true,
+        };
+    }
+
+    // The cascade's precedence of the match's declarations of the given importance, compared
+    // entry by entry: importance, the encapsulation context (the outer tree wins for normal
+    // declarations, the inner for important ones), the style attribute, the layer (reversed
+    // for important declarations), specificity, order of appearance.
+    function precedence(match, important) {
+        const layer = match.layerRank;
+        const depth = match.depth || 0;
+        return [important ? 1 : 0, important ? depth : -depth, match.inline ? 1 : 0,
+            important ? -layer : layer, match.specificity[0], match.specificity[1],
+            match.specificity[2], match.order];
+    }
+
+    function comparePrecedence(a, b) {
+        for (let index = 0; index < a.length; index += 1) {
+            if (a[index] !== b[index]) {
+                return a[index] < b[index] ? -1 : 1;
+            }
+        }
+        return 0;
+    }
+
+    function isImportant(style, property) {
+        return style.getPropertyPriority(property) === 'important';
+    }
+
+    function hasImportant(style) {
+        for (let index = 0; index < style.length; index += 1) {
+            if (isImportant(style, style[index])) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Puts the matches in cascade order, the rule that wins first: those that apply to the
+    // element as shown by their strongest declarations, then those whose conditions fail
+    // or that concern another state. Marks which of them have a declaration in force.
+    function cascadeOrderOf(matches, records) {
+        const ranks = layerRanks(records);
+        for (const match of matches) {
+            match.applies = match.conditionsActive && match.appliesAsShown;
+            match.layerRank = match.inline ? ranks.get('') :
+                (ranks.get(layerKey(entryLayer(match))) ?? ranks.get(''));
+            match.rank = precedence(match, hasImportant(match.style));
+        }
+        const byRank = (a, b) => (a.applies !== b.applies ? (a.applies ? -1 : 1)
+            : comparePrecedence(b.rank, a.rank));
+        const ordered = matches.slice().sort(byRank);
+
+        const strongest = new Map();
+        for (const match of ordered) {
+            if (!match.applies) {
+                continue;
+            }
+            const style = match.style;
+            for (let index = 0; index < style.length; index += 1) {
+                const property = style[index];
+                const rank = precedence(match, isImportant(style, property));
+                const best = strongest.get(property);
+                if (!best || comparePrecedence(rank, best.rank) > 0) {
+                    strongest.set(property, { match, rank });
+                }
+            }
+        }
+        for (const match of ordered) {
+            const style = match.style;
+            let inForce = false;
+            for (let index = 0; index < style.length && !inForce; index += 1) {
+                inForce = strongest.get(style[index])?.match === match;
+            }
+            // A rule without declarations is in force as much as it can be.
+            match.inForce = match.applies && (style.length === 0 || inForce);
+            match.inspectable = inspectedProperties.some((property) =>
+                style.getPropertyValue(property) !== '');
+        }
+        return ordered;
+    }
+
+    // For each inspected property, the index of the match whose declaration gives the value
+    // the engine computed: the first in cascade order whose value is that value. Properties
+    // under a transition or animation, and those where a stronger declaration's value cannot
+    // be compared without the page's layout, get none.
+    function winningDeclarations(ordered, element, variant, computed) {
+        const winners = {};
+        const context = probeContext(element, variant, computed.style);
+        // Read before the probe joins the page, which could restyle what depends on the
+        // document's children.
+        const engineValues = new Map(inspectedProperties.map((property) =>
+            [property, computed.style.getPropertyValue(property)]));
+        try {
+            for (const property of inspectedProperties) {
+                const winner = winningMatch(ordered, property, engineValues.get(property),
+                    computed, context);
+                if (winner !== null) {
+                    winners[property] = winner;
+                }
+            }
+        } finally {
+            if (probe.host) {
+                probe.host.remove();
+            }
+        }
+        return winners;
+    }
+
+    function winningMatch(ordered, property, engineValue, computed, context) {
+        if (computed.animated(property)) {
+            return null;
+        }
+        const candidates = [];
+        ordered.forEach((match, index) => {
+            if (!match.applies) {
+                return;
+            }
+            const value = match.style.getPropertyValue(property);
+            if (value !== '') {
+                const important = isImportant(match.style, property);
+                candidates.push({ index, value, rank: precedence(match, important) });
+            }
+        });
+        candidates.sort((a, b) => comparePrecedence(b.rank, a.rank));
+        for (const candidate of candidates) {
+            const verdict = declaredValueIsComputed(property, candidate.value, engineValue,
+                context);
+            if (verdict === 'equal') {
+                return candidate.index;
+            }
+            if (verdict !== 'differs') {
+                return null;
+            }
+        }
+        return null;
+    }
+
+    // Properties whose computed value the engine reports as laid out (pixels) when the
+    // element is rendered, whatever was declared.
+    const layoutResolvedProperties = new Set(['width', 'height', 'margin-top', 'margin-right',
+        'margin-bottom', 'margin-left', 'padding-top', 'padding-right', 'padding-bottom',
+        'padding-left', 'top', 'right', 'bottom', 'left']);
+    // Units whose length depends on more than the element's and its parent's font and colour.
+    const outsideContextUnits = /\d(rem|r?lh|[sdl]?v(w|h|i|b|min|max)|cq\w+)\b/i;
+
+    // 'equal' when the declared value computes to the engine's value in the element's
+    // context, 'differs' when it does not, 'unknown' when only layout could tell.
+    function declaredValueIsComputed(property, declared, engineValue, context) {
+        if (declared === engineValue) {
+            return 'equal';
+        }
+        if (/^\s*revert(-layer)?\s*$/i.test(declared)) {
+            return 'unknown';
+        }
+        const form = computedForm(property, declared, context);
+        if (form === null) {
+            return 'unknown';
+        }
+        if (form === engineValue) {
+            return 'equal';
+        }
+        if (layoutResolvedProperties.has(property) && !/^-?[\d.]+(e[-+]?\d+)?px$/i.test(form)) {
+            return 'unknown';
+        }
+        return 'differs';
+    }
+
+    // What a declared value computes to is asked of the engine: a probe element pair, the
+    // outer standing for the parent and the inner for the element, given the font, colour and
+    // custom properties the value may refer to. The probe lives in a closed shadow root of a
+    // hidden host that is in the page only while a report asks. The engine keeps the computed
+    // style of an element that is not rendered until the document is restyled, so every
+    // question gets new elements.
+    const computedForms = new Map();
+    const probe = { host: null, root: null };
+
+    function probeContext(element, variant, style) {
+        const pseudo = pseudoElementVariants.includes(variant);
+        // The element inherits from its slot when it is slotted, from its host at the top of
+        // a shadow root.
+        const parent = pseudo ? element : element.assignedSlot || composedParent(element);
+        const parentStyle = parent ? getComputedStyle(parent) : null;
+        const read = (from, property) => (from ? from.getPropertyValue(property) : '');
+        const context = {
+            element,
+            style,
+            parentStyle,
+            parentFontSize: read(parentStyle, 'font-size'),
+            parentColor: read(parentStyle, 'color'),
+            fontSize: read(style, 'font-size'),
+            color: read(style, 'color'),
+            fontFamily: read(style, 'font-family'),
+        };
+        context.key = [context.parentFontSize, context.parentColor, context.fontSize,
+            context.color, context.fontFamily].join('\u0001');
+        return context;
+    }
+
+    function probeElements() {
+        if (!probe.host) {
+            probe.host = document.createElement('quarnet-probe');
+            probe.host.setAttribute(uiAttribute, 'probe');
+            probe.host.style.setProperty('display', 'none', 'important');
+            probe.root = probe.host.attachShadow({ mode: 'closed' });
+        }
+        const outer = document.createElement('div');
+        const inner = document.createElement('div');
+        outer.appendChild(inner);
+        probe.root.replaceChildren(outer);
+        return { host: probe.host, outer, inner };
+    }
+
+    function computedForm(property, declared, context) {
+        const references = declared.match(/--[A-Za-z0-9_\-\u0080-\uffff]+/g) || [];
+        const cacheable = !outsideContextUnits.test(declared);
+        let key = null;
+        if (cacheable) {
+            key = property + '\u0000' + declared + '\u0000' + context.key + '\u0000' +
+                references.map((name) => context.style.getPropertyValue(name)).join('\u0001');
+            if (computedForms.has(key)) {
+                return computedForms.get(key);
+            }
+        }
+        const { host, outer, inner } = probeElements();
+        const parentValue = context.parentStyle
+            ? context.parentStyle.getPropertyValue(property) : '';
+        outer.style.setProperty('font-size', context.parentFontSize);
+        outer.style.setProperty('color', context.parentColor);
+        if (parentValue) {
+            outer.style.setProperty(property, parentValue);
+        }
+        const given = { 'font-size': context.fontSize, 'color': context.color,
+            'font-family': context.fontFamily };
+        for (const [name, value] of Object.entries(given)) {
+            if (name !== property && value) {
+                inner.style.setProperty(name, value);
+            }
+        }
+        for (const name of references) {
+            inner.style.setProperty(name, context.style.getPropertyValue(name));
+        }
+        inner.style.setProperty(property, declared);
+        let form = null;
+        if (inner.style.getPropertyValue(property) !== '' && document.documentElement) {
+            try {
+                // In the page for the rest of the report (winningDeclarations takes it out).
+                if (!host.isConnected) {
+                    document.documentElement.appendChild(host);
+                }
+                form = getComputedStyle(inner).getPropertyValue(property);
+            } catch (error) {
+                form = null;
+            }
+        }
+        if (key !== null) {
+            if (computedForms.size > 2000) {
+                computedForms.clear();
+            }
+            computedForms.set(key, form);
+        }
+        return form;
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Shadow trees: an element inside an open shadow root is picked, described and found
+    // again across the boundaries. A closed root keeps its insides: its host is picked.
+
+    // Between the host's path and the path inside its shadow root. ">>>" is no CSS
+    // combinator, so a path holding it is never taken for a selector of one tree.
+    const shadowSeparator = ' >>> ';
+    const shadowLabel = '#shadow';
+
+    // The open shadow root the element is in, or null in the document.
+    function shadowRootOf(element) {
+        const root = element.getRootNode();
+        return root instanceof ShadowRoot ? root : null;
+    }
+
+    // Its parent element, or its host for an element at the top of a shadow root.
+    function composedParent(element) {
+        if (element.parentElement) {
+            return element.parentElement;
+        }
+        const parent = element.parentNode;
+        return parent instanceof ShadowRoot ? parent.host : null;
+    }
+
+    function crossesShadowBoundary(outer, inner) {
+        return !inner.parentElement && inner.parentNode instanceof ShadowRoot &&
+            inner.parentNode.host === outer;
+    }
+
+    // The ::part() rule of the outer tree that reaches the element, when its host sits in
+    // the document (a part is styled from the host's own tree).
+    function partSelector(element) {
+        const root = shadowRootOf(element);
+        const names = element.part ? Array.from(element.part) : [];
+        if (!root || names.length === 0 || root.host.getRootNode() !== document) {
+            return null;
+        }
+        return exactSelector(root.host) + '::part(' + CSS.escape(names[0]) + ')';
+    }
+
+    // The first element of a scope (the document or a shadow root) that the selector
+    // names, the bridge's own elements left out.
+    function firstIn(scope, selector) {
+        let candidates;
+        try {
+            candidates = scope.querySelectorAll(selector);
+        } catch (error) {
+            return null;
+        }
+        for (const candidate of candidates) {
+            if (!candidate.closest('[' + uiAttribute + ']')) {
+                return candidate;
+            }
+        }
+        return null;
+    }
+
+    // The element a selector names: in the document, or through " >>> " into the open shadow
+    // root of the element before it. A path step begins at the top of the root, or at an
+    // element with an id; a typed one may stand anywhere in the root.
+    function firstMatch(selector) {
+        const steps = selector.split(/\s*>>>\s*/);
+        let element = firstIn(document, steps[0]);
+        for (let index = 1; element && index < steps.length; index += 1) {
+            const root = element.shadowRoot;
+            const step = steps[index];
+            element = root ? firstIn(root, ':host > ' + step) || firstIn(root, step) : null;
+        }
+        return element;
+    }
+
+    // What a click landed on: the first element of its composed path, so inside an open
+    // shadow root the element itself rather than its host.
+    function composedTarget(event) {
+        const path = typeof event.composedPath === 'function' ? event.composedPath() : [];
+        const first = path.find((node) => node && node.nodeType === Node.ELEMENT_NODE);
+        let target = first || event.target;
+        if (target && target.nodeType !== Node.ELEMENT_NODE) {
+            target = target.parentElement;
+        }
+        return target || null;
+    }
+
+    // Whether a picked element is most likely the host of a closed shadow root: a defined
+    // custom element without an open root that shows something its light content does not
+    // (a root renders instead of the children it does not slot).
+    function hasClosedShadowRoot(element) {
+        if (!element.localName.includes('-') || element.shadowRoot || isOwnNode(element) ||
+            !safeMatches(element, ':defined')) {
+            return false;
+        }
+        const shown = Array.from(element.getClientRects())
+            .some((rect) => rect.width > 0 && rect.height > 0);
+        if (!shown) {
+            return false;
+        }
+        for (const child of Array.from(element.childNodes)) {
+            if (child.nodeType === Node.ELEMENT_NODE && child.getClientRects().length > 0) {
+                return false;
+            }
+            if (child.nodeType === Node.TEXT_NODE && child.data.trim() !== '') {
+                const range = document.createRange();
+                range.selectNodeContents(child);
+                if (range.getClientRects().length > 0) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Shadow-root stylesheets: the <style> blocks, linked and adopted sheets of an open
+    // shadow root, each a record like a document's, keyed by its host's path and its place in
+    // the root; and the rules of other trees that reach an element: a host's own root's :host
+    // rules, a slotted element's ::slotted rules, an element's ::part rules from the tree
+    // around its root. Each tree is an encapsulation context of the cascade.
+
+    const treeIdentifiers = new WeakMap();
+    let treeIdentifiersGiven = 0;
+
+    // The layers of each shadow root are its own: their names are kept apart from others'.
+    function treePrefix(record) {
+        if (!record.tree) {
+            return [];
+        }
+        let identifier = treeIdentifiers.get(record.tree);
+        if (identifier === undefined) {
+            treeIdentifiersGiven += 1;
+            identifier = '\u0003tree' + treeIdentifiersGiven;
+            treeIdentifiers.set(record.tree, identifier);
+        }
+        return [identifier];
+    }
+
+    // 0 for the document's tree, one more for each shadow root around the tree.
+    function treeDepth(root) {
+        let depth = 0;
+        for (let node = root; node instanceof ShadowRoot; node = node.host.getRootNode()) {
+            depth += 1;
+        }
+        return depth;
+    }
+
+    // The records of a shadow root's stylesheets in their order in the cascade: its own
+    // sheets in tree order, then its adopted ones (the engine lists those among the root's
+    // sheets too).
+    function shadowRecords(root) {
+        const host = exactSelector(root.host);
+        const label = elementLabel(root.host) + ' ▸ ' + shadowLabel + ' ';
+        const adopted = Array.from(root.adoptedStyleSheets || []);
+        const records = [];
+        const add = (record) => {
+            const first = records.length;
+            records.push(record);
+            collectImports(record, records);
+            for (let index = first; index < records.length; index += 1) {
+                records[index].tree = root;
+                records[index].host = host;
+            }
+        };
+        let styles = 0;
+        const linkCounts = new Map();
+        for (const sheet of Array.from(root.styleSheets)) {
+            const node = sheet.ownerNode;
+            if (adopted.includes(sheet) || isOwnNode(node)) {
+                continue;
+            }
+            if (node && node.localName === 'style') {
+                styles += 1;
+                add(makeRecord({
+                    id: 'shadow:' + host + '|style:' + styles, kind: 'style',
+                    name: label + messages.inline + ' ' + styles, sheet, node, parent: null,
+                }));
+            } else if (sheet.href) {
+                const count = linkCounts.get(sheet.href) || 0;
+                linkCounts.set(sheet.href, count + 1);
+                add(makeRecord({
+                    id: 'shadow:' + host + '|link:' + sheet.href + '#' + count, kind: 'link',
+                    name: sheet.href, sheet, node, parent: null,
+                }));
+            }
+        }
+        adopted.forEach((sheet, index) => {
+            add(makeRecord({
+                id: 'shadow:' + host + '|adopted:' + (index + 1), kind: 'adopted',
+                name: label + 'adoptedStyleSheets ' + (index + 1), sheet, node: null,
+                parent: null,
+            }));
+        });
+        return records;
+    }
+
+    // The record of a shadow root's stylesheet with this key: the root of the element its
+    // host path names.
+    function findShadowRecord(key) {
+        if (typeof key !== 'string') {
+            return null;
+        }
+        const marker = key.indexOf('|sheet:shadow:');
+        if (marker < 0) {
+            return null;
+        }
+        const id = key.slice(marker + '|sheet:'.length);
+        // The host path ends at the first "|" of its own: CSS.escape writes one inside a name
+        // as "\|".
+        let end = 'shadow:'.length;
+        while (end < id.length && !(id[end] === '|' && id[end - 1] !== '\\')) {
+            end += 1;
+        }
+        const host = firstMatch(id.slice('shadow:'.length, end));
+        const root = host ? host.shadowRoot : null;
+        return root ? shadowRecords(root).find((record) => record.id === id) || null : null;
+    }
+
+    function findAnyRecord(key) {
+        return findRecord(collectSheets(), key) || findShadowRecord(key);
+    }
+
+    // The stylesheets whose rules can reach the element, by the way they reach it: its own
+    // tree's (judgeEntry); its shadow root's :host rules when it is a host; the ::slotted
+    // rules of each slot it is assigned to; the ::part rules of the tree around its own
+    // root. `depth` is each one's encapsulation context.
+    function ruleScopes(element, documentRecords) {
+        const recordsOf = (tree) => (tree instanceof ShadowRoot ? shadowRecords(tree)
+            : documentRecords);
+        const root = shadowRootOf(element);
+        const scopes = [{ records: recordsOf(root || document), judge: judgeEntry,
+            depth: treeDepth(root), own: true }];
+        if (element.shadowRoot) {
+            scopes.push({ records: shadowRecords(element.shadowRoot), judge: judgeHostEntry,
+                depth: treeDepth(element.shadowRoot) });
+        }
+        for (let slot = element.assignedSlot; slot; slot = slot.assignedSlot) {
+            const slotRoot = slot.getRootNode();
+            if (slotRoot instanceof ShadowRoot) {
+                const assigned = slot;
+                scopes.push({
+                    records: shadowRecords(slotRoot), depth: treeDepth(slotRoot),
+                    judge: (target, entry, variant) =>
+                        judgeSlottedEntry(target, assigned, entry, variant),
+                });
+            }
+        }
+        if (root && element.part && element.part.length > 0) {
+            const outer = root.host.getRootNode();
+            scopes.push({
+                records: recordsOf(outer), depth: treeDepth(outer),
+                judge: (target, entry, variant) =>
+                    judgePartEntry(target, root.host, entry, variant),
+            });
+        }
+        return scopes;
+    }
+
+    // How a selector that stands for the element relates to it, in the given variant: 'own'
+    // (it applies as shown), 'related' (only in another state), or null. A state's selector
+    // belongs to its state even while the element is in it by chance.
+    function stateVerdict(element, selector, variant) {
+        const stripped = stripBranch(selector);
+        if (!stripped) {
+            return safeMatches(element, selector) ? 'own' : null;
+        }
+        const pinnedText = stateVariants.includes(variant) ? substituteState(selector, variant)
+            : null;
+        if (pinnedText && safeMatches(element, pinnedText)) {
+            return 'own';
+        }
+        return safeMatches(element, stripped) ? 'related' : null;
+    }
+
+    // A judgement from the branches' verdicts, as judgeEntry gives one.
+    function judgeBranches(entry, verdictOf) {
+        let own = null;
+        let related = false;
+        for (const branch of entryBranches(entry)) {
+            const verdict = verdictOf(branch.text);
+            if (verdict === 'own') {
+                own = !own || compareSpecificity(branchSpecificity(branch), own) > 0
+                    ? branchSpecificity(branch) : own;
+            } else if (verdict === 'related') {
+                related = true;
+            }
+        }
+        return judgement(entry, own, null, related);
+    }
+
+    // The pseudo-elements a branch's last compound may end in, and the verdict for them.
+    function pseudoElementVerdict(verdict, pseudo, variant) {
+        if (verdict === null || pseudo === null) {
+            return pseudo === null || verdict === null ? verdict : 'related';
+        }
+        return pseudo === variant ? verdict : 'related';
+    }
+
+    // The pieces of a branch: the text before the depth-0 pseudo-element `name` (":host" is
+    // looked for as a pseudo-class), its argument, and what follows.
+    function splitAtPseudo(branch, name, element) {
+        let found = null;
+        walkSelector(branch, (kind, at, end, detail) => {
+            if (!found && kind === 'pseudo' && detail.depth === 0 && detail.name === name &&
+                detail.element === element) {
+                found = { at, end };
+            }
+        });
+        if (!found) {
+            return null;
+        }
+        let argument = null;
+        let rest = found.end;
+        if (branch[found.end] === '(') {
+            const close = closingParenthesis(branch, found.end);
+            argument = branch.slice(found.end + 1, close);
+            rest = close + 1;
+        }
+        return { before: branch.slice(0, found.at), argument, after: branch.slice(rest) };
+    }
+
+    // A branch of the host's own shadow root reaches the host when it is made of :host,
+    // :host(selector) and :host-context(selector) alone (with a pseudo-element after them).
+    function judgeHostEntry(host, entry, variant) {
+        return judgeBranches(entry, (text) => {
+            let rest = trimWhiteSpace(text);
+            let verdict = 'own';
+            while (rest.startsWith(':host')) {
+                const context = rest.startsWith(':host-context(');
+                const open = context ? ':host-context'.length : ':host'.length;
+                if (rest[open] === '(') {
+                    const close = closingParenthesis(rest, open);
+                    const argument = rest.slice(open + 1, close);
+                    let found = null;
+                    for (let node = host; node && !found; node = context ? composedParent(node)
+                        : null) {
+                        found = stateVerdict(node, argument, variant);
+                    }
+                    if (found === null) {
+                        return null;
+                    }
+                    verdict = found === 'related' ? 'related' : verdict;
+                    rest = rest.slice(close + 1);
+                } else if (!context && !/^[\w-]/.test(rest.slice(open))) {
+                    rest = rest.slice(open);
+                } else {
+                    return null;
+                }
+            }
+            const pseudo = /^::(before|after)$/.exec(rest);
+            if (rest !== '' && !pseudo) {
+                return null;
+            }
+            return pseudoElementVerdict(verdict, pseudo ? pseudo[1] : null, variant);
+        });
+    }
+
+    // A branch "S::slotted(X)" reaches an element assigned to a slot that S (any element when
+    // absent) names in its tree, when X names the element.
+    function judgeSlottedEntry(element, slot, entry, variant) {
+        return judgeBranches(entry, (text) => {
+            const pieces = splitAtPseudo(text, 'slotted', true);
+            if (!pieces || pieces.argument === null) {
+                return null;
+            }
+            const before = trimWhiteSpace(pieces.before);
+            const slotSelector = before === '' || /[\s>+~]$/.test(pieces.before) ?
+                pieces.before + '*' : pieces.before;
+            if (!safeMatches(slot, slotSelector)) {
+                return null;
+            }
+            const pseudo = /^::(before|after)$/.exec(trimWhiteSpace(pieces.after));
+            if (trimWhiteSpace(pieces.after) !== '' && !pseudo) {
+                return null;
+            }
+            return pseudoElementVerdict(stateVerdict(element, pieces.argument, variant),
+                pseudo ? pseudo[1] : null, variant);
+        });
+    }
+
+    // A branch "H::part(names)" reaches an element of the shadow root of a host that H names
+    // in the host's tree, when the element has every one of the part names; states may
+    // follow ("::part(title):hover").
+    function judgePartEntry(element, host, entry, variant) {
+        return judgeBranches(entry, (text) => {
+            const pieces = splitAtPseudo(text, 'part', true);
+            if (!pieces || pieces.argument === null) {
+                return null;
+            }
+            const names = pieces.argument.trim().split(/\s+/);
+            const parts = Array.from(element.part);
+            if (!names.every((name) => parts.includes(name))) {
+                return null;
+            }
+            const before = trimWhiteSpace(pieces.before) === '' ? '*' : pieces.before;
+            if (!safeMatches(host, before)) {
+                return null;
+            }
+            const after = trimWhiteSpace(pieces.after);
+            const pseudo = /^::(before|after)$/.exec(after);
+            if (pseudo) {
+                return pseudoElementVerdict('own', pseudo[1], variant);
+            }
+            // What follows the part is the element's own state: tested on the element.
+            return after === '' ? 'own' : stateVerdict(element, '*' + after, variant);
+        });
     }
 
     // ---------------------------------------------------------------------------------
@@ -1381,54 +2867,69 @@
         return CSS.escape(element.localName);
     }
 
-    function hasUniqueId(element) {
+    function hasUniqueId(element, scope) {
         if (!element.id) {
             return false;
         }
         try {
-            return document.querySelectorAll('#' + CSS.escape(element.id)).length === 1;
+            return scope.querySelectorAll('#' + CSS.escape(element.id)).length === 1;
         } catch (error) {
             return false;
         }
     }
 
     // The exact path: from the nearest ancestor with a unique id (or html), with
-    // :nth-of-type wherever a parent has several children of the same type.
+    // :nth-of-type wherever a parent has several children of the same type. Inside a shadow
+    // root it is the host's path and the path inside the root (shadowPath).
     function exactSelector(element) {
+        const root = shadowRootOf(element);
+        const local = treePath(element, root || document);
+        return root ? exactSelector(root.host) + shadowSeparator + local : local;
+    }
+
+    // The path within one tree, up to its top: html, or an element at the top of a shadow
+    // root, whose siblings are the root's children.
+    function treePath(element, scope) {
         const parts = [];
         for (let node = element; node && node.nodeType === Node.ELEMENT_NODE;
             node = node.parentElement) {
-            if (hasUniqueId(node)) {
+            if (hasUniqueId(node, scope)) {
                 parts.unshift('#' + CSS.escape(node.id));
                 break;
             }
             let part = typeSelector(node);
-            const parent = node.parentElement;
-            if (parent) {
-                let position = 0;
-                let count = 0;
-                for (const sibling of parent.children) {
-                    if (sibling.localName === node.localName &&
-                        sibling.namespaceURI === node.namespaceURI) {
-                        count += 1;
-                        if (sibling === node) {
-                            position = count;
-                        }
+            const siblings = node.parentElement ? node.parentElement.children
+                : node.parentNode instanceof ShadowRoot ? node.parentNode.children : [];
+            let position = 0;
+            let count = 0;
+            for (const sibling of siblings) {
+                if (sibling.localName === node.localName &&
+                    sibling.namespaceURI === node.namespaceURI) {
+                    count += 1;
+                    if (sibling === node) {
+                        position = count;
                     }
                 }
-                if (count > 1) {
-                    part += ':nth-of-type(' + position + ')';
-                }
+            }
+            if (count > 1) {
+                part += ':nth-of-type(' + position + ')';
             }
             parts.unshift(part);
         }
         return parts.join(' > ');
     }
 
+    // Short, for pasting into CSS: an element of a component with a part is reached from
+    // outside through it.
     function copySelector(element) {
+        const root = shadowRootOf(element);
+        const part = root ? partSelector(element) : null;
+        if (part) {
+            return part;
+        }
         const classes = Array.from(element.classList);
         if (classes.length === 0) {
-            return exactSelector(element);
+            return root ? treePath(element, root) : exactSelector(element);
         }
         return typeSelector(element) + classes.map((name) => '.' + CSS.escape(name)).join('');
     }
@@ -1444,56 +2945,106 @@
         return label;
     }
 
+    // The element and its shadow-including ancestors, outermost first.
     function elementChain(element) {
         const chain = [];
-        for (let node = element; node && node.nodeType === Node.ELEMENT_NODE;
-            node = node.parentElement) {
+        for (let node = element; node; node = composedParent(node)) {
             chain.unshift(node);
         }
         return chain;
+    }
+
+    // The breadcrumb line and the ancestor records of the chain, a shadow boundary marked
+    // in both ("x-card ▸ #shadow ▸ h2"); the boundary's record selects nothing.
+    function describeChain(chain, element, selector) {
+        let breadcrumbs = '';
+        const ancestors = [];
+        chain.forEach((node, index) => {
+            const label = elementLabel(node);
+            if (index > 0) {
+                const boundary = crossesShadowBoundary(chain[index - 1], node);
+                breadcrumbs += boundary ? ' ▸ ' + shadowLabel + ' ▸ ' : ' › ';
+                if (boundary) {
+                    ancestors.push({ label: shadowLabel });
+                }
+            }
+            breadcrumbs += label;
+            ancestors.push({ label, selector: node === element ? selector : exactSelector(node) });
+        });
+        return { breadcrumbs, ancestors };
     }
 
     function camelCase(property) {
         return property.replace(/-([a-z])/g, (_, letter) => letter.toUpperCase());
     }
 
-    // The end values of the page's own CSS transitions on the element (or on one of its
-    // pseudo-elements): right after a state or a rule changes, the computed style is a frame
-    // of the way there, while the inspector is about what the rules give.
-    function transitionEndValues(element, pseudo) {
-        const ends = {};
+    // The page's own running transitions and animations on the element (or on one of its
+    // pseudo-elements): the properties they change, and the end values of the transitions.
+    // Right after a state or a rule changes, the computed style is a frame of the way there,
+    // while the inspector is about what the rules give.
+    function runningAnimations(element, pseudo) {
+        const found = { ends: {}, properties: new Set() };
         if (typeof element.getAnimations !== 'function') {
-            return ends;
+            return found;
         }
         for (const animation of element.getAnimations({ subtree: pseudo !== null })) {
-            const property = animation.transitionProperty;
             const effect = animation.effect;
             const running = animation.playState !== 'finished' && animation.playState !== 'idle';
-            if (typeof property !== 'string' || !effect || !running ||
-                (effect.pseudoElement || null) !== pseudo) {
+            if (!effect || !running || (effect.pseudoElement || null) !== pseudo) {
                 continue;
             }
             const frames = effect.getKeyframes();
-            const last = frames[frames.length - 1];
-            const value = last && last[camelCase(property)];
-            if (typeof value === 'string' && value !== '') {
-                ends[property] = value;
+            const property = animation.transitionProperty;
+            if (typeof property === 'string') {
+                found.properties.add(property);
+                const last = frames[frames.length - 1];
+                const value = last && last[camelCase(property)];
+                if (typeof value === 'string' && value !== '') {
+                    found.ends[property] = value;
+                }
+                continue;
+            }
+            for (const frame of frames) {
+                for (const name of Object.keys(frame)) {
+                    if (!['offset', 'easing', 'composite', 'computedOffset'].includes(name)) {
+                        found.properties.add(name.replace(/[A-Z]/g,
+                            (letter) => '-' + letter.toLowerCase()));
+                    }
+                }
             }
         }
-        return ends;
+        return found;
     }
 
+    const longhandLists = new Map();
+
+    // The longhands a property sets: itself for a longhand.
+    function longhandsOf(property) {
+        let list = longhandLists.get(property);
+        if (!list) {
+            const style = document.createElement('div').style;
+            style.setProperty(property, 'initial');
+            list = style.length > 0 ? Array.from(style) : [property];
+            longhandLists.set(property, list);
+        }
+        return list;
+    }
+
+    // The element's computed style and the inspected properties' values, a running
+    // transition's end value in place of the frame it is at.
     function computedValues(element, variant) {
         const pseudo = pseudoElementVariants.includes(variant) ? '::' + variant : null;
         const style = getComputedStyle(element, pseudo);
-        const ends = transitionEndValues(element, pseudo);
+        const running = runningAnimations(element, pseudo);
         const values = {};
         for (const property of inspectedProperties) {
-            values[property] = Object.prototype.hasOwnProperty.call(ends, property)
-                ? ends[property]
+            values[property] = Object.prototype.hasOwnProperty.call(running.ends, property)
+                ? running.ends[property]
                 : style.getPropertyValue(property);
         }
-        return values;
+        const animated = (property) => running.properties.size > 0 &&
+            longhandsOf(property).some((longhand) => running.properties.has(longhand));
+        return { style, values, animated };
     }
 
     // ---------------------------------------------------------------------------------
@@ -1549,22 +3100,22 @@
             pinState(state.variant);
         }
         const records = collectSheets();
-        const chain = elementChain(element);
         const selector = exactSelector(element);
+        const described = describeChain(elementChain(element), element, selector);
         const variant = state.variant;
+        const computed = computedValues(element, variant);
+        const scopes = ruleScopes(element, records.concat(userRecords()));
         const report = {
             selector,
             variant,
             copySelector: copySelector(element),
-            values: computedValues(element, variant),
-            matches: matchingRules(element, records, variant),
-            breadcrumbs: chain.map(elementLabel).join(' › '),
+            values: computed.values,
+            ...describeMatches(element, scopes, variant, computed),
+            breadcrumbs: described.breadcrumbs,
             blocked: records.filter((record) => !record.rulesReadable).length,
-            sources: records.map(publicSource),
-            ancestors: chain.map((node) => ({
-                label: elementLabel(node),
-                selector: node === element ? selector : exactSelector(node),
-            })),
+            // The page's stylesheets, and those of the shadow roots that style the element.
+            sources: records.concat(shadowSheets(scopes)).map(publicSource),
+            ancestors: described.ancestors,
             inlineStyle: element.getAttribute('style') || '',
             revealSelection: options.revealSelection === true,
             revealVariant: false,
@@ -1573,12 +3124,65 @@
             report.revealVariant = true;
             state.revealVariant = false;
         }
+        const root = shadowRootOf(element);
+        if (root) {
+            report.shadow = { host: exactSelector(root.host) };
+            const part = partSelector(element);
+            if (part) {
+                report.shadow.partSelector = part;
+            }
+        }
+        if (options.closedShadow) {
+            report.closedShadow = true;
+        }
         if (options.contextMenu) {
             report.contextMenu = true;
             report.x = options.x;
             report.y = options.y;
         }
         return report;
+    }
+
+    // The report can leave out the cascade, for the benchmark that measures what it costs.
+    const reportOptions = { cascade: true };
+
+    // The rules that match the element, the user's own included, in cascade order, and the
+    // match each inspected property's value comes from.
+    // The records of the shadow roots' stylesheets among the scopes.
+    function shadowSheets(scopes) {
+        const found = [];
+        for (const scope of scopes) {
+            for (const record of scope.records) {
+                if (record.tree && !found.some((other) => other.key === record.key)) {
+                    found.push(record);
+                }
+            }
+        }
+        return found;
+    }
+
+    function describeMatches(element, scopes, variant, computed) {
+        const all = [].concat(...scopes.map((scope) => scope.records));
+        const matches = matchingRules(element, scopes, variant);
+        if (!reportOptions.cascade) {
+            return { matches: matches.map(matchRecord), winners: {} };
+        }
+        try {
+            const attribute = styleAttributeMatch(element, variant);
+            if (attribute) {
+                matches.push(attribute);
+            }
+            const ordered = cascadeOrderOf(matches, all);
+            return {
+                matches: ordered.map(matchRecord),
+                winners: winningDeclarations(ordered, element, variant, computed),
+            };
+        } catch (error) {
+            // The page's matches still report, as the page has them.
+            reportInternalError(error);
+            return { matches: matches.filter((match) => !match.inline).map(matchRecord),
+                winners: {} };
+        }
     }
 
     // Reports are built once the texts of the page's stylesheets are at hand (the first
@@ -1594,21 +3198,6 @@
             post(buildReport(element, options));
         }).catch(reportInternalError);
         return reportQueue;
-    }
-
-    function firstMatch(selector) {
-        let candidates;
-        try {
-            candidates = document.querySelectorAll(selector);
-        } catch (error) {
-            return null;
-        }
-        for (const candidate of candidates) {
-            if (!candidate.closest('[' + uiAttribute + ']')) {
-                return candidate;
-            }
-        }
-        return null;
     }
 
     function selectElement(element) {
@@ -1855,7 +3444,7 @@
         if (typeof text !== 'string') {
             return false;
         }
-        const record = findRecord(collectSheets(), key);
+        const record = findAnyRecord(key);
         if (!record || record.imported || !record.node || !record.node.isConnected) {
             return false;
         }
@@ -1993,13 +3582,19 @@
     // to check each change against.
     function rulePairing(sheet, text) {
         const analysis = analyseText(text);
-        const owners = analysis.rules.map(() => null);
+        // The editor names the rules of allRules, which come first; nested rules are not
+        // changed on their own.
+        const count = analysis.rules.filter((rule) => rule.written === undefined).length;
+        const owners = analysis.rules.slice(0, count).map(() => null);
         for (const entry of alignEntries(styleEntries(sheet), analysis)) {
-            if (entry.textRule && entry.exact) {
+            if (entry.textRule && entry.exact && entry.textRule.index < count &&
+                entry.moreStyles.length === 0) {
                 owners[entry.textRule.index] = entry.rule;
             }
         }
-        return { sheet, owners, bodies: analysis.rules.map((rule) => rule.body.slice()) };
+        return {
+            sheet, owners, bodies: analysis.rules.slice(0, count).map((rule) => rule.body.slice()),
+        };
     }
 
     // Sets the bodies of the changed rules through the CSSOM. False, with nothing changed,
@@ -2267,8 +3862,9 @@
         if (!propagatingStates.has(variant)) {
             return [element];
         }
+        // Across shadow boundaries: a hovered element's hosts are hovered too.
         const elements = [];
-        for (let node = element; node; node = node.parentElement) {
+        for (let node = element; node; node = composedParent(node)) {
             elements.push(node);
         }
         return elements;
@@ -2326,7 +3922,7 @@
         }
         pinned.elements = Array.from(marked);
         pinned.state = variant;
-        const sheets = cascadeOrder(collectSheets())
+        const sheets = cascadeOrder(collectSheets().concat(shadowSheets(ruleScopes(element, []))))
             .filter((record) => record.rulesReadable)
             .map((record) => record.sheet)
             .concat(overrideSheets());
@@ -2363,10 +3959,13 @@
             }
         }
         pageSelectors.clear();
+        const markers = stateVariants.map((variant) => '[' + statePrefix + variant + ']');
+        // The marked elements inside shadow roots are out of the document's query.
+        const marked = new Set(pinned.elements.concat(Array.from(
+            document.querySelectorAll(markers.join(',')))));
         pinned.elements = [];
         pinned.state = null;
-        const markers = stateVariants.map((variant) => '[' + statePrefix + variant + ']');
-        for (const node of document.querySelectorAll(markers.join(','))) {
+        for (const node of marked) {
             for (const variant of stateVariants) {
                 node.removeAttribute(statePrefix + variant);
             }
@@ -2710,10 +4309,7 @@
     let picking = false;
 
     function pickTarget(event) {
-        let target = event.target;
-        if (target && target.nodeType !== Node.ELEMENT_NODE) {
-            target = target.parentElement;
-        }
+        const target = composedTarget(event);
         if (!target || target.closest('[' + uiAttribute + ']')) {
             return null;
         }
@@ -2733,7 +4329,9 @@
         const target = pickTarget(event);
         if (target) {
             selectElement(target);
-            requestReport({ element: target, revealSelection: true });
+            requestReport({
+                element: target, revealSelection: true, closedShadow: hasClosedShadowRoot(target),
+            });
         }
     });
 
@@ -2744,6 +4342,7 @@
             selectElement(target);
             requestReport({
                 element: target, contextMenu: true, x: event.clientX, y: event.clientY,
+                closedShadow: hasClosedShadowRoot(target),
             });
         }
     });
@@ -2788,10 +4387,13 @@
             typeof value !== 'string') {
             return false;
         }
-        try {
-            document.querySelector(selector);
-        } catch (error) {
-            return false;
+        // A path into a shadow root is valid when each of its steps is.
+        for (const step of selector.split(/\s*>>>\s*/)) {
+            try {
+                document.querySelector(step);
+            } catch (error) {
+                return false;
+            }
         }
         // An empty value clears the declaration: there is nothing for the engine to read.
         if (value.trim() === '') {
@@ -2858,6 +4460,107 @@
     }
 
     // ---------------------------------------------------------------------------------
+    // Vocabulary: what this engine accepts, for completion in the editor. The application
+    // sends the keywords worth offering; the engine says which of them each property takes.
+
+    // Every property the engine knows: the longhands the computed style lists and the
+    // shorthands among the style declaration's own names, each one the engine accepts.
+    function engineProperties() {
+        const names = new Set();
+        const computed = getComputedStyle(document.documentElement);
+        for (let index = 0; index < computed.length; index += 1) {
+            names.add(computed[index]);
+        }
+        for (const name in document.documentElement.style) {
+            if (name === name.toLowerCase() && !name.startsWith('--')) {
+                names.add(name);
+            }
+        }
+        return Array.from(names).filter((name) => CSS.supports(name, 'initial')).sort();
+    }
+
+    // How long the vocabulary's checks may hold the page's main thread at a time; they are
+    // a hundred thousand CSS.supports calls, and the page must keep painting meanwhile.
+    const vocabularySliceMilliseconds = 8;
+
+    // The candidates each property takes. A property that takes any identifier (a font
+    // family, an animation name) would take every common keyword, so it is offered only the
+    // keywords meant for it. Prefixed properties are offered by name only.
+    async function vocabulary(common, own) {
+        if (!Array.isArray(common) || !own || typeof own !== 'object') {
+            return null;
+        }
+        const properties = engineProperties();
+        const anyName = 'quarnet-' + randomIdentifier();
+        const values = {};
+        const colors = [];
+        let sliceStart = performance.now();
+        for (const property of properties) {
+            if (performance.now() - sliceStart > vocabularySliceMilliseconds) {
+                await new Promise((resolve) => setTimeout(resolve, 0));
+                sliceStart = performance.now();
+            }
+            if (property.startsWith('-')) {
+                continue;
+            }
+            const takesAnyName = CSS.supports(property, anyName);
+            const meant = Array.isArray(own[property]) ? own[property] : [];
+            const accepted = new Set();
+            for (const keyword of takesAnyName ? meant : common.concat(meant)) {
+                if (typeof keyword === 'string' && CSS.supports(property, keyword)) {
+                    accepted.add(keyword);
+                }
+            }
+            if (accepted.size > 0) {
+                values[property] = Array.from(accepted);
+            }
+            if (!takesAnyName && CSS.supports(property, 'red')) {
+                colors.push(property);
+            }
+        }
+        return { properties, values, colors };
+    }
+
+    // The custom properties the page's own stylesheets and style attributes declare (the
+    // override CSS and virtual copies are the editor's to read), and those registered with
+    // @property.
+    function customProperties() {
+        const names = new Set();
+        const addFrom = (style) => {
+            for (let index = 0; style && index < style.length; index += 1) {
+                if (style[index].startsWith('--')) {
+                    names.add(style[index]);
+                }
+            }
+        };
+        const visit = (rules) => {
+            for (const rule of Array.from(rules || [])) {
+                addFrom(rule.style);
+                if (typeof rule.name === 'string' && rule.name.startsWith('--')) {
+                    names.add(rule.name);
+                }
+                if (rule.styleSheet) {
+                    visit(rulesOf(rule.styleSheet));
+                }
+                if (rule.cssRules) {
+                    visit(rule.cssRules);
+                }
+            }
+        };
+        for (const sheet of Array.from(document.styleSheets)) {
+            if (!isOwnNode(sheet.ownerNode)) {
+                visit(rulesOf(sheet));
+            }
+        }
+        for (const element of Array.from(document.querySelectorAll('[style*="--"]'))) {
+            if (!isOwnNode(element)) {
+                addFrom(element.style);
+            }
+        }
+        return Array.from(names).sort();
+    }
+
+    // ---------------------------------------------------------------------------------
     // The calls the application makes, each unable to throw into the page.
 
     const api = Object.freeze({
@@ -2872,13 +4575,31 @@
         select: guarded(select),
         clear: guarded(clear),
         sources: guarded(() => collectSheets().map(publicSource), []),
+        vocabulary: (common, own) => vocabulary(common, own).catch((error) => {
+            reportInternalError(error);
+            return null;
+        }),
+        customProperties: guarded(customProperties, []),
         source: (key) => sourceText(key).catch((error) => ({
             error: messages.failure + (error && error.message ? error.message : String(error)),
         })),
-        // For diagnostics and tests: the editor's reading of a CSS text.
+        // For diagnostics and tests: the editor's reading of a CSS text, its allRules and its
+        // nested rules.
         textRules: guarded((text) => numberOccurrences(scanText(String(text)).rules)
             .map(({ selector, context, occurrence }) => ({ selector, context, occurrence })), []),
+        nestedTextRules: guarded((text) => {
+            const all = scanText(String(text)).rules;
+            return numberOccurrences(nestedTextRules(String(text), all))
+                .map(({ selector, context, occurrence, whole, body }) =>
+                    ({ selector, context, occurrence, whole, body }));
+        }, []),
         inspectOverlay: guarded(() => overlay.describe(), null),
+        // For diagnostics and tests: the cascade's specificity of a selector list.
+        specificity: guarded((selector) => listSpecificity(String(selector)), null),
+        // For the benchmarks: reports with or without their cascade order and winners.
+        setReportCascade: guarded((on) => {
+            reportOptions.cascade = on !== false;
+        }),
         get overrideImportsDropped() {
             return override.importsDropped;
         },

@@ -54,6 +54,12 @@ void AppDelegate::pickSource() {
         return;
     }
     const SourceRecord& record = sourceRecords[*item - 1];
+    if (record.adopted) {
+        // Readable in the page, but with no text a copy could start from.
+        setStatus(L("スクリプトが作ったスタイルシートで元のテキストがないため、参照のみです。"
+                    "コンポーネントの ::part() かカスタムプロパティで変更できます。"));
+        return;
+    }
     if (!record.readable) {
         setStatus(L("この CSS はアクセス制限で取得できません。追加 CSS を利用してください。"));
         return;

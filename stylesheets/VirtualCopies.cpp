@@ -17,6 +17,7 @@
 #include "tabs/PreviewTab.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <gtkmm/label.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -43,6 +44,7 @@ struct VirtualFetch {
     VirtualLoad load = VirtualLoad::cacheFirst;
     VirtualTrigger trigger = VirtualTrigger::user;
     VirtualRecord record;
+    std::function<void()> whenLocated;
 };
 
 // The text of the page's answer, or the message to show instead; none when the answer is to
@@ -107,8 +109,8 @@ void AppDelegate::applyStoredCopies() {
     }
 }
 
-void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
-                              VirtualTrigger trigger) {
+void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load, VirtualTrigger trigger,
+                              std::function<void()> whenLocated) {
     // A pending inspector edit was meant for the text the editor shows now.
     forgetElementWork();
     const std::string name = virtualCopyName(record);
@@ -123,6 +125,9 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
             }
         }
         finishVirtualSelection(record, name);
+        if (whenLocated && targetRule()) {
+            whenLocated();
+        }
         return;
     }
 
@@ -137,7 +142,8 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
                        virtualRequest,
                        load,
                        trigger,
-                       record};
+                       record,
+                       std::move(whenLocated)};
 
     TrackedCallback<void(const ScriptResult&)> completion(
         *this, [this, fetch = std::move(fetch)](const ScriptResult& result) {
@@ -162,14 +168,19 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
 
             // Whatever the editor holds now is kept under the copy or override it belongs to.
             cacheDocument();
-            std::string text = *fetched.text;
-            if (fetch.load == VirtualLoad::cacheFirst) {
-                // A returning copy shows its draft, not the page's text of the moment.
-                if (const auto draft = tabState().virtualCache.find(fetch.record.key);
-                    draft != tabState().virtualCache.end()) {
-                    text = draft->second;
-                }
-            }
+            PreviewTab& tab = *fetch.tab;
+            tab.pageSheetTexts[fetch.record.key] = *fetched.text;
+            const auto draft = tabState().virtualCache.find(fetch.record.key);
+            const bool fromPage =
+                fetch.load == VirtualLoad::reload || draft == tabState().virtualCache.end();
+            // A returning copy shows its draft, not the page's text of the moment.
+            std::string text = fromPage ? *fetched.text : draft->second;
+            // What the copy starts from is what its changes are measured against: the page's
+            // own text, also when the copy is shown formatted. A draft from before bases were
+            // kept gets one only while it still equals the page's text.
+            const bool startsFromPage =
+                fromPage ||
+                (!tabState().virtualBase.contains(fetch.record.key) && text == *fetched.text);
             // A copy the tab shows formatted comes back formatted, a fresh text included.
             if (const auto choice = tabState().formatChoices.find(fetch.record.key);
                 choice != tabState().formatChoices.end() && choice->second) {
@@ -180,30 +191,37 @@ void AppDelegate::openVirtual(const VirtualRecord& record, VirtualLoad load,
                 setStatus(L("元の CSS で該当箇所を特定できません。編集中の内容は保持しています。"));
                 return;
             }
-
-            tabState().activeSource = fetch.record.key;
-            bindCSSFile(std::nullopt);
-            tabState().context.reset();
-            if (editorViews.editorTitle) {
-                editorViews.editorTitle->set_text(L("仮想 CSS"));
+            if (startsFromPage) {
+                tabState().virtualBase[fetch.record.key] = *fetched.text;
             }
-            replaceCode(text, Undo::discardHistory);
-
-            const std::string name = virtualCopyName(fetch.record);
-            setWindowTitle(virtualWindowTitle(name));
+            showVirtualText(fetch.record, text);
             if (fetch.trigger == VirtualTrigger::user && fetch.record.selector) {
                 showEditor();
                 if (code) {
                     code->grabFocus();
                 }
             }
-            finishVirtualSelection(fetch.record, name);
+            finishVirtualSelection(fetch.record, virtualCopyName(fetch.record));
+            if (fetch.whenLocated && targetRule()) {
+                fetch.whenLocated();
+            }
         });
 
     // The bridge's private world: the page cannot stand in for window.__quarnet there.
     callAsyncFunction(
         web, bridgeWorldName(), sourceBody(), sourceArguments(record.key),
         [completion = std::move(completion)](ScriptResult result) { completion(result); });
+}
+
+void AppDelegate::showVirtualText(const VirtualRecord& record, const std::string& text) {
+    tabState().activeSource = record.key;
+    bindCSSFile(std::nullopt);
+    tabState().context.reset();
+    if (editorViews.editorTitle) {
+        editorViews.editorTitle->set_text(L("仮想 CSS"));
+    }
+    replaceCode(text, Undo::discardHistory);
+    setWindowTitle(virtualWindowTitle(virtualCopyName(record)));
 }
 
 void AppDelegate::finishVirtualSelection(const VirtualRecord& record, const std::string& source) {

@@ -153,6 +153,7 @@ void AppDelegate::completeActiveNavigation() {
         setStatus(L(
             "ページブリッジ (Bridge.js) を読み込めません。要素の選択と CSS の反映はできません。"));
     }
+    checkUpstreamStylesheets();
     persistDraft();
 }
 

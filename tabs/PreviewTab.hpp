@@ -8,10 +8,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+typedef struct _AdwTabPage AdwTabPage;
 
 namespace quarnet {
 
@@ -63,6 +66,9 @@ public:
     // page instead is the engine refusing the address.
     std::optional<std::string> requestedAddress;
     NavigationSerials serials;
+    // The custom properties the page's own CSS declares, for completion; asked of each new
+    // document, none before it answers.
+    std::shared_ptr<const std::vector<std::string>> pageCustomProperties;
     // The page on screen as its commit recorded it; none before the view's first commit. A
     // load that ends before its own commit (refused, failed or stopped) leaves it shown.
     struct CommittedPage {
@@ -71,10 +77,23 @@ public:
     std::optional<CommittedPage> shownPage;
     // The CSS texts the page holds, for sending the next application as a change.
     SentTexts sentTexts;
+    // What the bound CSS file held when the tab last read or wrote it, or took it from disk:
+    // a file holding something else was changed by another program. None while unknown (a tab
+    // restored from the workspace).
+    std::optional<std::string> boundFileBytes;
+    // The bound file was found gone, and the status line said so.
+    bool boundFileMissing = false;
+    // The page's own text of its stylesheets, by source key, as the document on screen gave
+    // them (for the copies of this tab); gone when the next navigation starts.
+    std::map<std::string, std::string> pageSheetTexts;
+    // The conflicts the last rebase of a copy onto its page's new text ran into, by key.
+    std::map<std::string, std::string> rebaseConflicts;
     // The 60-second load timeout, ours since WebKit has none.
     DeferredTask loadTimeout;
     // Puts the tab to sleep once it has been out of sight for long enough.
     DeferredTask sleepTimer;
+    // The tab's page in the preview window's tab strip, once the strip has shown it.
+    GObjectPtr<AdwTabPage> stripPage;
     // Signal handlers on the view and its content manager; dropped at tear-down.
     std::vector<SignalConnection> connections;
 

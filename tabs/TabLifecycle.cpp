@@ -137,6 +137,16 @@ std::unique_ptr<PreviewTab> AppDelegate::makePreviewTab(const std::optional<std:
     return makeTab(*this, std::move(state));
 }
 
+void AppDelegate::addPreviewTabAt(const PreviewLocation& location) {
+    if (tabs.size() >= maxPreviewTabs || isShowingDialog()) {
+        return;
+    }
+    PreviewTabState state;
+    state.location = location;
+    tabs.push_back(makeTab(*this, std::move(state)));
+    activateTab(*tabs.back(), SaveOutgoing::yes);
+}
+
 void AppDelegate::addPreviewTab(const std::optional<std::string>& opening) {
     if (tabs.size() >= maxPreviewTabs || isShowingDialog()) {
         return;
@@ -222,6 +232,7 @@ void AppDelegate::activateTab(PreviewTab& tab, SaveOutgoing saveOutgoing) {
     refreshFields();
     refreshFormatOffer();
     refreshTabBar();
+    refreshChanges();
     persistDraft();
 }
 
@@ -311,6 +322,8 @@ void AppDelegate::hydrateTab(PreviewTab& tab) {
         selectSilently(*previewViews.widthPicker, widthIndex(state.width));
     }
     changeWidth();
+
+    followCSSFile();
 
     if (previewViews.address) {
         const auto shown = viewAddress(tab.view.get());

@@ -1,26 +1,32 @@
-// The preview window's tab strip and the tab commands. The strip is rebuilt whole after every
-// change, so the index a button was made with is always its tab's current index.
+// The preview window's tab strip and the tab commands. The strip is an AdwTabBar over an
+// AdwTabView holding one page per tab, so it looks, scrolls, reorders and reads to screen
+// readers as GNOME's tabs do. The tabs stay the one record of what is open: every change
+// goes through the tab commands, and refreshTabBar brings the pages in line with the tabs.
+//
+// The web views stay in the preview pane's one holder, which gives the shown page its width
+// preset and horizontal scrolling; each tab's page in the tab view holds an empty
+// placeholder, and the view itself is never shown.
 
 #include "app/App.hpp"
 #include "app/Dialogs.hpp"
 #include "app/widgets/ViewHelpers.hpp"
 #include "localization/CSSLocalization.hpp"
+#include "platform/GUniquePtr.hpp"
 #include "platform/SignalConnection.hpp"
 #include "preview/TrackedCallback.hpp"
 #include "tabs/PreviewTab.hpp"
 #include "tabs/model/PreviewWorkspace.hpp"
 #include "tabs/model/TabLabel.hpp"
 
+#include <adwaita.h>
 #include <algorithm>
-#include <gtk/gtk.h>
-#include <gtkmm/adjustment.h>
+#include <functional>
+#include <glibmm/main.h>
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/messagedialog.h>
-#include <gtkmm/scrolledwindow.h>
-#include <gtkmm/togglebutton.h>
 #include <memory>
 #include <utility>
 
@@ -28,185 +34,214 @@ namespace quarnet {
 
 namespace {
 
-constexpr int tabItemSpacing = 4;
-constexpr int tabButtonSpacing = 2;
-constexpr int stripHeight = 35;
-constexpr int itemsHeight = 31;
-constexpr int addButtonWidth = 30;
-constexpr int closeButtonWidth = 18;
-
-constexpr const char* revealKey = "quarnet-strip-reveal";
-
-std::optional<graphene_rect_t> boundsIn(Gtk::Widget& widget, Gtk::Widget& target) {
-    graphene_rect_t bounds;
-    if (!gtk_widget_compute_bounds(widget.gobj(), target.gobj(), &bounds)) {
-        return std::nullopt;
-    }
-    return bounds;
-}
-
-// Scrolls the strip so that the active tab's item is visible; the last tab brings the "+"
-// button along.
-void revealActiveTab(AppDelegate& controller) {
-    Gtk::ScrolledWindow* scroll = controller.previewViews.previewTabScroll;
-    Gtk::Box* items = controller.previewViews.previewTabs;
-    const auto active = std::find_if(
-        controller.tabs.begin(), controller.tabs.end(),
-        [&](const std::unique_ptr<PreviewTab>& tab) { return tab.get() == controller.activeTab; });
-    const auto index = static_cast<std::size_t>(active - controller.tabs.begin());
-    if (!scroll || !items || index >= controller.previewViews.previewTabButtons.size()) {
-        return;
-    }
-    Gtk::Widget* item = controller.previewViews.previewTabButtons[index]->get_parent();
-    auto bounds = item ? boundsIn(*item, *items) : std::nullopt;
-    if (!bounds) {
-        return;
-    }
-    double start = bounds->origin.x;
-    double end = start + bounds->size.width;
-    if (index + 1 == controller.tabs.size() && controller.previewViews.addTabButton) {
-        if (const auto add = boundsIn(*controller.previewViews.addTabButton, *items)) {
-            end = std::max(end, static_cast<double>(add->origin.x + add->size.width));
-        }
-    }
-    const auto adjustment = scroll->get_hadjustment();
-    const double page = adjustment->get_page_size();
-    double value = adjustment->get_value();
-    if (end - start >= page || start < value) {
-        value = start;
-    } else if (end > value + page) {
-        value = end - page;
-    }
-    adjustment->set_value(value);
-}
-
-// Item positions exist only after the strip's next layout, so the scroll to the active tab
-// waits for the end of that frame. Kept with the strip's scroll view, which it serves.
-struct StripReveal {
-    bool pending = false;
-    GdkFrameClock* clock = nullptr;
-    SignalConnection afterPaint;
+// While the strip is being brought in line with the tabs, its own notices are not the user's.
+struct StripSync {
+    explicit StripSync(bool& flag) : flag(flag), before(std::exchange(flag, true)) {}
+    ~StripSync() { flag = before; }
+    bool& flag;
+    bool before;
 };
 
-StripReveal& stripReveal(Gtk::ScrolledWindow& scroll) {
-    GObject* object = G_OBJECT(scroll.gobj());
-    auto* reveal = static_cast<StripReveal*>(g_object_get_data(object, revealKey));
-    if (!reveal) {
-        reveal = new StripReveal;
-        g_object_set_data_full(object, revealKey, reveal,
-                               [](gpointer data) { delete static_cast<StripReveal*>(data); });
+std::optional<std::size_t> tabIndex(const AppDelegate& controller, AdwTabPage* page) {
+    const auto found = std::find_if(
+        controller.tabs.begin(), controller.tabs.end(),
+        [&](const std::unique_ptr<PreviewTab>& tab) { return tab->stripPage.get() == page; });
+    if (found == controller.tabs.end()) {
+        return std::nullopt;
     }
-    return *reveal;
+    return static_cast<std::size_t>(found - controller.tabs.begin());
 }
 
-// A strip out of sight has no frames; it is scrolled once it is shown (see makeTabBar).
-void revealActiveTabAfterLayout(AppDelegate& controller) {
-    Gtk::ScrolledWindow* scroll = controller.previewViews.previewTabScroll;
-    if (!scroll) {
+// libadwaita 1.2 gives its tabs no accessible role: screen readers would read them as plain
+// widgets. GTK takes a role until it has realised the widget's accessibility context, which
+// it does once an assistive technology asks for the widget; the bar makes the tab of a new
+// page before refreshTabBar gets here, so the role is there before anyone asks. Names and the
+// selected state follow every refresh.
+// The close button inside a tab of the bar (the one with the tab's close style class).
+GtkWidget* closeButtonOf(GtkWidget* tab) {
+    if (GTK_IS_BUTTON(tab) && gtk_widget_has_css_class(tab, "tab-close-button")) {
+        return tab;
+    }
+    for (GtkWidget* child = gtk_widget_get_first_child(tab); child;
+         child = gtk_widget_get_next_sibling(child)) {
+        if (GtkWidget* found = closeButtonOf(child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// `closeText` names the close button of a page's tab.
+void describeForScreenReaders(GtkWidget* root, AdwTabPage* selected,
+                              const std::function<std::string(AdwTabPage*)>& closeText) {
+    const auto setRole = [](GtkWidget* widget, GtkAccessibleRole role) {
+        if (gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(widget)) != role) {
+            g_object_set(widget, "accessible-role", role, nullptr);
+        }
+    };
+    const std::string type = G_OBJECT_TYPE_NAME(root);
+    if (type == "AdwTabBox") {
+        setRole(root, GTK_ACCESSIBLE_ROLE_TAB_LIST);
+    } else if (type == "AdwTab") {
+        setRole(root, GTK_ACCESSIBLE_ROLE_TAB);
+        AdwTabPage* page = nullptr;
+        g_object_get(root, "page", &page, nullptr);
+        const GObjectPtr<AdwTabPage> owned = GObjectPtr<AdwTabPage>::adopt(page);
+        if (page) {
+            gtk_accessible_update_property(GTK_ACCESSIBLE(root), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                           adw_tab_page_get_title(page), -1);
+            gtk_accessible_update_state(GTK_ACCESSIBLE(root), GTK_ACCESSIBLE_STATE_SELECTED,
+                                        page == selected, -1);
+            if (GtkWidget* close = closeButtonOf(root)) {
+                const std::string text = closeText(page);
+                gtk_widget_set_tooltip_text(close, text.c_str());
+                gtk_accessible_update_property(GTK_ACCESSIBLE(close), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                               text.c_str(), -1);
+            }
+        }
         return;
     }
-    StripReveal& reveal = stripReveal(*scroll);
-    reveal.pending = true;
-    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(scroll->gobj()));
-    if (!clock) {
-        return;
+    for (GtkWidget* child = gtk_widget_get_first_child(root); child;
+         child = gtk_widget_get_next_sibling(child)) {
+        describeForScreenReaders(child, selected, closeText);
     }
-    if (reveal.clock != clock || !reveal.afterPaint.isConnected()) {
-        reveal.clock = clock;
-        reveal.afterPaint = connectSignal(clock, "after-paint",
-                                          TrackedCallback<void(GdkFrameClock*)>(
-                                              controller, [&controller, &reveal](GdkFrameClock*) {
-                                                  if (std::exchange(reveal.pending, false)) {
-                                                      revealActiveTab(controller);
-                                                  }
-                                              }));
-    }
-    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+}
+
+std::string escapedMarkup(const std::string& text) {
+    GUniquePtr<char> markup(g_markup_escape_text(text.c_str(), -1));
+    return markup.get();
 }
 
 } // namespace
 
 Gtk::Widget* AppDelegate::makeTabBar() {
-    auto& items = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, tabItemSpacing);
-    items.set_valign(Gtk::Align::CENTER);
-    items.set_size_request(1, itemsHeight);
-    previewViews.previewTabs = &items;
+    AdwTabView* view = adw_tab_view_new();
+    previewViews.tabView = view;
+    AdwTabBar* bar = adw_tab_bar_new();
+    adw_tab_bar_set_view(bar, view);
+    adw_tab_bar_set_autohide(bar, FALSE);
+    previewViews.tabBar = bar;
 
-    auto& scroll = *Gtk::make_managed<Gtk::ScrolledWindow>();
-    scroll.set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::NEVER);
-    scroll.set_has_frame(false);
-    scroll.set_propagate_natural_height(true);
-    scroll.set_size_request(-1, stripHeight);
-    scroll.set_hexpand(true);
-    scroll.set_child(items);
-    scroll.signal_map().connect(
-        sigc::track_obj([this] { revealActiveTabAfterLayout(*this); }, *this));
-    previewViews.previewTabScroll = &scroll;
-
-    auto& add = makeButton("+", sigc::mem_fun(*this, &AppDelegate::newPreviewTab));
+    auto& add = makeButton("", sigc::mem_fun(*this, &AppDelegate::newPreviewTab));
+    add.set_icon_name("tab-new-symbolic");
+    add.add_css_class("flat");
     setAccessibleName(add, L("新規プレビュータブ"));
     add.set_tooltip_text(L("新規プレビュータブ"));
-    add.set_size_request(addButtonWidth, -1);
-    items.append(add);
+    adw_tab_bar_set_end_action_widget(bar, GTK_WIDGET(add.gobj()));
     previewViews.addTabButton = &add;
 
-    return &makeStack(Gtk::Orientation::HORIZONTAL, {&scroll});
+    // Choosing a tab in the strip (pointer, keyboard, Ctrl+Page_Down…) is selecting it.
+    connectSignal(view, "notify::selected-page",
+                  TrackedCallback<void(AdwTabView*, GParamSpec*)>(
+                      *this,
+                      [this](AdwTabView* changed, GParamSpec*) {
+                          if (stripSyncing) {
+                              return;
+                          }
+                          AdwTabPage* page = adw_tab_view_get_selected_page(changed);
+                          const auto index = page ? tabIndex(*this, page) : std::nullopt;
+                          selectPreviewTab(index ? static_cast<int>(*index) : -1);
+                      }))
+        .release();
+    // A page's close button asks the tab command, which may ask the user first; the page goes
+    // when its tab does.
+    connectSignal(view, "close-page",
+                  TrackedCallback<bool(AdwTabView*, AdwTabPage*)>(
+                      *this,
+                      [this](AdwTabView* closing, AdwTabPage* page) {
+                          if (stripSyncing) {
+                              return false;
+                          }
+                          adw_tab_view_close_page_finish(closing, page, FALSE);
+                          const auto index = tabIndex(*this, page);
+                          if (!index) {
+                              return true;
+                          }
+                          // After the view's own handling of the click has ended.
+                          Glib::signal_idle().connect_once(sigc::track_obj(
+                              [this, id = tabs[*index]->state.id] {
+                                  const auto found =
+                                      std::find_if(tabs.begin(), tabs.end(), [&](const auto& tab) {
+                                          return tab->state.id == id;
+                                      });
+                                  if (found != tabs.end()) {
+                                      requestClosePreviewTab(**found);
+                                  }
+                              },
+                              *this));
+                          return true;
+                      }))
+        .release();
+    // Dragging a tab or Ctrl+Shift+Page_Down reorders the tabs themselves.
+    connectSignal(view, "page-reordered",
+                  TrackedCallback<void(AdwTabView*, AdwTabPage*, int)>(
+                      *this,
+                      [this](AdwTabView*, AdwTabPage* page, int position) {
+                          const auto index = tabIndex(*this, page);
+                          if (stripSyncing || !index || position < 0 ||
+                              static_cast<std::size_t>(position) >= tabs.size()) {
+                              return;
+                          }
+                          auto moved = std::move(tabs[*index]);
+                          tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(*index));
+                          tabs.insert(tabs.begin() + position, std::move(moved));
+                          persistPreviewWorkspace();
+                          refreshTabBar();
+                      }))
+        .release();
+
+    describeForScreenReaders(GTK_WIDGET(bar), nullptr, [](AdwTabPage*) { return std::string(); });
+
+    auto& strip = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    strip.append(*Glib::wrap(GTK_WIDGET(bar)));
+    Gtk::Widget& pages = *Glib::wrap(GTK_WIDGET(view));
+    pages.set_visible(false);
+    strip.append(pages);
+    return &strip;
 }
 
 void AppDelegate::refreshTabBar() {
-    if (!previewViews.addTabButton || !previewViews.previewTabs) {
+    AdwTabView* view = previewViews.tabView;
+    if (!view || !previewViews.addTabButton) {
         return;
     }
-    // Every item but the "+" button goes; the button stays the strip's last child.
-    for (Gtk::Widget* child = previewViews.previewTabs->get_first_child(); child;) {
-        Gtk::Widget* next = child->get_next_sibling();
-        if (child != previewViews.addTabButton) {
-            previewViews.previewTabs->remove(*child);
+    const StripSync syncing(stripSyncing);
+    // Pages of tabs that are gone go first.
+    for (int position = adw_tab_view_get_n_pages(view) - 1; position >= 0; --position) {
+        AdwTabPage* page = adw_tab_view_get_nth_page(view, position);
+        if (!tabIndex(*this, page)) {
+            adw_tab_view_close_page(view, page);
         }
-        child = next;
     }
-    previewViews.previewTabButtons.clear();
-    previewViews.previewTabCloseButtons.clear();
-
-    Gtk::Widget* previous = nullptr;
     for (std::size_t index = 0; index < tabs.size(); ++index) {
-        const PreviewTab& tab = *tabs[index];
-        const std::string title = tabTitle(tab.state, tab.pageTitle);
-        const int tag = static_cast<int>(index);
-
-        auto& button = *Gtk::make_managed<Gtk::ToggleButton>(tabLabel(title));
-        button.set_active(&tab == activeTab);
-        button.set_tooltip_text(tabTooltip(tab.state, title));
-        button.set_valign(Gtk::Align::CENTER);
-        button.signal_clicked().connect(
-            sigc::track_obj([this, tag] { selectPreviewTab(tag); }, *this));
-
-        auto& close = *Gtk::make_managed<Gtk::Button>("\u00D7");
-        close.add_css_class("flat");
-        close.set_size_request(closeButtonWidth, -1);
-        close.set_valign(Gtk::Align::CENTER);
-        const std::string closeText = closeTabTooltip(title);
-        close.set_tooltip_text(closeText);
-        setAccessibleName(close, closeText);
-        close.signal_clicked().connect(
-            sigc::track_obj([this, tag] { closePreviewTab(tag); }, *this));
-
-        auto& item = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, tabButtonSpacing);
-        item.append(button);
-        item.append(close);
-        // In tab order, all before the "+" button, which stays last.
-        if (previous) {
-            previewViews.previewTabs->insert_child_after(item, *previous);
-        } else {
-            previewViews.previewTabs->prepend(item);
+        PreviewTab& tab = *tabs[index];
+        const int position = static_cast<int>(index);
+        if (!tab.stripPage) {
+            auto& placeholder = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+            tab.stripPage = GObjectPtr<AdwTabPage>::ref(
+                adw_tab_view_insert(view, GTK_WIDGET(placeholder.gobj()), position));
+        } else if (adw_tab_view_get_page_position(view, tab.stripPage.get()) != position) {
+            adw_tab_view_reorder_page(view, tab.stripPage.get(), position);
         }
-        previous = &item;
-        previewViews.previewTabButtons.push_back(&button);
-        previewViews.previewTabCloseButtons.push_back(&close);
+        const std::string title = tabTitle(tab.state, tab.pageTitle);
+        adw_tab_page_set_title(tab.stripPage.get(), tabLabel(title).c_str());
+        adw_tab_page_set_tooltip(tab.stripPage.get(),
+                                 escapedMarkup(tabTooltip(tab.state, title)).c_str());
+    }
+    if (activeTab && activeTab->stripPage) {
+        adw_tab_view_set_selected_page(view, activeTab->stripPage.get());
     }
     previewViews.addTabButton->set_sensitive(tabs.size() < maxPreviewTabs);
-    previewViews.previewTabs->queue_resize();
-    revealActiveTabAfterLayout(*this);
+    if (previewViews.tabBar) {
+        describeForScreenReaders(
+            GTK_WIDGET(previewViews.tabBar), adw_tab_view_get_selected_page(view),
+            [this](AdwTabPage* page) {
+                const auto index = tabIndex(*this, page);
+                return index
+                           ? closeTabTooltip(tabTitle(tabs[*index]->state, tabs[*index]->pageTitle))
+                           : std::string();
+            });
+    }
 }
 
 void AppDelegate::newPreviewTab() {
@@ -227,7 +262,7 @@ void AppDelegate::selectPreviewTab(int index) {
         activateTab(*tabs[static_cast<std::size_t>(index)], SaveOutgoing::yes);
         return;
     }
-    // The clicked button must not stay on for a tab that was not selected.
+    // The strip must not go on showing a tab that was not selected.
     refreshTabBar();
 }
 

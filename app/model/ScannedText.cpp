@@ -64,13 +64,15 @@ const CSSTextScan& ScannedText::scan(std::uint64_t revision) {
         return *reading;
     }
     RuleTableChange change;
+    const bool plainBefore = !reading->mayHoldNestedRules();
     if (unread) {
         change =
             reading->edit(text->text(), unread->low, unread->high - unread->growth - unread->low,
                           unread->high - unread->low);
         unread.reset();
     }
-    steps.push_back(Step{readRevision, revision, change});
+    steps.push_back(
+        Step{readRevision, revision, change, plainBefore && !reading->mayHoldNestedRules()});
     if (steps.size() > keptSteps) {
         steps.erase(steps.begin());
     }
@@ -84,7 +86,8 @@ std::optional<RuleTableChange> ScannedText::ruleChangeSince(std::uint64_t revisi
     }
     const auto first = std::find_if(steps.begin(), steps.end(),
                                     [&](const Step& step) { return step.from == revision; });
-    if (first == steps.end()) {
+    if (first == steps.end() ||
+        !std::all_of(first, steps.end(), [](const Step& step) { return step.plain; })) {
         return std::nullopt;
     }
     RuleTableChange change = first->change;

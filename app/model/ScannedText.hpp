@@ -31,7 +31,9 @@ public:
     [[nodiscard]] const CSSTextScan& scan(std::uint64_t revision);
     // Which rules changed since the reading was of the text that `revision` named, when that
     // is known (none: the rules are to be read whole). Counted from the reading scan() last
-    // answered.
+    // answered. The rules are the locatable ones (css/CSSNestedRules.hpp), which are the
+    // reading's table while the text holds no nested rules: a change is known only across
+    // readings none of which may have held one.
     [[nodiscard]] std::optional<RuleTableChange> ruleChangeSince(std::uint64_t revision) const;
 
 private:
@@ -51,6 +53,8 @@ private:
         std::uint64_t from = 0;
         std::uint64_t to = 0;
         RuleTableChange change;
+        // No nested rules, before the step nor after it.
+        bool plain = false;
     };
     std::vector<Step> steps;
     std::uint64_t readRevision = 0;

@@ -14,6 +14,15 @@ constexpr int maximumEditorWidth = 720;
 constexpr int editorHeightMargin = 30;
 constexpr int maximumEditorHeight = 850;
 constexpr int minimumPreviewWidth = 600;
+constexpr int minimumEditorHeight = 700;
+// Below this the editor's rows no longer fit: the window is as short as the preview's minimum.
+constexpr int minimumPreviewHeight = 500;
+// The editor pane above the styles pane (its rows and the code's 220 px) and the status row.
+constexpr int compactCodeRoom = 405;
+// Low enough for a 1024 × 768 screen with a top bar: its work area, less the header bar and
+// the code's room, leaves this much.
+constexpr int lowestCompactStylesPane = 280;
+constexpr int fullCompactStylesPane = 460;
 
 } // namespace
 
@@ -42,8 +51,25 @@ WindowPlacement windowPlacement(const std::optional<ScreenRect>& visibleFrame) {
     return placement;
 }
 
+int windowHeightWithHeader(int contentHeight, int headerHeight,
+                           const std::optional<ScreenRect>& visibleFrame) {
+    const ScreenRect frame = visibleFrame.value_or(fallbackVisibleFrame);
+    return std::min(contentHeight + headerHeight, frame.height);
+}
+
+WindowSize editorMinimumSize(const std::optional<ScreenRect>& visibleFrame) {
+    const ScreenRect frame = visibleFrame.value_or(fallbackVisibleFrame);
+    return WindowSize{minimumEditorWidth, std::clamp(frame.height - editorHeightMargin,
+                                                     minimumPreviewHeight, minimumEditorHeight)};
+}
+
 bool isCompactEditorLayout(int contentWidth) {
     return contentWidth < compactEditorWidthLimit;
+}
+
+int compactStylesPaneHeight(int contentHeight) {
+    return std::clamp(contentHeight - compactCodeRoom, lowestCompactStylesPane,
+                      fullCompactStylesPane);
 }
 
 } // namespace quarnet

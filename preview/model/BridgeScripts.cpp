@@ -1,7 +1,10 @@
 #include "preview/model/BridgeScripts.hpp"
 
+#include "css/CSSKeywords.hpp"
 #include "css/Utf16.hpp"
 #include "preview/model/JsString.hpp"
+
+#include <nlohmann/json.hpp>
 
 namespace quarnet {
 
@@ -120,9 +123,34 @@ std::map<std::string, std::string> sourceArguments(const std::string& key) {
     return {{"key", key}};
 }
 
-std::string unsupportedCountScript(std::string_view pairsJSON) {
+std::string vocabularyBody() {
+    return "return await " + std::string(bridge) +
+           "?.vocabulary(JSON.parse(common), JSON.parse(own))";
+}
+
+std::map<std::string, std::string> vocabularyArguments() {
+    nlohmann::json common = nlohmann::json::array();
+    for (const std::u16string_view keyword : CSSKeywords::commonKeywords()) {
+        common.push_back(toUtf8(keyword));
+    }
+    nlohmann::json own = nlohmann::json::object();
+    for (const auto& [property, keywords] : CSSKeywords::identifierPropertyKeywords()) {
+        nlohmann::json& list = own[toUtf8(property)] = nlohmann::json::array();
+        for (const std::u16string_view keyword : keywords) {
+            list.push_back(toUtf8(keyword));
+        }
+    }
+    return {{"common", common.dump()}, {"own", own.dump()}};
+}
+
+std::string customPropertiesScript() {
+    return call("customProperties", "");
+}
+
+std::string unsupportedDeclarationsScript(std::string_view pairsJSON) {
     return "(" + std::string(pairsJSON) +
-           ").filter(([p,v])=>!CSS.supports(p,v.replace(/\\s*!important\\s*$/i,''))).length";
+           ").flatMap(([p,v],i)=>CSS.supports(p,v.replace(/\\s*!important\\s*$/i,''))?[]:"
+           "[[i,CSS.supports(p,'initial')]])";
 }
 
 } // namespace quarnet

@@ -67,8 +67,16 @@ struct TextChange {
 [[nodiscard]] std::string sourceBody();
 [[nodiscard]] std::map<std::string, std::string> sourceArguments(const std::string& key);
 
-// Counts the [property, value] pairs (a JSON array) the page's CSS.supports rejects; a
-// trailing !important does not count against a value.
-[[nodiscard]] std::string unsupportedCountScript(std::string_view pairsJSON);
+// The async function body that asks the engine for its properties and the keywords each
+// takes, among the keywords worth offering (CSSKeywords), and the arguments it takes.
+[[nodiscard]] std::string vocabularyBody();
+[[nodiscard]] std::map<std::string, std::string> vocabularyArguments();
+// Asks for the custom properties the page's own CSS declares.
+[[nodiscard]] std::string customPropertiesScript();
+
+// The [property, value] pairs (a JSON array) the page's CSS.supports rejects, as a list of
+// [index, whether the engine knows the property]; a trailing !important does not count
+// against a value.
+[[nodiscard]] std::string unsupportedDeclarationsScript(std::string_view pairsJSON);
 
 } // namespace quarnet

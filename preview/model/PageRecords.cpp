@@ -31,6 +31,37 @@ std::optional<std::vector<Record>> parseObjectList(const nlohmann::json* value, 
     return records;
 }
 
+MatchOrigin matchOrigin(std::string_view name) {
+    if (name == "override") {
+        return MatchOrigin::override;
+    }
+    if (name == "virtual") {
+        return MatchOrigin::virtualCopy;
+    }
+    if (name == "inline") {
+        return MatchOrigin::styleAttribute;
+    }
+    return MatchOrigin::page;
+}
+
+// Property → index into the report's matches; a map with any other value, or an index past
+// the matches, is of the wrong type as a whole.
+std::map<std::string, std::size_t> parseWinners(const nlohmann::json* value,
+                                                std::size_t matchCount) {
+    std::map<std::string, std::size_t> winners;
+    if (!value || !value->is_object()) {
+        return winners;
+    }
+    for (const auto& [property, index] : value->items()) {
+        const auto position = JsonValues::integer(index);
+        if (!position || *position < 0 || static_cast<std::uint64_t>(*position) >= matchCount) {
+            return {};
+        }
+        winners.emplace(property, static_cast<std::size_t>(*position));
+    }
+    return winners;
+}
+
 } // namespace
 
 MatchRecord parseMatchRecord(const nlohmann::json& object) {
@@ -45,6 +76,14 @@ MatchRecord parseMatchRecord(const nlohmann::json& object) {
     record.imported = booleanMember(object, "imported").value_or(false);
     record.related = booleanMember(object, "related").value_or(false);
     record.conditionsActive = booleanMember(object, "conditionsActive");
+    record.origin = matchOrigin(stringMember(object, "origin").value_or("page"));
+    record.line = integerMember(object, "line");
+    record.inForce = booleanMember(object, "inForce").value_or(true);
+    record.inspectable = booleanMember(object, "inspectable").value_or(true);
+    record.scripted = booleanMember(object, "scripted").value_or(false);
+    record.cssText = stringMember(object, "cssText");
+    record.host = stringMember(object, "host");
+    record.adopted = booleanMember(object, "adopted").value_or(false);
     return record;
 }
 
@@ -55,11 +94,21 @@ SourceRecord parseSourceRecord(const nlohmann::json& object) {
     record.source = stringMember(object, "source");
     record.readable = booleanMember(object, "readable").value_or(false);
     record.imported = booleanMember(object, "imported").value_or(false);
+    record.host = stringMember(object, "host");
+    record.adopted = booleanMember(object, "adopted").value_or(false);
     return record;
 }
 
 AncestorRecord parseAncestorRecord(const nlohmann::json& object) {
     return AncestorRecord{stringMember(object, "label"), stringMember(object, "selector")};
+}
+
+std::optional<ShadowPlacement> parseShadowPlacement(const nlohmann::json& object) {
+    auto host = object.is_object() ? stringMember(object, "host") : std::nullopt;
+    if (!host) {
+        return std::nullopt;
+    }
+    return ShadowPlacement{std::move(*host), stringMember(object, "partSelector")};
 }
 
 std::optional<std::vector<SourceRecord>> parseSourceRecords(const nlohmann::json& answer) {
@@ -87,6 +136,7 @@ std::optional<SelectionReport> parseSelectionReport(const nlohmann::json& body) 
     }
     report.matches = parseObjectList<MatchRecord>(member(body, "matches"), parseMatchRecord)
                          .value_or(std::vector<MatchRecord>{});
+    report.winners = parseWinners(member(body, "winners"), report.matches.size());
     report.breadcrumbs = stringMember(body, "breadcrumbs");
     report.blocked = integerMember(body, "blocked").value_or(0);
     report.sources = parseObjectList<SourceRecord>(member(body, "sources"), parseSourceRecord)
@@ -104,6 +154,10 @@ std::optional<SelectionReport> parseSelectionReport(const nlohmann::json& body) 
     if (const auto* y = member(body, "y")) {
         report.y = JsonValues::number(*y).value_or(0);
     }
+    if (const auto* shadow = member(body, "shadow")) {
+        report.shadow = parseShadowPlacement(*shadow);
+    }
+    report.closedShadow = booleanMember(body, "closedShadow").value_or(false);
     return report;
 }
 

@@ -4,6 +4,7 @@
 // type counts as absent and takes its default, so a malformed message never fails. A list or
 // map holding one entry of the wrong type is of the wrong type as a whole.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
@@ -14,8 +15,22 @@
 
 namespace quarnet {
 
-// One rule of the page that matches the selected element.
+// Where a matching rule is written.
+enum class MatchOrigin {
+    // One of the page's stylesheets.
+    page,
+    // The user's override CSS.
+    override,
+    // A virtual copy the user edits in place of one of the page's stylesheets.
+    virtualCopy,
+    // The element's style attribute.
+    styleAttribute,
+};
+
+// One rule that matches the selected element, the user's own and the element's style
+// attribute included. Reports list them in cascade order, the rule that wins first.
 struct MatchRecord {
+    // For the style attribute, its text.
     std::optional<std::string> selector;
     // Stylesheet address or label; readers show "CSS" when it is absent.
     std::optional<std::string> source;
@@ -31,6 +46,23 @@ struct MatchRecord {
     bool related = false;
     // False when the rule's enclosing conditions do not hold now.
     std::optional<bool> conditionsActive;
+    MatchOrigin origin = MatchOrigin::page;
+    // 1-based line of the selector in its stylesheet's text; absent where the page cannot
+    // read the text.
+    std::optional<std::int64_t> line;
+    // False when none of its declarations is in force for the element as shown: all are
+    // overridden, or the rule does not apply now.
+    bool inForce = true;
+    // It declares at least one property the inspector shows.
+    bool inspectable = true;
+    // The rule lives only in the page's CSSOM, made by a script: no text of the page has it.
+    bool scripted = false;
+    // Its CSSOM text, inside its grouping rules, for copying.
+    std::optional<std::string> cssText;
+    // The rule belongs to the shadow root of the host with this exact path.
+    std::optional<std::string> host;
+    // It is in an adopted stylesheet, which has no text: reference only.
+    bool adopted = false;
 
     bool operator==(const MatchRecord&) const = default;
 };
@@ -48,6 +80,10 @@ struct SourceRecord {
     bool readable = false;
     // An @import child: reference only.
     bool imported = false;
+    // The stylesheet of the shadow root of the host with this exact path.
+    std::optional<std::string> host;
+    // An adopted stylesheet, which has no text: reference only.
+    bool adopted = false;
 
     bool operator==(const SourceRecord&) const = default;
 };
@@ -58,6 +94,17 @@ struct AncestorRecord {
     std::optional<std::string> selector;
 
     bool operator==(const AncestorRecord&) const = default;
+};
+
+// Where the selected element sits when it is inside a component's (open) shadow root.
+struct ShadowPlacement {
+    // Exact path of the host of the element's shadow root.
+    std::string host;
+    // The ::part() selector of the host's tree that reaches the element; none without a part
+    // (or when the host is itself inside a shadow root).
+    std::optional<std::string> partSelector;
+
+    bool operator==(const ShadowPlacement&) const = default;
 };
 
 // One message of the page bridge about the selection (or its readiness in a new document).
@@ -71,6 +118,9 @@ struct SelectionReport {
     std::optional<std::string> copySelector;
     std::map<std::string, std::string> values;
     std::vector<MatchRecord> matches;
+    // For an inspected property, the index in `matches` of the rule whose declaration gives
+    // the value the page computes; absent where the page cannot tell.
+    std::map<std::string, std::size_t> winners;
     // Readers show the selector when it is absent.
     std::optional<std::string> breadcrumbs;
     std::int64_t blocked = 0;
@@ -82,6 +132,10 @@ struct SelectionReport {
     bool contextMenu = false;
     double x = 0;
     double y = 0;
+    // The element is inside a shadow root; none in the document.
+    std::optional<ShadowPlacement> shadow;
+    // The click landed inside a closed shadow root, and its host was selected instead.
+    bool closedShadow = false;
 
     bool operator==(const SelectionReport&) const = default;
 };
@@ -92,6 +146,8 @@ struct SelectionReport {
 [[nodiscard]] MatchRecord parseMatchRecord(const nlohmann::json& object);
 [[nodiscard]] SourceRecord parseSourceRecord(const nlohmann::json& object);
 [[nodiscard]] AncestorRecord parseAncestorRecord(const nlohmann::json& object);
+// None without a "host" string.
+[[nodiscard]] std::optional<ShadowPlacement> parseShadowPlacement(const nlohmann::json& object);
 
 // Whether a stylesheet key was made by the document at pageURL. A fragment names a place in
 // the document, not another document: following an anchor keeps the document's keys, and a

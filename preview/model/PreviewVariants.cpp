@@ -64,10 +64,14 @@ std::optional<CSSRule> variantRule(const std::vector<CSSRule>& rules, std::u16st
     return std::nullopt;
 }
 
-std::optional<std::size_t> variantMatch(const std::vector<MatchRecord>& matched) {
-    for (std::size_t index = matched.size(); index-- > 0;) {
+std::optional<std::size_t> cascadeTarget(const std::vector<MatchRecord>& matched) {
+    for (std::size_t index = 0; index < matched.size(); ++index) {
         const MatchRecord& record = matched[index];
-        if (record.key && !record.imported && record.conditionsActive != false && !record.related) {
+        // An adopted sheet has no text to copy, nor a rule a script made.
+        const bool editable = record.origin == MatchOrigin::override ||
+                              (record.origin != MatchOrigin::styleAttribute && record.key &&
+                               !record.imported && !record.adopted && !record.scripted);
+        if (editable && record.conditionsActive != false && !record.related && record.inspectable) {
             return index;
         }
     }

@@ -30,10 +30,13 @@ inline constexpr std::u16string_view hoverMediaCondition = u"@media (hover: hove
                                                  std::u16string_view selector,
                                                  std::string_view variant);
 
-// The last page rule that styles the element as pinned and can be opened as a virtual copy:
-// one with a source key, not from an @import child, not under a condition that fails now,
-// and not only related to the element through another state.
-[[nodiscard]] std::optional<std::size_t> variantMatch(const std::vector<MatchRecord>& matched);
+// The rule an edit of the element as pinned should change: of the matches in cascade order,
+// the first that wins for the element and can be edited there. That is a rule of the override
+// CSS, or one that opens in a virtual copy (it has a source key and comes from neither an
+// @import child, an adopted sheet nor a script), whose conditions hold now, that is the
+// element's own in its state rather than only related through another one, and that declares
+// a property the inspector shows.
+[[nodiscard]] std::optional<std::size_t> cascadeTarget(const std::vector<MatchRecord>& matched);
 
 // The text with a one-declaration rule for the selector appended inside the hover media
 // block, indented one level and written with the text's own line break (LF without one).

@@ -1,6 +1,7 @@
 #include "stylesheets/model/VirtualRecord.hpp"
 
 #include "css/CSSDocument.hpp"
+#include "css/CSSNestedRules.hpp"
 #include "css/Utf16.hpp"
 #include "localization/CSSLocalization.hpp"
 #include "preview/model/MenuText.hpp"
@@ -40,7 +41,10 @@ std::optional<CSSRule> virtualRule(std::u16string_view text, const VirtualRecord
     if (remaining < 0) {
         return std::nullopt;
     }
-    for (auto& rule : CSSDocument(std::u16string(text)).allRules()) {
+    // A match record may name a nested rule, by its resolved selector and its chain.
+    const CSSDocument document{std::u16string(text)};
+    const std::vector<CSSRule> rules = document.allRules();
+    for (auto& rule : locatableRules(rules, nestedRules(document.text, rules))) {
         const bool sameContext =
             rule.context.size() == contexts.size() &&
             std::equal(rule.context.begin(), rule.context.end(), contexts.begin(),

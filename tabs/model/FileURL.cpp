@@ -24,4 +24,8 @@ std::optional<std::filesystem::path> filePath(std::string_view url) {
     return std::filesystem::path(*path);
 }
 
+std::string fileDisplayName(const std::filesystem::path& file) {
+    return adoptString(g_filename_display_basename(file.c_str())).value_or(std::string());
+}
+
 } // namespace quarnet

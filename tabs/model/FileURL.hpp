@@ -16,4 +16,7 @@ namespace quarnet {
 // The local path a file: URL names; none for other URLs and for file: URLs of another host.
 [[nodiscard]] std::optional<std::filesystem::path> filePath(std::string_view url);
 
+// A file's name as the user reads it, whatever the encoding of the file system.
+[[nodiscard]] std::string fileDisplayName(const std::filesystem::path& file);
+
 } // namespace quarnet

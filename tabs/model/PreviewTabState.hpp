@@ -48,6 +48,9 @@ struct PreviewTabState {
     // How the user answered a minified copy's offer to format it, by source key: true shows
     // the copy formatted whenever it is shown, false leaves it as it is without asking again.
     std::map<std::string, bool> formatChoices;
+    // The page's text each virtual copy started from, by source key: what its changes are
+    // measured against. Workspaces written before it was kept have none.
+    std::map<std::string, std::string> virtualBase;
 
     bool operator==(const PreviewTabState&) const = default;
 };

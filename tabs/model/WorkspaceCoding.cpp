@@ -33,6 +33,10 @@ json encodeTab(const PreviewTabState& tab) {
     }
     object["overrideCSS"] = tab.overrideCSS;
     object["virtualCache"] = tab.virtualCache;
+    // Left out while empty, so a workspace without bases keeps the bytes it always had.
+    if (!tab.virtualBase.empty()) {
+        object["virtualBase"] = tab.virtualBase;
+    }
     putOptional(object, "activeSource", tab.activeSource);
     object["selector"] = tab.selector;
     object["element"] = tab.element;
@@ -149,10 +153,13 @@ std::optional<PreviewTabState> readTab(const json& value) {
     // Written only once a copy offered formatting; older files have none.
     std::optional<std::map<std::string, bool>> formatChoices;
     reader.optional("formatChoices", formatChoices, JsonValues::booleanMap);
+    std::optional<std::map<std::string, std::string>> bases;
+    reader.optional("virtualBase", bases, JsonValues::stringMap);
     if (!reader.succeeded()) {
         return std::nullopt;
     }
     tab.formatChoices = std::move(formatChoices).value_or(std::map<std::string, bool>{});
+    tab.virtualBase = std::move(bases).value_or(std::map<std::string, std::string>{});
     return tab;
 }
 

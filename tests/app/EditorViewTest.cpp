@@ -365,7 +365,8 @@ TEST_F(EditorViewTest, DetachingTheViewReportsNoSelectionChange) {
 TEST_F(EditorViewTest, SetUpAsAPlainCodeEditor) {
     GtkSourceView* source = editor.sourceView();
     EXPECT_TRUE(gtk_source_view_get_show_line_numbers(source));
-    EXPECT_FALSE(gtk_source_view_get_auto_indent(source));
+    // Return keeps the broken line's indentation (EditorTypingTest); nothing else is smart.
+    EXPECT_TRUE(gtk_source_view_get_auto_indent(source));
     EXPECT_FALSE(gtk_source_view_get_indent_on_tab(source));
     EXPECT_FALSE(gtk_source_view_get_insert_spaces_instead_of_tabs(source));
     EXPECT_EQ(gtk_text_view_get_wrap_mode(GTK_TEXT_VIEW(source)), GTK_WRAP_WORD_CHAR);

@@ -211,7 +211,8 @@ TEST_F(InspectorTest, AQuickColourKeepsThePriorityAndTheFallbackAndUndoRestoresE
 }
 
 // A rule that loses to a more specific one: its field and well show its own colour, the
-// placeholder the page's; the layout rows show the page's values as placeholders too.
+// placeholder the page's and the rule it comes from; the layout rows show the page's values
+// as placeholders too.
 TEST_F(InspectorTest, TheWellShowsTheRulesColourAndThePlaceholdersThePagesValues) {
     load(".pair {\n    color: crimson;\n    margin-top: 3px;\n}\n#pair { color: rgb(10, 20, 30); "
          "}\n");
@@ -220,16 +221,46 @@ TEST_F(InspectorTest, TheWellShowsTheRulesColourAndThePlaceholdersThePagesValues
     ASSERT_TRUE(selectInPage("#pair"));
     putCaretAt("crimson");
     const InspectorRow& color = controller().editorViews.inspector.at("color");
+    // The page's value names the rule it comes from.
     EXPECT_TRUE(runUntil([&] {
-        return color.field->get_placeholder_text().raw() == L("計算値: ") + "rgb(10, 20, 30)";
-    }));
+        return color.field->get_placeholder_text().raw() ==
+               L("計算値: %@ ← %@", "rgb(10, 20, 30)", "#pair (" + L("追加 CSS") + ":5)");
+    })) << color.field->get_placeholder_text().raw();
     EXPECT_EQ(color.field->get_text().raw(), "crimson");
     const Gdk::RGBA well = color.well->get_rgba();
     EXPECT_NEAR(well.get_red(), 220.0 / 255, 1e-6);
     EXPECT_NEAR(well.get_green(), 20.0 / 255, 1e-6);
     EXPECT_EQ(
         controller().editorViews.inspector.at("margin-top").field->get_placeholder_text().raw(),
-        L("計算値: ") + "3px");
+        L("計算値: %@ ← %@", "3px", ".pair (" + L("追加 CSS") + ":1)"));
+    EXPECT_EQ(
+        controller().editorViews.inspector.at("margin-left").field->get_placeholder_text().raw(),
+        L("計算値: ") + "0px")
+        << "a value no listed rule gives names none";
+}
+
+// With the caret in a rule the selected element does not match, the fields show that rule and
+// nothing of the element's values beside it.
+TEST_F(InspectorTest, BesideARuleTheElementDoesNotMatchItsValuesAreNotShown) {
+    load(".pair {\n    color: rgb(1, 2, 3);\n}\n.other {\n    color: blue;\n}\n");
+    ASSERT_TRUE(waitForComputed("#pair", "color", "rgb(1, 2, 3)"));
+    ASSERT_TRUE(selectInPage("#pair"));
+    const InspectorRow& color = controller().editorViews.inspector.at("color");
+    const std::string computedPlaceholder = L("計算値: ") + "rgb(1, 2, 3)";
+
+    putCaretAt("rgb(1");
+    ASSERT_TRUE(runUntil([&] {
+        return color.field->get_placeholder_text().raw().starts_with(computedPlaceholder);
+    }));
+
+    putCaretAt("blue");
+    EXPECT_EQ(color.field->get_text().raw(), "blue");
+    EXPECT_EQ(color.field->get_placeholder_text().raw(), L("指定なし"));
+    EXPECT_EQ(controller().editorViews.inspectorHint->get_text().raw(),
+              L("この規則は選択中の要素に一致しません • ページの計算値は表示しません"));
+
+    putCaretAt("rgb(1");
+    EXPECT_TRUE(color.field->get_placeholder_text().raw().starts_with(computedPlaceholder));
 }
 
 TEST_F(InspectorTest, AUnitMenuChangesTheUnitOfANumberButLeavesFunctionsAlone) {

@@ -34,10 +34,13 @@ protected:
         ASSERT_NE(scroller, nullptr);
     }
 
+    // Where the display does not composite, the header bar's window draws its frame inside
+    // the default size.
     void resizePreview(int width) {
         controller().previewWindow->set_default_size(width, 700);
-        ASSERT_TRUE(runUntil([&] { return controller().previewWindow->get_width() == width; }))
-            << controller().previewWindow->get_width();
+        ASSERT_TRUE(runUntil([&] {
+            return std::abs(controller().previewWindow->get_width() - width) <= 12;
+        })) << controller().previewWindow->get_width();
     }
 
     // The user picks a preset in the width popup.

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <gtkmm/columnview.h>
 #include <gtkmm/dropdown.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
@@ -31,9 +30,12 @@ using testing::runUntil;
 
 constexpr const char* matchesPrompt = "一致 CSS を選択 → ローカルで編集";
 
-guint matchTableRows(const AppDelegate& controller) {
-    auto* view = dynamic_cast<Gtk::ColumnView*>(controller.editorViews.matchTable->get_child());
-    return view ? g_list_model_get_n_items(G_LIST_MODEL(view->get_model()->gobj())) : 0;
+std::size_t matchTableRows(const AppDelegate& controller) {
+    std::size_t rows = 0;
+    while (controller.editorViews.matchTable->rowWidget(rows)) {
+        ++rows;
+    }
+    return rows;
 }
 
 std::vector<std::string> pickerTitles(const ItemPicker& picker) {

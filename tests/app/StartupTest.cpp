@@ -4,6 +4,8 @@
 #include "localization/CSSLocalization.hpp"
 #include "localization/ResourcePaths.hpp"
 #include "tabs/PreviewTab.hpp"
+#include "tabs/model/WorkspaceCoding.hpp"
+#include "tabs/model/WorkspaceFile.hpp"
 #include "tests/support/AppFixture.hpp"
 #include "tests/support/MainLoop.hpp"
 
@@ -174,9 +176,7 @@ TEST_F(StartupTest, ReopeningShowsBothWindowsOfTheSameController) {
     Gtk::ApplicationWindow* previewWindow = controller().previewWindow.get();
     WebKitWebView* web = controller().web;
     editorWindow->close();
-    previewWindow->close();
-    ASSERT_TRUE(
-        runUntil([&] { return !editorWindow->get_visible() && !previewWindow->get_visible(); }));
+    ASSERT_TRUE(runUntil([&] { return !editorWindow->get_visible(); }));
 
     EXPECT_TRUE(controller().applicationShouldHandleReopen());
     ASSERT_TRUE(
@@ -186,6 +186,23 @@ TEST_F(StartupTest, ReopeningShowsBothWindowsOfTheSameController) {
     EXPECT_EQ(controller().web, web);
     EXPECT_EQ(controller().tabs.size(), 1u);
     EXPECT_EQ(application().get_windows().size(), 2u);
+}
+
+TEST_F(StartupTest, ClosingThePreviewWindowSavesTheWorkspaceAndQuits) {
+    launch();
+    typeText("h1 { color: red; }");
+    Gtk::ApplicationWindow* previewWindow = controller().previewWindow.get();
+    previewWindow->close();
+    // Quitting ends the windows; until the application's loop does, it stays as it was.
+    EXPECT_EQ(controller().previewWindow.get(), previewWindow);
+    const std::string typed = controller().code->text();
+    ASSERT_NE(typed, defaultDraft());
+    // The workspace is written on a thread of its own.
+    EXPECT_TRUE(runUntil([&] {
+        const auto saved = testing::fileBytes(previewWorkspacePath());
+        const auto workspace = saved ? decodeWorkspace(*saved) : std::nullopt;
+        return workspace && workspace->tabs.size() == 1 && workspace->tabs[0].overrideCSS == typed;
+    }));
 }
 
 TEST_F(StartupTest, QuittingCancelsTheDeferredWork) {

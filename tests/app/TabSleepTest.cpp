@@ -41,7 +41,8 @@ TEST_F(TabSleepTest, AHiddenTabSleepsAndComesBackWithItsDraftsCopySelectionWidth
     const std::string copy = "h1 { color: rgb(3, 3, 3); }\np { color: rgb(40, 50, 60); }\n";
     edit(copy);
     ASSERT_TRUE(waitForStyle(app().web, "h1", "color", "rgb(3, 3, 3)"));
-    ASSERT_TRUE(selectInPage("#note"));
+    // The heading's winning rule is the copy's, so selecting it keeps the copy in the editor.
+    ASSERT_TRUE(selectInPage("#title"));
     app().previewViews.widthPicker->set_selected(2);
     app().code->select(TextRange{5, 5});
     const auto key = app().tabState().activeSource;

@@ -1,14 +1,14 @@
-// The tab strip and the tab commands: labels and tooltips, the "+" button, keeping the active
-// tab in view, and closing with or without asking.
+// The tab strip and the tab commands: an AdwTabBar over an AdwTabView, one page per tab, with
+// its labels and tooltips, the "+" button, selecting, reordering and closing with or without
+// asking.
 
 #include "localization/CSSLocalization.hpp"
 #include "tests/app/TabTestSupport.hpp"
 
-#include <gtkmm/adjustment.h>
+#include <adwaita.h>
+#include <functional>
 #include <gtkmm/button.h>
 #include <gtkmm/messagedialog.h>
-#include <gtkmm/scrolledwindow.h>
-#include <gtkmm/togglebutton.h>
 
 namespace quarnet {
 namespace {
@@ -17,11 +17,18 @@ using testing::runUntil;
 
 class TabStripTest : public testing::TabFixture {
 protected:
-    // What a click with the pointer ends in (a toggle button toggles first, as on screen).
-    static void click(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
+    [[nodiscard]] AdwTabView* view() { return app().previewViews.tabView; }
+
+    [[nodiscard]] AdwTabPage* page(std::size_t index) {
+        return adw_tab_view_get_nth_page(view(), static_cast<int>(index));
+    }
 
     [[nodiscard]] std::string label(std::size_t index) {
-        return app().previewViews.previewTabButtons.at(index)->get_label();
+        return adw_tab_page_get_title(page(index));
+    }
+
+    [[nodiscard]] std::string tooltip(std::size_t index) {
+        return adw_tab_page_get_tooltip(page(index));
     }
 
     // Tabs that are listed but not loaded, as a restored workspace has them.
@@ -32,35 +39,34 @@ protected:
         app().refreshTabBar();
     }
 
-    [[nodiscard]] std::vector<bool> buttonStates() {
-        std::vector<bool> states;
-        for (Gtk::ToggleButton* button : app().previewViews.previewTabButtons) {
-            states.push_back(button->get_active());
+    // The strip shows one page per tab, in the tabs' order, the active one selected.
+    [[nodiscard]] ::testing::AssertionResult pagesFollowTabs() {
+        if (adw_tab_view_get_n_pages(view()) != static_cast<int>(app().tabs.size())) {
+            return ::testing::AssertionFailure()
+                   << adw_tab_view_get_n_pages(view()) << " pages for " << app().tabs.size();
         }
-        return states;
+        for (std::size_t index = 0; index < app().tabs.size(); ++index) {
+            if (tab(index).stripPage.get() != page(index)) {
+                return ::testing::AssertionFailure() << "page " << index;
+            }
+        }
+        if (adw_tab_view_get_selected_page(view()) != app().activeTab->stripPage.get()) {
+            return ::testing::AssertionFailure() << "selected page";
+        }
+        return ::testing::AssertionSuccess();
     }
 
-    // Whether the active tab's button lies inside the visible part of the strip.
-    [[nodiscard]] bool activeTabInView() {
-        const auto active =
-            std::find_if(app().tabs.begin(), app().tabs.end(),
-                         [&](const auto& each) { return each.get() == app().activeTab; });
-        Gtk::Widget* item =
-            app().previewViews.previewTabButtons.at(active - app().tabs.begin())->get_parent();
-        graphene_rect_t bounds;
-        if (!gtk_widget_compute_bounds(
-                item->gobj(), GTK_WIDGET(app().previewViews.previewTabs->gobj()), &bounds)) {
-            return false;
-        }
-        const auto adjustment = app().previewViews.previewTabScroll->get_hadjustment();
-        if (bounds.size.width <= 0 || adjustment->get_page_size() <= 0) {
-            return false; // not laid out yet
-        }
-        return bounds.origin.x >= adjustment->get_value() &&
-               bounds.origin.x + bounds.size.width <=
-                   adjustment->get_value() + adjustment->get_page_size() + 0.5;
-    }
+    // What the close button of a page does.
+    void clickClose(std::size_t index) { adw_tab_view_close_page(view(), page(index)); }
 };
+
+void collectWidgets(GtkWidget* root, const std::function<void(GtkWidget*)>& visit) {
+    visit(root);
+    for (GtkWidget* child = gtk_widget_get_first_child(root); child;
+         child = gtk_widget_get_next_sibling(child)) {
+        collectWidgets(child, visit);
+    }
+}
 
 TEST_F(TabStripTest, LabelsShortenLongTitlesAndTooltipsNameTheAddress) {
     start();
@@ -68,66 +74,104 @@ TEST_F(TabStripTest, LabelsShortenLongTitlesAndTooltipsNameTheAddress) {
     const std::string twentyFive = "あいうえおかきくけこさしすせそたちつてとなにぬねの";
     tab(0).pageTitle = twentyFive;
     tab(1).pageTitle = twentyFive + "はひふへほ";
-    tab(2).state.location = PreviewLocation{"https://example.com/a/b.html", std::nullopt};
+    tab(2).state.location = PreviewLocation{"https://example.com/a/b.html?x=1&y=<2>", std::nullopt};
     app().refreshTabBar();
 
+    ASSERT_TRUE(pagesFollowTabs());
     EXPECT_EQ(label(0), twentyFive);
     EXPECT_EQ(label(1), twentyFive + "…");
     EXPECT_EQ(label(2), "example.com");
-    EXPECT_EQ(app().previewViews.previewTabButtons[1]->get_tooltip_text().raw(),
-              twentyFive + "はひふへほ");
-    EXPECT_EQ(app().previewViews.previewTabButtons[2]->get_tooltip_text().raw(),
-              "https://example.com/a/b.html");
-    EXPECT_EQ(app().previewViews.previewTabCloseButtons[2]->get_label(), "×");
-    EXPECT_EQ(app().previewViews.previewTabCloseButtons[2]->get_tooltip_text().raw(),
-              L("「%@」タブを閉じる", std::string("example.com")));
-    EXPECT_EQ(buttonStates(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(tooltip(1), twentyFive + "はひふへほ");
+    // Tooltips are markup: the address reads as it is.
+    EXPECT_EQ(tooltip(2), "https://example.com/a/b.html?x=1&amp;y=&lt;2&gt;");
+
+    // Screen readers read the strip as a list of tabs, each named by its label, the active one
+    // selected.
+    int listsRead = 0;
+    int tabsRead = 0;
+    std::vector<std::string> names;
+    collectWidgets(GTK_WIDGET(app().previewViews.tabBar), [&](GtkWidget* widget) {
+        const GtkAccessibleRole role = gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(widget));
+        listsRead += role == GTK_ACCESSIBLE_ROLE_TAB_LIST && gtk_widget_get_mapped(widget);
+        tabsRead += role == GTK_ACCESSIBLE_ROLE_TAB && gtk_widget_get_mapped(widget);
+        if (std::string(G_OBJECT_TYPE_NAME(widget)) == "AdwTab") {
+            char* problem = gtk_test_accessible_check_property(
+                GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, label(names.size()).c_str());
+            names.push_back(problem ? problem : "");
+            g_free(problem);
+        }
+    });
+    EXPECT_GE(listsRead, 1);
+    EXPECT_EQ(tabsRead, 3);
+    // Each close button says which tab it closes.
+    std::vector<std::string> closeTexts;
+    collectWidgets(GTK_WIDGET(app().previewViews.tabBar), [&](GtkWidget* widget) {
+        if (GTK_IS_BUTTON(widget) && gtk_widget_has_css_class(widget, "tab-close-button")) {
+            const char* text = gtk_widget_get_tooltip_text(widget);
+            closeTexts.push_back(text ? text : "");
+        }
+    });
+    EXPECT_EQ(closeTexts,
+              (std::vector<std::string>{L("「%@」タブを閉じる", twentyFive),
+                                        L("「%@」タブを閉じる", twentyFive + "はひふへほ"),
+                                        L("「%@」タブを閉じる", std::string("example.com"))}));
+    EXPECT_EQ(names, (std::vector<std::string>{"", "", ""}));
 }
 
-TEST_F(TabStripTest, ButtonsSelectTheirTabAndTheActiveOneStaysOnAlsoWhenClickedAgain) {
+TEST_F(TabStripTest, ChoosingAPageSelectsItsTabUnlessADialogIsOpen) {
     start();
     addUnloadedTabs(2);
-    click(*app().previewViews.previewTabButtons.at(2));
+    adw_tab_view_set_selected_page(view(), page(2));
     EXPECT_EQ(app().activeTab, &tab(2));
-    EXPECT_EQ(buttonStates(), (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(pagesFollowTabs());
 
-    click(*app().previewViews.previewTabButtons.at(2));
-    EXPECT_EQ(app().activeTab, &tab(2));
-    EXPECT_EQ(buttonStates(), (std::vector<bool>{false, false, true}));
+    // Ctrl+Page_Up in the strip goes through the same path.
+    adw_tab_view_select_previous_page(view());
+    EXPECT_EQ(app().activeTab, &tab(1));
 
     // A stale index does nothing but put the strip right again.
     app().selectPreviewTab(7);
     app().selectPreviewTab(-1);
-    EXPECT_EQ(app().activeTab, &tab(2));
-    EXPECT_EQ(buttonStates(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(app().activeTab, &tab(1));
+    EXPECT_TRUE(pagesFollowTabs());
+
+    app().about();
+    ASSERT_TRUE(app().isShowingDialog());
+    adw_tab_view_set_selected_page(view(), page(0));
+    EXPECT_EQ(app().activeTab, &tab(1));
+    EXPECT_TRUE(pagesFollowTabs());
 }
 
-TEST_F(TabStripTest, TheAddButtonStopsAtSixteenTabsAndTheActiveTabIsScrolledIntoView) {
+TEST_F(TabStripTest, DraggingATabReordersTheTabs) {
+    start();
+    addUnloadedTabs(2);
+    const std::string first = tab(0).state.id;
+    ASSERT_TRUE(adw_tab_view_reorder_page(view(), page(0), 2));
+    EXPECT_EQ(tab(2).state.id, first);
+    EXPECT_EQ(app().activeTab, &tab(2));
+    EXPECT_TRUE(pagesFollowTabs());
+}
+
+TEST_F(TabStripTest, TheAddButtonStopsAtSixteenTabs) {
     start();
     addUnloadedTabs(maxPreviewTabs - 2);
     EXPECT_TRUE(app().previewViews.addTabButton->get_sensitive());
     application().activate_action("new-preview-tab");
     ASSERT_EQ(app().tabs.size(), maxPreviewTabs);
     EXPECT_FALSE(app().previewViews.addTabButton->get_sensitive());
-    EXPECT_TRUE(runUntil([&] { return activeTabInView(); }));
-    const auto strip = app().previewViews.previewTabScroll->get_hadjustment();
-    // The strip is wider than the window: the last tab is seen only after scrolling.
-    EXPECT_GT(strip->get_upper(), strip->get_page_size());
-    EXPECT_GT(strip->get_value(), 0);
+    EXPECT_TRUE(pagesFollowTabs());
 
     app().newPreviewTab();
     app().addPreviewTab(std::string("https://example.com/"));
     EXPECT_EQ(app().tabs.size(), maxPreviewTabs);
 
     app().selectPreviewTab(0);
-    EXPECT_TRUE(runUntil([&] { return activeTabInView(); }));
-    EXPECT_EQ(app().previewViews.previewTabScroll->get_hadjustment()->get_value(), 0);
-
-    // Closing any one tab makes room again.
-    click(*app().previewViews.previewTabCloseButtons.at(5));
-    EXPECT_EQ(app().tabs.size(), maxPreviewTabs - 1);
+    // Closing any one tab with its close button makes room again.
+    clickClose(5);
+    EXPECT_TRUE(runUntil([&] { return app().tabs.size() == maxPreviewTabs - 1; }));
     EXPECT_EQ(app().activeTab, &tab(0));
     EXPECT_TRUE(app().previewViews.addTabButton->get_sensitive());
+    EXPECT_TRUE(pagesFollowTabs());
 }
 
 TEST_F(TabStripTest, NewTabFocusesTheAddressFieldWithItsTextSelected) {
@@ -179,10 +223,18 @@ TEST_F(TabStripTest, ClosingAsksOnlyForATabWithEditsAndCancelKeepsIt) {
     ASSERT_EQ(app().tabs.size(), 2u);
     EXPECT_EQ(app().editorText(), "h1 { color: red; }");
 
+    // The page's close button asks the same question; its page stays with the tab.
+    clickClose(1);
+    ASSERT_TRUE(runUntil([&] { return openDialog() != nullptr; }));
+    EXPECT_TRUE(respondToDialog(Gtk::ResponseType::CANCEL));
+    ASSERT_EQ(app().tabs.size(), 2u);
+    EXPECT_TRUE(pagesFollowTabs());
+
     app().closeActivePreviewTab();
     EXPECT_TRUE(respondToDialog(Gtk::ResponseType::ACCEPT));
     ASSERT_EQ(app().tabs.size(), 1u);
     EXPECT_EQ(app().activeTab, &tab(0));
+    EXPECT_TRUE(pagesFollowTabs());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The windows' own controls on their own: pop-ups that act on every choice, the linked
 // mode buttons and the match table.
 
+#include "app/Styles.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "app/widgets/MatchTable.hpp"
 #include "app/widgets/SegmentedControl.hpp"
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/init.h>
+#include <gtkmm/label.h>
 #include <gtkmm/listview.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/scrolledwindow.h>
@@ -160,110 +164,159 @@ TEST_F(WidgetsTest, SegmentedControlReportsOnlyTheUsersChoice) {
     EXPECT_EQ(changes, 1);
 }
 
-TEST_F(WidgetsTest, MatchTableAsksItsSourceOnEveryReload) {
-    std::vector<std::string> rows{"a", "b", "c"};
-    std::vector<std::string> asked;
+// A key press as the list's capture-phase key handling receives it (GTK offers no public way
+// to synthesise key events).
+bool pressKey(Gtk::Widget& widget, guint keyval, GdkModifierType modifiers = GdkModifierType{}) {
+    GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
+    gboolean handled = FALSE;
+    for (guint index = 0; index < g_list_model_get_n_items(controllers) && !handled; ++index) {
+        auto* controller = G_OBJECT(g_list_model_get_item(controllers, index));
+        if (GTK_IS_EVENT_CONTROLLER_KEY(controller) &&
+            gtk_event_controller_get_propagation_phase(GTK_EVENT_CONTROLLER(controller)) ==
+                GTK_PHASE_CAPTURE) {
+            g_signal_emit_by_name(controller, "key-pressed", keyval, 0u, modifiers, &handled);
+        }
+        g_object_unref(controller);
+    }
+    g_object_unref(controllers);
+    return handled;
+}
+
+MatchRowText rowText(const std::string& location, const std::string& selector) {
+    return MatchRowText{.location = location,
+                        .selector = selector,
+                        .tooltip = location + "\n" + selector,
+                        .accessibleLabel = location + ", " + selector};
+}
+
+std::string accessibleLabelProblem(Gtk::Widget& widget, const std::string& label) {
+    char* problem = gtk_test_accessible_check_property(
+        GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str());
+    std::string text = problem ? problem : "";
+    g_free(problem);
+    return text;
+}
+
+TEST_F(WidgetsTest, MatchTableRowsAreOneTabStopReadAsFileLineSelector) {
+    std::vector<MatchRowText> rows{rowText("a.css:1", ".a"), rowText("b.css:7", "#b"),
+                                   rowText("追加 CSS:3", ".c")};
+    std::size_t asked = 0;
     MatchTable::DataSource source;
     source.numberOfRows = [&] { return rows.size(); };
-    source.cell = [&](const std::string& column,
-                      std::size_t row) -> std::optional<MatchTable::Cell> {
-        asked.push_back(column);
-        if (row >= rows.size()) {
-            return std::nullopt;
-        }
-        return MatchTable::Cell{column + ":" + rows[row], "tip"};
+    source.row = [&](std::size_t row) -> std::optional<MatchRowText> {
+        ++asked;
+        return row < rows.size() ? std::optional(rows[row]) : std::nullopt;
     };
     MatchTable table(std::move(source));
-    show(table);
+    Gtk::Button before("before");
+    Gtk::Button after("after");
+    Gtk::Box box(Gtk::Orientation::VERTICAL);
+    box.append(before);
+    box.append(table);
+    box.append(after);
+    show(box);
     int actions = 0;
     table.signalAction().connect([&] { ++actions; });
 
     table.reloadData();
-    ASSERT_TRUE(runUntil([&] { return !asked.empty(); }));
-    EXPECT_NE(std::find(asked.begin(), asked.end(), "source"), asked.end());
-    EXPECT_NE(std::find(asked.begin(), asked.end(), "rule"), asked.end());
+    EXPECT_EQ(asked, 3u);
+    ASSERT_NE(table.rowWidget(2), nullptr);
+    EXPECT_EQ(table.rowWidget(3), nullptr);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        EXPECT_EQ(accessibleLabelProblem(*table.rowWidget(row), rows[row].accessibleLabel), "")
+            << row;
+        EXPECT_EQ(std::string(table.rowWidget(row)->get_tooltip_text()), rows[row].tooltip);
+    }
 
-    GtkWidget* view = findDescendant(GTK_WIDGET(table.gobj()), GTK_TYPE_COLUMN_VIEW);
-    ASSERT_NE(view, nullptr);
-    GListModel* columns = gtk_column_view_get_columns(GTK_COLUMN_VIEW(view));
-    ASSERT_EQ(g_list_model_get_n_items(columns), 2U);
-    auto* sourceColumn = GTK_COLUMN_VIEW_COLUMN(g_list_model_get_item(columns, 0));
-    auto* ruleColumn = GTK_COLUMN_VIEW_COLUMN(g_list_model_get_item(columns, 1));
-    EXPECT_STREQ(gtk_column_view_column_get_title(sourceColumn), "CSS file");
-    EXPECT_STREQ(gtk_column_view_column_get_title(ruleColumn), "Selector / Context");
-    EXPECT_EQ(gtk_column_view_column_get_fixed_width(sourceColumn), 170);
-
-    // Return on a row acts like a click, on the selected row too.
-    g_signal_emit_by_name(view, "activate", 1U);
-    EXPECT_EQ(table.selectedRow(), std::optional<std::size_t>(1));
+    // The arrows move between the rows and choose nothing; Return opens the row.
+    Gtk::Widget& list = *table.rowWidget(0)->get_parent();
+    ASSERT_TRUE(table.rowWidget(0)->grab_focus());
+    g_signal_emit_by_name(list.gobj(), "move-cursor", GTK_MOVEMENT_DISPLAY_LINES, 1, FALSE, FALSE);
+    EXPECT_TRUE(table.rowWidget(1)->has_focus());
+    EXPECT_EQ(actions, 0);
+    g_signal_emit_by_name(table.rowWidget(1)->gobj(), "activate");
     EXPECT_EQ(actions, 1);
+    EXPECT_EQ(table.selectedRow(), std::optional<std::size_t>(1));
+
+    // Tab leaves the list from any row; coming back lands on the row it left.
+    EXPECT_TRUE(pressKey(list, GDK_KEY_Tab));
+    EXPECT_TRUE(after.has_focus());
+    ASSERT_TRUE(window.child_focus(Gtk::DirectionType::TAB_BACKWARD));
+    EXPECT_TRUE(table.rowWidget(1)->has_focus());
+    EXPECT_TRUE(pressKey(list, GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK));
+    EXPECT_TRUE(before.has_focus());
+    EXPECT_FALSE(pressKey(list, GDK_KEY_Down)) << "the list's own keys stay the list's";
+
     table.selectRow(2);
-    EXPECT_EQ(actions, 1) << "a program selection is no click";
+    EXPECT_EQ(actions, 1) << "a program selection is no choice";
     EXPECT_EQ(table.selectedRow(), std::optional<std::size_t>(2));
-
-    table.setCompact(true);
-    EXPECT_FALSE(gtk_column_view_column_get_visible(sourceColumn));
-    EXPECT_EQ(table.selectedRow(), std::optional<std::size_t>(2))
-        << "the layout keeps the selection";
-    table.setCompact(false);
-    EXPECT_TRUE(gtk_column_view_column_get_visible(sourceColumn));
-    EXPECT_EQ(gtk_column_view_column_get_fixed_width(sourceColumn), 170);
-
-    rows = {"only"};
+    rows = {rowText("a.css:1", ".only")};
     table.reloadData();
     EXPECT_EQ(table.selectedRow(), std::nullopt) << "a reload clears the selection";
+    EXPECT_EQ(table.rowWidget(1), nullptr);
     table.selectRow(5);
     EXPECT_EQ(table.selectedRow(), std::nullopt);
-    g_object_unref(sourceColumn);
-    g_object_unref(ruleColumn);
 }
 
-TEST_F(WidgetsTest, CompactMatchRowsShowTwoLinesHoweverLongTheTitle) {
-    // The compact cell is the selector, a line feed and the title; a title that would wrap
-    // must not make the row any taller than a short one.
-    const std::vector<std::string> rows{
-        ".a\n.a  — a.css [1]",
-        ".b\n.b  — demo.css / @layer components [1]（@import・参照のみ）（状態・疑似要素）"
-        " and a few more words that surely wrap in a narrow column"};
+// Every label of a row, by its text.
+Gtk::Label* labelWithText(Gtk::Widget& root, const std::string& text) {
+    if (auto* label = dynamic_cast<Gtk::Label*>(&root); label && label->get_text().raw() == text) {
+        return label;
+    }
+    for (Gtk::Widget* child = root.get_first_child(); child; child = child->get_next_sibling()) {
+        if (Gtk::Label* found = labelWithText(*child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(WidgetsTest, WhereARuleIsIsNeverCutAndRowsKeepTheirHeight) {
+    const std::string longSelector =
+        ".page > .section:nth-of-type(2) .card-list > li.item + li.item a.button--primary";
+    std::vector<MatchRowText> rows{
+        rowText("a.css:1", ".a"),
+        MatchRowText{.location = "a-rather-long-stylesheet-name.css:1234",
+                     .selector = longSelector,
+                     .context = "@media (min-width: 40em) › @supports (display: grid)",
+                     .notes = "（仮想コピー）（条件不成立）",
+                     .dimmed = true}};
     MatchTable::DataSource source;
     source.numberOfRows = [&] { return rows.size(); };
-    source.cell = [&](const std::string&, std::size_t row) -> std::optional<MatchTable::Cell> {
-        return row < rows.size() ? std::optional(MatchTable::Cell{rows[row], ""}) : std::nullopt;
-    };
+    source.row = [&](std::size_t row) { return std::optional(rows[row]); };
+    installApplicationStyles();
     MatchTable table(std::move(source));
-    table.setCompact(true);
     window.set_child(table);
-    window.set_default_size(260, 400);
+    window.set_default_size(300, 400);
     window.present();
     table.reloadData();
 
-    std::vector<GtkWidget*> labels(rows.size(), nullptr);
-    const auto findLabels = [&](const auto& self, GtkWidget* root) -> void {
-        if (GTK_IS_LABEL(root)) {
-            for (std::size_t row = 0; row < rows.size(); ++row) {
-                if (rows[row] == gtk_label_get_text(GTK_LABEL(root))) {
-                    labels[row] = root;
-                }
-            }
-        }
-        for (GtkWidget* child = gtk_widget_get_first_child(root); child;
-             child = gtk_widget_get_next_sibling(child)) {
-            self(self, child);
-        }
-    };
-    ASSERT_TRUE(runUntil([&] {
-        findLabels(findLabels, GTK_WIDGET(table.gobj()));
-        return labels[0] && labels[1] && gtk_widget_get_mapped(labels[1]) &&
-               gtk_widget_get_height(labels[1]) > 0;
-    }));
-    // What each label asks for at the width it has, not what the row hands it.
-    const auto wanted = [](GtkWidget* label) {
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact" : "wide");
+        table.setCompact(compact);
+        Gtk::Label* location = labelWithText(*table.rowWidget(1), rows[1].location);
+        Gtk::Label* selector = labelWithText(*table.rowWidget(1), longSelector);
+        ASSERT_TRUE(location && selector);
+        ASSERT_TRUE(runUntil([&] {
+            return location->get_mapped() && location->get_width() > 0 &&
+                   table.rowWidget(1)->get_height() == table.rowWidget(0)->get_height();
+        })) << table.rowWidget(1)->get_height()
+            << " vs " << table.rowWidget(0)->get_height();
+        int minimum = 0;
         int natural = 0;
-        gtk_widget_measure(label, GTK_ORIENTATION_VERTICAL, gtk_widget_get_width(label), nullptr,
-                           &natural, nullptr, nullptr);
-        return natural;
-    };
-    EXPECT_EQ(wanted(labels[1]), wanted(labels[0]));
+        int baseline = 0;
+        location->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, baseline, baseline);
+        EXPECT_GE(location->get_width(), natural) << "the location is shown whole";
+        EXPECT_EQ(selector->get_ellipsize(), Pango::EllipsizeMode::MIDDLE);
+        EXPECT_TRUE(selector->get_layout()->is_ellipsized()) << "the selector gives way";
+        EXPECT_TRUE(table.rowWidget(1)->get_first_child()->has_css_class("dim-label"));
+        EXPECT_FALSE(table.rowWidget(0)->get_first_child()->has_css_class("dim-label"));
+        if (!compact) {
+            // Above the inspector the list asks for five rows before it scrolls.
+            EXPECT_GE(table.get_min_content_height(),
+                      MatchTable::visibleRows * table.rowWidget(0)->get_height());
+        }
+    }
 }
 
 } // namespace

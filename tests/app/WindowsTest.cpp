@@ -1,4 +1,5 @@
-// Both windows as built at start-up: every control with its text and state, the menu bar,
+// Both windows as built at start-up: every control with its text and state, the header bars
+// and their primary menu,
 // the editor's wide and compact layouts, the styles pane and the preview width presets.
 
 #include "QuarnetConfig.hpp"
@@ -7,6 +8,7 @@
 #include "app/ProgramChanges.hpp"
 #include "app/WindowSizes.hpp"
 #include "app/model/ControlItems.hpp"
+#include "app/model/WindowPlacement.hpp"
 #include "app/widgets/ItemPicker.hpp"
 #include "app/widgets/MatchTable.hpp"
 #include "app/widgets/PreviewHolder.hpp"
@@ -17,6 +19,7 @@
 #include "tests/support/AppFixture.hpp"
 #include "tests/support/MainLoop.hpp"
 
+#include <adwaita.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -29,6 +32,7 @@
 #include <gtkmm/dropdown.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/menubutton.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/paned.h>
@@ -138,11 +142,23 @@ protected:
     Gtk::ApplicationWindow& editor() { return *controller().window; }
     Gtk::ApplicationWindow& preview() { return *controller().previewWindow; }
 
-    // What the window manager does when the user drags the editor's edge.
+    // What the window manager does when the user drags the editor's edge. Where the display
+    // does not composite, the header bar's window draws its frame inside the default size.
     void resizeEditor(int width) {
         editor().set_default_size(width, 800);
-        ASSERT_TRUE(runUntil([&] { return editor().get_width() == width; }))
+        ASSERT_TRUE(runUntil([&] { return std::abs(editor().get_width() - width) <= frame; }))
             << editor().get_width();
+    }
+
+    static constexpr int frame = 12;
+
+    static int headerHeight(Gtk::Window& window) {
+        int minimum = 0;
+        int natural = 0;
+        int ignored = 0;
+        window.get_titlebar()->measure(Gtk::Orientation::VERTICAL, -1, minimum, natural, ignored,
+                                       ignored);
+        return natural;
     }
 };
 
@@ -397,17 +413,17 @@ TEST_F(WindowsTest, ProgramChangesOfTheInspectorControlsRunNoAction) {
     EXPECT_TRUE(app.inspectorPending.isPending() || app.propertyEditRevision != revision);
 }
 
-TEST_F(WindowsTest, TheMenuBarHasItsMenusKeysAndActions) {
-    auto menubarModel = application().get_menubar();
-    ASSERT_TRUE(menubarModel);
-    GMenuModel* menubar = menubarModel->gobj();
-    std::vector<std::string> menus;
-    for (int index = 0; index < g_menu_model_get_n_items(menubar); ++index) {
-        menus.push_back(menuAttribute(menubar, index, "label"));
+TEST_F(WindowsTest, ThePrimaryMenuHoldsTheMenusAsSectionsWithTheirKeysAndActions) {
+    ASSERT_TRUE(controller().primaryMenu);
+    GMenuModel* menu = G_MENU_MODEL(controller().primaryMenu->gobj());
+    std::vector<std::string> sections;
+    for (int index = 0; index < g_menu_model_get_n_items(menu); ++index) {
+        sections.push_back(menuAttribute(menu, index, "label"));
     }
-    EXPECT_EQ(menus,
-              (std::vector<std::string>{"Quarnet", L("ファイル"), L("ウインドウ"), L("編集"),
-                                        L("スタイル")}));
+    EXPECT_EQ(sections, (std::vector<std::string>{"", L("ファイル"), L("ウインドウ"), L("編集"),
+                                                  L("スタイル")}));
+    // No menu bar: the header bars carry the menu.
+    EXPECT_FALSE(application().get_menubar());
 
     struct Key {
         const char* action;
@@ -422,7 +438,9 @@ TEST_F(WindowsTest, TheMenuBarHasItsMenusKeysAndActions) {
         {"app.show-editor", {"<Control>2"}},
         {"app.hide", {"<Control>h"}},
         {"app.quit", {"<Control>q"}},
+        {"app.shortcuts", {"<Control>question"}},
         {"app.open-css", {}},
+        {"app.show-changes", {"<Shift><Control>d"}},
         {"app.about", {}},
         // Edit keys stay with the focused widget.
         {"app.undo", {}},
@@ -433,40 +451,66 @@ TEST_F(WindowsTest, TheMenuBarHasItsMenusKeysAndActions) {
         EXPECT_TRUE(application().has_action(std::string(key.action).substr(4))) << key.action;
     }
 
-    GMenuModel* editMenu = g_menu_model_get_item_link(menubar, 3, G_MENU_LINK_SUBMENU);
-    ASSERT_NE(editMenu, nullptr);
-    EXPECT_EQ(g_menu_model_get_n_items(editMenu), 6);
-    EXPECT_EQ(menuAttribute(editMenu, 0, "accel"), "<Control>z");
-    EXPECT_EQ(menuAttribute(editMenu, 1, "accel"), "<Shift><Control>z");
-    EXPECT_EQ(menuAttribute(editMenu, 0, "label"), L("取り消す"));
-    g_object_unref(editMenu);
-    GMenuModel* fileMenu = g_menu_model_get_item_link(menubar, 1, G_MENU_LINK_SUBMENU);
-    ASSERT_NE(fileMenu, nullptr);
-    EXPECT_EQ(g_menu_model_get_n_items(fileMenu), 8);
-    EXPECT_EQ(menuAttribute(fileMenu, 0, "action"), "app.open-html");
-    g_object_unref(fileMenu);
+    const auto section = [&](int index) {
+        return GObjectPtr<GMenuModel>::adopt(
+            g_menu_model_get_item_link(menu, index, G_MENU_LINK_SECTION));
+    };
+    const GObjectPtr<GMenuModel> editMenu = section(3);
+    ASSERT_TRUE(editMenu);
+    EXPECT_EQ(g_menu_model_get_n_items(editMenu.get()), 6);
+    EXPECT_EQ(menuAttribute(editMenu.get(), 0, "accel"), "<Control>z");
+    EXPECT_EQ(menuAttribute(editMenu.get(), 1, "accel"), "<Shift><Control>z");
+    EXPECT_EQ(menuAttribute(editMenu.get(), 0, "label"), L("取り消す"));
+    const GObjectPtr<GMenuModel> fileMenu = section(1);
+    ASSERT_TRUE(fileMenu);
+    EXPECT_EQ(g_menu_model_get_n_items(fileMenu.get()), 9);
+    EXPECT_EQ(menuAttribute(fileMenu.get(), 0, "action"), "app.open-html");
 
     // Formatting acts on the editor window's text, and its key is the editor window's: in
     // the preview the page keeps it.
-    GMenuModel* styleMenu = g_menu_model_get_item_link(menubar, 4, G_MENU_LINK_SUBMENU);
-    ASSERT_NE(styleMenu, nullptr);
-    EXPECT_EQ(menuAttribute(styleMenu, 0, "label"), L("整形"));
-    EXPECT_EQ(menuAttribute(styleMenu, 0, "action"), "win.format-css");
-    EXPECT_EQ(menuAttribute(styleMenu, 0, "accel"), "<Shift><Control>i");
-    g_object_unref(styleMenu);
+    const GObjectPtr<GMenuModel> styleMenu = section(4);
+    ASSERT_TRUE(styleMenu);
+    EXPECT_EQ(menuAttribute(styleMenu.get(), 0, "label"), L("整形"));
+    EXPECT_EQ(menuAttribute(styleMenu.get(), 0, "action"), "win.format-css");
+    EXPECT_EQ(menuAttribute(styleMenu.get(), 0, "accel"), "<Shift><Control>i");
     EXPECT_EQ(application().get_accels_for_action("win.format-css"),
               std::vector<Glib::ustring>{"<Shift><Control>i"});
     EXPECT_TRUE(editor().has_action("format-css"));
     EXPECT_FALSE(preview().has_action("format-css"));
 }
 
-TEST_F(WindowsTest, BothWindowsShowTheMenuBar) {
-    for (Gtk::ApplicationWindow* window : {&editor(), &preview()}) {
-        bool shown = false;
-        collect(*window, [&](Gtk::Widget& widget) {
-            shown = shown || (GTK_IS_POPOVER_MENU_BAR(widget.gobj()) && widget.get_visible());
+// The menu button of the window's header bar.
+Gtk::MenuButton* primaryMenuButton(Gtk::Window& window) {
+    Gtk::Widget* titlebar = window.get_titlebar();
+    Gtk::MenuButton* found = nullptr;
+    if (titlebar) {
+        collect(*titlebar, [&](Gtk::Widget& widget) {
+            if (auto* button = dynamic_cast<Gtk::MenuButton*>(&widget); button && !found) {
+                found = button;
+            }
         });
-        EXPECT_TRUE(shown) << window->get_title();
+    }
+    return found;
+}
+
+TEST_F(WindowsTest, BothWindowsHaveAHeaderBarWithTheirTitleAndThePrimaryMenu) {
+    for (Gtk::ApplicationWindow* window : {&editor(), &preview()}) {
+        Gtk::Widget* titlebar = window->get_titlebar();
+        ASSERT_NE(titlebar, nullptr) << window->get_title();
+        EXPECT_TRUE(ADW_IS_HEADER_BAR(titlebar->gobj()));
+        EXPECT_FALSE(window->get_show_menubar());
+        bool showsTitle = false;
+        collect(*titlebar, [&](Gtk::Widget& widget) {
+            if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) {
+                showsTitle = showsTitle || label->get_text() == window->get_title();
+            }
+        });
+        EXPECT_TRUE(showsTitle) << window->get_title();
+        Gtk::MenuButton* menu = primaryMenuButton(*window);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->get_menu_model(), controller().primaryMenu);
+        EXPECT_TRUE(menu->get_primary());
+        EXPECT_EQ(accessibleNameProblem(*menu, L("メインメニュー")), "");
     }
 }
 
@@ -482,17 +526,15 @@ protected:
     Gtk::ApplicationWindow& preview() { return *controller().previewWindow; }
 };
 
-TEST_F(LaunchedWindowsTest, HidingHidesBothWindowsAndTheyComeBack) {
+TEST_F(LaunchedWindowsTest, HidingMinimizesBothWindowsSoTheTaskListBringsThemBack) {
     application().activate_action("hide");
-    EXPECT_FALSE(editor().get_visible());
-    EXPECT_FALSE(preview().get_visible());
+    // Minimized, not unmapped: still visible to the desktop's task list.
+    EXPECT_TRUE(editor().get_visible());
+    EXPECT_TRUE(preview().get_visible());
     application().activate_action("show-editor");
     application().activate_action("show-preview");
     EXPECT_TRUE(editor().get_visible());
     EXPECT_TRUE(preview().get_visible());
-    // Hidden twice, the windows still belong to the application (menu bar and keys).
-    application().activate_action("hide");
-    application().activate_action("show-editor");
     const auto windows = application().get_windows();
     EXPECT_NE(std::find(windows.begin(), windows.end(), &editor()), windows.end());
     EXPECT_NE(std::find(windows.begin(), windows.end(), &preview()), windows.end());
@@ -516,43 +558,31 @@ TEST_F(WindowsTest, EditItemsActOnTheFocusedField) {
     EXPECT_EQ(end, 10);
 }
 
-// Opens the menu bar's menu titled `menu` and chooses its item titled `item` as the keyboard
-// does: the focus moves onto the item before the item's action runs.
-void chooseFromMenuBar(Gtk::Window& window, const std::string& menu, const std::string& item) {
-    // Using a window's menu bar makes it the active window.
+// Opens the header bar's primary menu and chooses its item titled `item` as a click and the
+// keyboard do: the menu button and then the item take the focus before the item's action runs.
+void chooseFromPrimaryMenu(Gtk::Window& window, const std::string& item) {
     window.present();
     ASSERT_TRUE(runUntil([&] { return window.is_active(); }));
-    const auto titled = [](GtkWidget* root, GType type, const char* property,
-                           const std::string& title) {
-        GtkWidget* found = nullptr;
-        collect(*Glib::wrap(root), [&](Gtk::Widget& widget) {
-            if (found || !G_TYPE_CHECK_INSTANCE_TYPE(widget.gobj(), type)) {
+    Gtk::MenuButton* menu = primaryMenuButton(window);
+    ASSERT_NE(menu, nullptr);
+    gtk_widget_grab_focus(GTK_WIDGET(menu->gobj()));
+    menu->popup();
+    GtkWidget* button = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        button = nullptr;
+        collect(*menu, [&](Gtk::Widget& widget) {
+            if (button ||
+                !G_TYPE_CHECK_INSTANCE_TYPE(widget.gobj(), g_type_from_name("GtkModelButton"))) {
                 return;
             }
             gchar* text = nullptr;
-            g_object_get(widget.gobj(), property, &text, nullptr);
-            if (text && title == text) {
-                found = widget.gobj();
+            g_object_get(widget.gobj(), "text", &text, nullptr);
+            if (text && item == text && gtk_widget_get_mapped(widget.gobj())) {
+                button = widget.gobj();
             }
             g_free(text);
         });
-        return found;
-    };
-    GtkWidget* menubar = nullptr;
-    collect(window, [&](Gtk::Widget& widget) {
-        if (!menubar && GTK_IS_POPOVER_MENU_BAR(widget.gobj())) {
-            menubar = widget.gobj();
-        }
-    });
-    ASSERT_NE(menubar, nullptr);
-    GtkWidget* menuTitle = titled(menubar, GTK_TYPE_LABEL, "label", menu);
-    ASSERT_NE(menuTitle, nullptr) << menu;
-    GtkWidget* menuItem = gtk_widget_get_parent(menuTitle);
-    ASSERT_TRUE(gtk_widget_activate(menuItem)) << menu;
-    GtkWidget* button = nullptr;
-    ASSERT_TRUE(runUntil([&] {
-        button = titled(menuItem, g_type_from_name("GtkModelButton"), "text", item);
-        return button && gtk_widget_get_mapped(button);
+        return button != nullptr;
     })) << item;
     gtk_widget_grab_focus(button);
     ASSERT_TRUE(window.get_focus() && GTK_IS_POPOVER_MENU(gtk_widget_get_ancestor(
@@ -560,14 +590,14 @@ void chooseFromMenuBar(Gtk::Window& window, const std::string& menu, const std::
     ASSERT_TRUE(gtk_widget_activate(button)) << item;
 }
 
-TEST_F(WindowsTest, EditItemsChosenFromTheMenuBarActOnTheFieldFocusedBefore) {
+TEST_F(WindowsTest, EditItemsChosenFromThePrimaryMenuActOnTheFieldFocusedBefore) {
     Gtk::Entry& field = *controller().editorViews.selector;
     field.set_text("#menu > li");
     field.grab_focus();
     ASSERT_TRUE(
         runUntil([&] { return editor().get_focus() && editor().get_focus()->is_ancestor(field); }));
     field.select_region(2, 2);
-    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(editor(), L("編集"), L("すべて選択")));
+    ASSERT_NO_FATAL_FAILURE(chooseFromPrimaryMenu(editor(), L("すべて選択")));
     int start = 0;
     int end = 0;
     EXPECT_TRUE(runUntil([&] { return field.get_selection_bounds(start, end); }));
@@ -575,17 +605,17 @@ TEST_F(WindowsTest, EditItemsChosenFromTheMenuBarActOnTheFieldFocusedBefore) {
     EXPECT_EQ(end, 10);
 }
 
-TEST_F(WindowsTest, UndoChosenFromTheMenuBarUndoesInTheCodeEditor) {
+TEST_F(WindowsTest, UndoChosenFromThePrimaryMenuUndoesInTheCodeEditor) {
     CSSEditorView& code = *controller().code;
     code.grabFocus();
     ASSERT_TRUE(runUntil([&] { return code.widget().has_focus(); }));
     typeText("q");
     ASSERT_EQ(code.text(), "q");
-    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(editor(), L("編集"), L("取り消す")));
+    ASSERT_NO_FATAL_FAILURE(chooseFromPrimaryMenu(editor(), L("取り消す")));
     EXPECT_TRUE(runUntil([&] { return code.text().empty(); })) << code.text();
 }
 
-TEST_F(WindowsTest, SelectAllChosenFromTheMenuBarFollowsWithTheRuleLocator) {
+TEST_F(WindowsTest, SelectAllChosenFromThePrimaryMenuFollowsWithTheRuleLocator) {
     controller().replaceCode("a { color: red; }\nb { color: blue; }\n", Undo::discardHistory);
     CSSEditorView& code = *controller().code;
     code.grabFocus();
@@ -593,35 +623,89 @@ TEST_F(WindowsTest, SelectAllChosenFromTheMenuBarFollowsWithTheRuleLocator) {
     code.select(TextRange{22, 0});
     ASSERT_EQ(controller().tabState().selector, "b");
 
-    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(editor(), L("編集"), L("すべて選択")));
+    ASSERT_NO_FATAL_FAILURE(chooseFromPrimaryMenu(editor(), L("すべて選択")));
     ASSERT_TRUE(runUntil([&] { return code.selection().length == code.length(); }));
     // A selection across both rules is in no rule.
     EXPECT_TRUE(runUntil([&] { return controller().tabState().selector.empty(); }))
         << controller().tabState().selector;
 }
 
-TEST_F(WindowsTest, AboutShowsTheVersionAndCountsAsADialogUntilAnswered) {
+TEST_F(WindowsTest, AboutShowsTheVersionLicenceAndTextAndCountsAsADialogUntilClosed) {
     controller().about();
-    Gtk::MessageDialog* dialog = openDialog();
-    ASSERT_NE(dialog, nullptr);
+    GtkWindow* about = nullptr;
+    for (Gtk::Window* each : Gtk::Window::list_toplevels()) {
+        if (ADW_IS_ABOUT_WINDOW(each->gobj()) && each->get_visible()) {
+            about = each->gobj();
+        }
+    }
+    ASSERT_NE(about, nullptr);
     EXPECT_TRUE(controller().isShowingDialog());
-    EXPECT_TRUE(dialog->get_modal());
-    gchar* message = nullptr;
-    gchar* detail = nullptr;
-    g_object_get(dialog->gobj(), "text", &message, "secondary-text", &detail, nullptr);
-    EXPECT_EQ(std::string(message), std::string("Quarnet ") + config::version);
-    EXPECT_EQ(std::string(detail),
+    EXPECT_TRUE(gtk_window_get_modal(about));
+    AdwAboutWindow* window = ADW_ABOUT_WINDOW(about);
+    EXPECT_EQ(std::string(adw_about_window_get_application_name(window)), "Quarnet");
+    EXPECT_EQ(std::string(adw_about_window_get_version(window)), config::version);
+    EXPECT_EQ(adw_about_window_get_license_type(window), GTK_LICENSE_GPL_3_0);
+    EXPECT_EQ(std::string(adw_about_window_get_comments(window)),
               L("プレビュー専用の CSS 編集スタジオ\n元サイトへの保存・公開機能はありません。\nCSS "
-                "の下書きはこの Mac に自動保存されます。"));
-    g_free(message);
-    g_free(detail);
-    // Asking again while it is open shows the same dialog.
+                "の下書きはこのコンピュータに自動保存されます。"));
+    EXPECT_NE(adw_about_window_get_developers(window), nullptr);
+    // Asking again while it is open shows the same window.
     controller().about();
-    EXPECT_EQ(openDialog(), dialog);
+    int shown = 0;
+    for (Gtk::Window* each : Gtk::Window::list_toplevels()) {
+        shown += ADW_IS_ABOUT_WINDOW(each->gobj()) && each->get_visible();
+    }
+    EXPECT_EQ(shown, 1);
 
-    EXPECT_TRUE(respondToDialog(Gtk::ResponseType::OK));
-    EXPECT_FALSE(controller().isShowingDialog());
-    EXPECT_TRUE(runUntil([] { return openDialog() == nullptr; }));
+    gtk_window_close(about);
+    EXPECT_TRUE(runUntil([&] { return !controller().isShowingDialog(); }));
+    EXPECT_FALSE(controller().isShowingAbout());
+}
+
+// Every row of both windows within the window, as placed on a 1024 × 768 screen whose top
+// bar leaves a work area 741 pixels high.
+TEST_F(WindowsTest, OnA1024By768ScreenBothWindowsShowEveryRow) {
+    const ScreenRect workArea{0, 27, 1024, 741};
+    const WindowPlacement placement = windowPlacement(workArea);
+    AppDelegate& app = controller();
+    const WindowSize minimum = editorMinimumSize(workArea);
+    editor().set_size_request(minimum.width, minimum.height);
+    editor().set_default_size(
+        placement.editorContent.width,
+        windowHeightWithHeader(placement.editorContent.height, headerHeight(editor()), workArea));
+    preview().set_default_size(
+        placement.previewContent.width,
+        windowHeightWithHeader(placement.previewContent.height, headerHeight(preview()), workArea));
+    app.updateEditorLayout(ForceLayout::yes);
+    ASSERT_TRUE(runUntil([&] {
+        return std::abs(editor().get_width() - placement.editorContent.width) <= frame &&
+               std::abs(preview().get_width() - placement.previewContent.width) <= frame;
+    }));
+    ASSERT_TRUE(app.compactEditor);
+
+    // Find and replace float over the code: opening them takes no height.
+    app.openSearch(SearchMode::replace);
+    for (Gtk::ApplicationWindow* window : {&editor(), &preview()}) {
+        const auto& areas = window == &editor() ? app.editorViews.areas : app.previewViews.areas;
+        EXPECT_TRUE(runUntil([&] { return window->get_height() <= workArea.height; }))
+            << window->get_title() << " " << window->get_height();
+        for (Gtk::Widget* area : areas) {
+            if (!area->get_visible()) {
+                continue; // a notice while there is none
+            }
+            graphene_rect_t bounds;
+            ASSERT_TRUE(
+                gtk_widget_compute_bounds(area->gobj(), GTK_WIDGET(window->gobj()), &bounds));
+            EXPECT_GT(bounds.size.height, 0);
+            EXPECT_LE(bounds.origin.y + bounds.size.height, window->get_height())
+                << window->get_title() << ": an area ends below the window";
+        }
+    }
+    // The styles pane under the code keeps its rows too: the inspector tabs are inside it.
+    graphene_rect_t tabs;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(app.editorViews.propertyTabs->gobj()),
+                                          GTK_WIDGET(app.editorViews.stylesPane->gobj()), &tabs));
+    EXPECT_LE(tabs.origin.y + tabs.size.height, app.editorViews.stylesPane->get_height() + 0.5);
 }
 
 TEST_F(WindowsTest, TheEditedMarkPrefixesTheTitleOnly) {
@@ -667,14 +751,75 @@ TEST_F(WindowsTest, TheStylesPaneHasItsSizeInBothLayouts) {
     EXPECT_TRUE(runUntil([&] { return app.editorViews.stylesPane->get_width() == 440; }))
         << app.editorViews.stylesPane->get_width();
     resizeEditor(1000);
-    EXPECT_TRUE(runUntil([&] { return app.editorViews.stylesPane->get_height() == 320; }))
-        << app.editorViews.stylesPane->get_height();
+    // Under the code, as tall as the window leaves it.
+    EXPECT_TRUE(runUntil([&] {
+        return app.editorViews.stylesPane->get_height() ==
+               compactStylesPaneHeight(app.editorContentSize().height);
+    })) << app.editorViews.stylesPane->get_height();
     // Header and tabs side by side, the header taking 0.38 of the body less 4.
     Gtk::Widget* header = app.editorViews.stylesBody->get_first_child();
     ASSERT_NE(header, nullptr);
     const int expected = static_cast<int>(0.38 * app.editorViews.stylesBody->get_width() + 0.5) - 4;
-    EXPECT_TRUE(runUntil([&] { return std::abs(header->get_width() - expected) <= 2; }))
+    EXPECT_TRUE(runUntil([&] { return std::abs(header->get_width() - expected) <= frame / 2; }))
         << header->get_width() << " vs " << expected;
+
+    // A low window keeps the code's height and gives the list less.
+    editor().set_default_size(1000, 780);
+    EXPECT_TRUE(runUntil([&] {
+        return app.editorViews.stylesPane->get_height() ==
+               compactStylesPaneHeight(app.editorContentSize().height);
+    })) << app.editorViews.stylesPane->get_height()
+        << " in " << editor().get_height();
+    EXPECT_GE(app.editorViews.editorScroll->get_height(), 220);
+}
+
+// How many rows of the match list are wholly in view.
+int visibleMatchRows(const AppDelegate& app) {
+    MatchTable& table = *app.editorViews.matchTable;
+    int visible = 0;
+    for (std::size_t row = 0; Gtk::Widget* widget = table.rowWidget(row); ++row) {
+        double x = 0;
+        double y = 0;
+        if (widget->get_mapped() && widget->translate_coordinates(table, 0, 0, x, y) && y >= 0 &&
+            y + widget->get_height() <= table.get_height()) {
+            ++visible;
+        }
+    }
+    return visible;
+}
+
+TEST_F(WindowsTest, TheMatchListShowsFiveRulesAtTheDefaultSizeInBothLayouts) {
+    AppDelegate& app = controller();
+    for (int rule = 1; rule <= 8; ++rule) {
+        app.matched.push_back(
+            MatchRecord{.selector = ".reveal .slides section h" + std::to_string(rule),
+                        .source = "https://a.test/css/theme/black.css",
+                        .context = {"@media screen"},
+                        .line = rule * 10});
+    }
+    app.reloadMatchTable();
+    // The first placement on this display is the compact layout at the window's default size;
+    // on a display 2,000 or more wide it is the wide one, 1320 wide.
+    int width = 0;
+    int height = 0;
+    editor().get_default_size(width, height);
+    ASSERT_TRUE(app.compactEditor) << width;
+    EXPECT_TRUE(runUntil([&] { return visibleMatchRows(app) >= 5; })) << visibleMatchRows(app);
+    // The same on a laptop's 1440 × 875 work area, where the header bar leaves the content
+    // a little less than its placement.
+    const ScreenRect laptop{0, 25, 1440, 875};
+    const int laptopHeight = windowHeightWithHeader(windowPlacement(laptop).editorContent.height,
+                                                    headerHeight(editor()), laptop);
+    editor().set_default_size(720, laptopHeight);
+    EXPECT_TRUE(runUntil([&] {
+        return std::abs(editor().get_height() - laptopHeight) <= frame &&
+               visibleMatchRows(app) >= 5;
+    })) << visibleMatchRows(app)
+        << " rows in " << editor().get_height();
+    editor().set_default_size(1320, height);
+    ASSERT_TRUE(runUntil(
+        [&] { return std::abs(editor().get_width() - 1320) <= frame && !app.compactEditor; }));
+    EXPECT_TRUE(runUntil([&] { return visibleMatchRows(app) >= 5; })) << visibleMatchRows(app);
 }
 
 TEST_F(WindowsTest, HidingTheStylesPaneAndShowingItRestoresTheCompactArrangement) {
@@ -694,8 +839,10 @@ TEST_F(WindowsTest, HidingTheStylesPaneAndShowingItRestoresTheCompactArrangement
     EXPECT_EQ(std::string(app.editorViews.stylesButton->get_label()), L("スタイル ▾"));
     EXPECT_TRUE(app.compactEditor);
     EXPECT_EQ(app.editorViews.editorSplit->get_orientation(), Gtk::Orientation::VERTICAL);
-    EXPECT_TRUE(runUntil([&] { return app.editorViews.stylesPane->get_height() == 320; }))
-        << app.editorViews.stylesPane->get_height();
+    EXPECT_TRUE(runUntil([&] {
+        return app.editorViews.stylesPane->get_height() ==
+               compactStylesPaneHeight(app.editorContentSize().height);
+    })) << app.editorViews.stylesPane->get_height();
 }
 
 TEST_F(WindowsTest, WidthPresetsReplaceTheOneViewWidth) {
@@ -703,7 +850,7 @@ TEST_F(WindowsTest, WidthPresetsReplaceTheOneViewWidth) {
     auto& holder = dynamic_cast<PreviewHolder&>(*app.previewViews.previewHolder);
     ASSERT_EQ(holder.view(), GTK_WIDGET(app.web));
     preview().set_default_size(900, 700);
-    ASSERT_TRUE(runUntil([&] { return preview().get_width() == 900; }));
+    ASSERT_TRUE(runUntil([&] { return std::abs(preview().get_width() - 900) <= frame; }));
     Gtk::Widget& view = *Glib::wrap(GTK_WIDGET(app.web));
 
     for (const std::size_t position : {1U, 2U, 0U, 3U, 1U}) {

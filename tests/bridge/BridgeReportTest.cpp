@@ -161,6 +161,13 @@ TEST_F(BridgeReportTest, MatchesCarryTheTextsSelectorContextAndOccurrence) {
     EXPECT_THAT(contexts, ::testing::IsSupersetOf(std::vector<json>{
                               json::array({"@layer theme"}), json::array({"@scope (#app)"}),
                               json::array({"@starting-style"}), json::array()}));
+    // A starting style is the element's only as it first appears: never in force as shown.
+    for (const json& match : layered) {
+        if (match.value("context", json::array()) == json::array({"@starting-style"})) {
+            EXPECT_FALSE(match.value("conditionsActive", true));
+            EXPECT_FALSE(match.value("inForce", true));
+        }
+    }
     // @document is not supported by the engine: no rule from it.
     EXPECT_THAT(contexts,
                 ::testing::Not(::testing::Contains(json::array({"@document url-prefix(\"\")"}))));
@@ -176,8 +183,9 @@ TEST_F(BridgeReportTest, AttributeSelectorsAreReportedAsWritten) {
     ASSERT_TRUE(report);
     const auto written = matchesWithSelector(*report, "input[type=text]");
     ASSERT_EQ(written.size(), 2u);
-    EXPECT_EQ(written[0].value("occurrence", -1), 0);
-    EXPECT_EQ(written[1].value("occurrence", -1), 1);
+    // In cascade order: the later of the two equal rules first.
+    EXPECT_EQ(written[0].value("occurrence", -1), 1);
+    EXPECT_EQ(written[1].value("occurrence", -1), 0);
 }
 
 TEST_F(BridgeReportTest, NestedContextAndRelatedRules) {
@@ -228,8 +236,9 @@ TEST_F(BridgeReportTest, ImportedChildAndBlockedSecondOriginSheet) {
     const auto report = page.select("#target");
     ASSERT_TRUE(report);
     const auto imported = matchesWithSelector(*report, ".card");
-    const auto fromImport = std::find_if(imported.begin(), imported.end(),
-                                         [](const json& m) { return m.value("imported", false); });
+    const auto fromImport = std::find_if(imported.begin(), imported.end(), [](const json& m) {
+        return m.value("imported", false) && m.value("context", json::array()).empty();
+    });
     ASSERT_NE(fromImport, imported.end());
     EXPECT_EQ(fromImport->value("source", ""), server.url("/matches/imported.css"));
     EXPECT_EQ(fromImport->value("context", json("x")), json::array());

@@ -105,7 +105,8 @@ TEST_P(BridgeTextScanTest, SameRulesAsTheExpectedRecords) {
 INSTANTIATE_TEST_SUITE_P(BridgeScanFixtures, BridgeTextScanTest,
                          ::testing::Values("duplicate-pairs.css", "hidden-braces.css",
                                            "grouping.css", "crlf.css", "unicode.css", "broken.css",
-                                           "unfinished.css", "comments.css", "../matches/main.css"),
+                                           "unfinished.css", "comments.css", "nested.css",
+                                           "../matches/main.css"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name;
                              for (const char character : info.param) {
@@ -115,6 +116,46 @@ INSTANTIATE_TEST_SUITE_P(BridgeScanFixtures, BridgeTextScanTest,
                              }
                              return name;
                          });
+
+// The bridge's reading of nested rules is the model's: resolved selector, nesting chain,
+// ranges and occurrence, on the fixture and on texts that test the reading's corners.
+TEST(BridgeNestedScanTest, SameNestedRulesAsTheModel) {
+    TestHTTPServer server(fixturePath("bridge"));
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/pages/blank.html")));
+    const std::vector<std::string> texts = {
+        readFile(fixturePath("bridge/scan/nested.css")),
+        ".a, .b { & + & { } .c { } :is(&) > .d { } }",
+        "div.x { .y& { } .z & { } } .p .q { &.r { } .s & { } }",
+        ".é😀 { /* { */ & .ü { content: '}'; } --x: { y: z }; @font-face { src: x } }",
+        ".m { @media (x) { @supports (y: z) { top: 0 } & .n { } } @layer l { .o { } } }",
+        ".t { [title=\"&\"] { } .u\\& { } &.v, ~ .w { } }",
+        ".open { & .x { color: red; }",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const CSSDocument document(toUtf16(text));
+        const std::vector<CSSRule> nested = document.nestedRules();
+        std::map<std::u16string, int> counts;
+        json expected = json::array();
+        for (const CSSRule& rule : nested) {
+            json context = json::array();
+            for (const auto& entry : rule.context) {
+                context.push_back(toUtf8(entry));
+            }
+            expected.push_back(
+                {{"selector", toUtf8(rule.selector)},
+                 {"context", context},
+                 {"occurrence", counts[occurrenceKey(rule.selector, rule.context)]++},
+                 {"whole", json::array({rule.whole.location, rule.whole.length})},
+                 {"body", json::array({rule.body.location, rule.body.length})}});
+        }
+        const auto bridge =
+            page.call("window.__quarnet.nestedTextRules(" + BridgePage::quoted(text) + ")");
+        ASSERT_TRUE(bridge) << page.lastError().value_or("");
+        EXPECT_EQ(*bridge, expected);
+    }
+}
 
 // Every rule the page reports for its linked stylesheet is found in that stylesheet's text by
 // canonical selector, canonical context and occurrence, and is the rule with that selector.

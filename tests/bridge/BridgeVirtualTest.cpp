@@ -6,6 +6,7 @@
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/TestHTTPServer.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -227,6 +228,7 @@ TEST_F(BridgeVirtualTest, ReportsDuringACopyCarryTheOriginalsKeyAndTheCopysText)
             occurrences.push_back(match.value("occurrence", -1));
         }
     }
+    std::sort(occurrences.begin(), occurrences.end());
     EXPECT_EQ(occurrences, (std::vector<int>{0, 1}));
     const auto sources = report->value("sources", json::array());
     EXPECT_EQ(std::count_if(sources.begin(), sources.end(),

@@ -1,5 +1,6 @@
 #include "localization/CSSLocalization.hpp"
 
+#include <adwaita.h>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     quarnet::CSSLocalization::initialize();
     gtk_disable_setlocale();
     gtk_init();
+    // As the application does at start-up: its widgets and style follow libadwaita.
+    adw_init();
     const int status = RUN_ALL_TESTS();
     if (dataHome) {
         std::error_code ignored;

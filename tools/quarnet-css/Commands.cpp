@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace quarnet::tool {
 
@@ -28,9 +29,11 @@ std::string braceWarning(const CSSBraceEditing::Issue& issue) {
 
 } // namespace
 
-void printRules(std::u16string_view text, std::ostream& out) {
-    const CSSDocument document{std::u16string(text)};
-    for (const CSSRule& rule : document.allRules()) {
+namespace {
+
+void printRecords(const CSSDocument& document, const std::vector<CSSRule>& rules,
+                  std::ostream& out) {
+    for (const CSSRule& rule : rules) {
         nlohmann::ordered_json record;
         record["selector"] = toUtf8(rule.selector);
         record["context"] = nlohmann::ordered_json::array();
@@ -42,6 +45,18 @@ void printRules(std::u16string_view text, std::ostream& out) {
         record["line"] = document.selectorLine(rule);
         out << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     }
+}
+
+} // namespace
+
+void printRules(std::u16string_view text, std::ostream& out) {
+    const CSSDocument document{std::u16string(text)};
+    printRecords(document, document.allRules(), out);
+}
+
+void printNestedRules(std::u16string_view text, std::ostream& out) {
+    const CSSDocument document{std::u16string(text)};
+    printRecords(document, document.nestedRules(), out);
 }
 
 void printFormatted(std::u16string_view text, std::ostream& out) {

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         return badUsage;
     }
     const std::string command = argv[1];
-    if (command != "rules" && command != "braces" && command != "format") {
+    if (command != "rules" && command != "nested" && command != "braces" && command != "format") {
         return usageError("unknown command \"" + command + "\"");
     }
     if (argc != 3) {
@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
     const std::u16string& text = std::get<std::u16string>(read);
     if (command == "rules") {
         quarnet::tool::printRules(text, std::cout);
+        return success;
+    }
+    if (command == "nested") {
+        quarnet::tool::printNestedRules(text, std::cout);
         return success;
     }
     if (command == "format") {

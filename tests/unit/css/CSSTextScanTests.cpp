@@ -1,12 +1,14 @@
 // The editor's incremental reading against a fresh reading of the text after every edit:
 // thousands of random insertions and deletions anywhere (inside comments, strings and at-rule
 // preludes, in unbalanced text, with CR LF and surrogate pairs) must leave exactly the rules,
-// completeness, brace balance and brace problem a fresh scan finds.
+// completeness, brace balance, brace problem and possibility of nested rules a fresh scan
+// finds.
 
 #include "CSSTestSupport.hpp"
 #include "css/CSSBraceEditing.hpp"
 #include "css/CSSDocument.hpp"
 #include "css/CSSInspector.hpp"
+#include "css/CSSNestedRules.hpp"
 #include "css/CSSTextScan.hpp"
 
 #include <algorithm>
@@ -40,9 +42,14 @@ void expectFresh(const CSSTextScan& scan, const std::u16string& text, const std:
     ASSERT_EQ(scan.complete(), CSSInspector(text).isComplete()) << where;
     ASSERT_EQ(scan.braceError(), document.braceError()) << where;
     ASSERT_EQ(scan.issue(), CSSBraceEditing::issue(text)) << where;
+    ASSERT_EQ(scan.mayHoldNestedRules(), CSSTextScan(text).mayHoldNestedRules()) << where;
+    // A text said to hold no nested rule holds none.
+    if (!scan.mayHoldNestedRules()) {
+        ASSERT_TRUE(document.nestedRules().empty()) << where;
+    }
 }
 
-constexpr std::array<std::u16string_view, 37> pieces = {u"a",
+constexpr std::array<std::u16string_view, 38> pieces = {u"a",
                                                         u" ",
                                                         u"\n",
                                                         u"\r\n",
@@ -76,6 +83,7 @@ constexpr std::array<std::u16string_view, 37> pieces = {u"a",
                                                         u"/* } */",
                                                         u"}\n@media print { e { top: 0 } }",
                                                         u"& > f { }",
+                                                        u"&:hover{x:y}",
                                                         u"};x",
                                                         u"g{}h",
                                                         u"}\r\n"};

@@ -147,8 +147,8 @@ TEST(Catalogue, placeholderArgumentsCountPositionalOnes) {
 
 // Calls visit(path, text) for every C++ source of the program.
 template <typename Visit> void forEachProgramSource(Visit visit) {
-    for (const char* folder :
-         {"app", "css", "localization", "platform", "preview", "stylesheets", "tabs", "tools"}) {
+    for (const char* folder : {"app", "changes", "css", "localization", "platform", "preview",
+                               "stylesheets", "tabs", "tools"}) {
         const std::filesystem::path root = sourceRoot / folder;
         if (!std::filesystem::is_directory(root)) {
             continue;

@@ -30,6 +30,8 @@ const std::map<std::string, std::string> bridgeKeys = {
      "@import 条件・layer を維持しています。"},
     {"unavailable", "この stylesheet の元テキストは取得できません。追加 CSS を利用してください。"},
     {"failure", "CSS の元テキストを取得できません: "},
+    {"adoptedReadOnly", "スクリプトが作ったスタイルシートで元のテキストがないため、参照のみです。"
+                        "コンポーネントの ::part() かカスタムプロパティで変更できます。"},
 };
 
 // A bridge script with the marker on lines of its own, so each substitution is one line.

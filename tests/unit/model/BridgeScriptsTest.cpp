@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"DocumentID", documentIDScript(), "window.__quarnet?.documentID"},
         ScriptCase{"SourceBody", sourceBody(), "return await window.__quarnet?.source(key)"},
         ScriptCase{
-            "UnsupportedCount", unsupportedCountScript(R"js([["color","red"]])js"),
-            R"js(([["color","red"]]).filter(([p,v])=>!CSS.supports(p,v.replace(/\s*!important\s*$/i,''))).length)js"}),
+            "UnsupportedDeclarations", unsupportedDeclarationsScript(R"js([["color","red"]])js"),
+            R"js(([["color","red"]]).flatMap(([p,v],i)=>CSS.supports(p,v.replace(/\s*!important\s*$/i,''))?[]:[[i,CSS.supports(p,'initial')]]))js"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BridgeScripts, TheSourceBodyReadsTheKeyItIsGiven) {

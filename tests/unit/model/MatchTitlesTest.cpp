@@ -25,46 +25,104 @@ TEST_P(MatchTitleTest, BuildsOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     MatchRecords, MatchTitleTest,
     testing::Values(
-        TitleCase{"Defaults", MatchRecord{}, "  — CSS [1]"},
-        TitleCase{"URLSourceShowsFileName",
-                  MatchRecord{.selector = "#hero", .source = "https://a.test/theme/style.css?v=2"},
-                  "#hero  — style.css [1]"},
+        TitleCase{"Defaults", MatchRecord{}, "CSS —  [1]"},
+        TitleCase{"URLSourceShowsFileNameAndLine",
+                  MatchRecord{.selector = "#hero",
+                              .source = "https://a.test/theme/style.css?v=2",
+                              .line = 12},
+                  "style.css:12 — #hero"},
         TitleCase{"PercentEncodedFileNameDecoded",
                   MatchRecord{.selector = "a", .source = "https://a.test/my%20site.css"},
-                  "a  — my site.css [1]"},
-        TitleCase{"LabelKept", MatchRecord{.selector = "p", .source = "ページ内 CSS 3"},
-                  "p  — ページ内 CSS 3 [1]"},
-        TitleCase{"OccurrenceCountsFromOne", MatchRecord{.selector = "p", .occurrence = 2},
-                  "p  — CSS [3]"},
+                  "my site.css — a [1]"},
+        TitleCase{"LabelKept", MatchRecord{.selector = "p", .source = "ページ内 CSS 3", .line = 1},
+                  "ページ内 CSS 3:1 — p"},
+        TitleCase{"WithoutALineTheOccurrenceCountsFromOne",
+                  MatchRecord{.selector = "p", .occurrence = 2}, "CSS — p [3]"},
+        TitleCase{"ContextJoined",
+                  MatchRecord{.selector = "p",
+                              .context = {"@media screen", "@supports (display: grid)"},
+                              .line = 4},
+                  "CSS:4 — p / @media screen › @supports (display: grid)"},
+        TitleCase{"NotesInOrder",
+                  MatchRecord{.selector = "p",
+                              .imported = true,
+                              .related = true,
+                              .conditionsActive = false,
+                              .origin = MatchOrigin::virtualCopy,
+                              .line = 2},
+                  "CSS:2 — p（仮想コピー）（@import・参照のみ）（条件不成立）（状態・疑似要素）"},
         TitleCase{
-            "ContextJoined",
-            MatchRecord{.selector = "p", .context = {"@media screen", "@supports (display: grid)"}},
-            "p  — CSS / @media screen › @supports (display: grid) [1]"},
-        TitleCase{
-            "NotesInOrder",
-            MatchRecord{
-                .selector = "p", .imported = true, .related = true, .conditionsActive = false},
-            "p  — CSS [1]（@import・参照のみ）（条件不成立）（状態・疑似要素）"},
+            "ReferenceOnlyRulesSaySo",
+            MatchRecord{.selector = "h2",
+                        .source = "x-card#first ▸ #shadow adoptedStyleSheets 1",
+                        .host = "#first",
+                        .adopted = true},
+            "x-card#first ▸ #shadow adoptedStyleSheets 1 — h2 [1]（adoptedStyleSheets・参照のみ）"},
+        TitleCase{"ARuleAScriptMadeSaysSo", MatchRecord{.selector = "#target", .scripted = true},
+                  "CSS — #target [1]（スクリプトが作成）"},
         TitleCase{"ActiveConditionsAddNothing",
-                  MatchRecord{.selector = "p", .conditionsActive = true}, "p  — CSS [1]"},
+                  MatchRecord{.selector = "p", .conditionsActive = true, .line = 9}, "CSS:9 — p"},
+        TitleCase{"OverrideCSSIsTheUsersAddedCSS",
+                  MatchRecord{.selector = ".card", .origin = MatchOrigin::override, .line = 3},
+                  "追加 CSS:3 — .card"},
+        TitleCase{"StyleAttributeShowsItsText",
+                  MatchRecord{.selector = "color: red", .origin = MatchOrigin::styleAttribute},
+                  "style 属性 — color: red"},
         TitleCase{"HugeOccurrenceDoesNotOverflow",
                   MatchRecord{.selector = "p", .occurrence = INT64_MAX},
-                  "p  — CSS [9223372036854775808]"}),
+                  "CSS — p [9223372036854775808]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MatchTableTest, CellsTooltipAndPopupItem) {
-    const MatchRecord record{
-        .selector = ".card", .source = "https://a.test/css/site.css", .occurrence = 1};
-    EXPECT_EQ(matchSourceName(record), "site.css");
-    EXPECT_EQ(matchSourceName(MatchRecord{}), "CSS");
-    EXPECT_EQ(matchTableText(record, false), ".card  — site.css [2]");
-    EXPECT_EQ(matchTableText(record, true), ".card\n.card  — site.css [2]");
-    EXPECT_EQ(matchTooltip(record), "https://a.test/css/site.css\n.card  — site.css [2]");
-    // Compacting also collapses the title's double space.
-    EXPECT_EQ(matchPopupTitle(8, record), "[8] .card — site.css [2]");
+TEST(MatchRowTest, LeadsWithWhereTheRuleIsAndReadsAsFileLineSelector) {
+    const MatchRecord record{.selector = ".reveal h3",
+                             .source = "https://a.test/css/black.css",
+                             .context = {"@media (min-width: 40em)"},
+                             .occurrence = 1,
+                             .line = 12};
+    const MatchRowText row = matchRowText(record);
+    EXPECT_EQ(row.location, "black.css:12");
+    EXPECT_EQ(row.selector, ".reveal h3");
+    EXPECT_EQ(row.context, "@media (min-width: 40em)");
+    EXPECT_EQ(row.notes, "");
+    EXPECT_EQ(row.tooltip, "https://a.test/css/black.css:12\n.reveal h3\n@media (min-width: 40em)");
+    EXPECT_EQ(row.accessibleLabel, "black.css:12, .reveal h3");
+    EXPECT_EQ(row.accessibleDescription, "@media (min-width: 40em)");
+    EXPECT_FALSE(row.dimmed);
+    EXPECT_EQ(matchPopupTitle(8, record),
+              "[8] black.css:12 — .reveal h3 / @media (min-width: 40em)");
 
-    const MatchRecord longRecord{.selector = std::string(100, 'x')};
-    EXPECT_EQ(matchPopupTitle(1, longRecord), "[1] " + std::string(67, 'x') + "…");
+    const MatchRecord longRecord{.selector = std::string(100, 'x'), .line = 1};
+    EXPECT_EQ(matchPopupTitle(1, longRecord), "[1] CSS:1 — " + std::string(59, 'x') + "…");
+}
+
+TEST(MatchRowTest, RulesWithNothingInForceAreDimmedAndSaySo) {
+    MatchRecord overridden{.selector = "*", .source = "a.css", .line = 1};
+    overridden.inForce = false;
+    const MatchRowText row = matchRowText(overridden);
+    EXPECT_TRUE(row.dimmed);
+    EXPECT_EQ(row.accessibleDescription, "宣言はすべて他の規則に上書きされています");
+    EXPECT_EQ(row.tooltip, "a.css:1\n*\n宣言はすべて他の規則に上書きされています");
+
+    // A rule that does not apply now says why, not that it is overridden.
+    MatchRecord inactive{
+        .selector = "p", .context = {"@media print"}, .conditionsActive = false, .line = 4};
+    inactive.inForce = false;
+    const MatchRowText inactiveRow = matchRowText(inactive);
+    EXPECT_TRUE(inactiveRow.dimmed);
+    EXPECT_EQ(inactiveRow.notes, "（条件不成立）");
+    EXPECT_EQ(inactiveRow.accessibleDescription, "@media print（条件不成立）");
+}
+
+TEST(MatchRowTest, ValueSourceNamesTheRuleAndWhereItIs) {
+    EXPECT_EQ(valueSourceText(MatchRecord{
+                  .selector = ".reveal h3", .source = "https://a.test/black.css", .line = 12}),
+              ".reveal h3 (black.css:12)");
+    EXPECT_EQ(
+        valueSourceText(MatchRecord{.selector = "#a", .origin = MatchOrigin::override, .line = 3}),
+        "#a (追加 CSS:3)");
+    EXPECT_EQ(valueSourceText(
+                  MatchRecord{.selector = "color: red", .origin = MatchOrigin::styleAttribute}),
+              "style 属性");
 }
 
 TEST(SourcePopupTest, StatusFollowsReadableAndImported) {
@@ -73,6 +131,8 @@ TEST(SourcePopupTest, StatusFollowsReadableAndImported) {
     EXPECT_EQ(sourcePopupTitle(2, SourceRecord{.readable = true, .imported = true}),
               "[2] @import 参照のみ — CSS");
     EXPECT_EQ(sourcePopupTitle(3, SourceRecord{.name = "x", .imported = true}), "[3] 取得不可 — x");
+    EXPECT_EQ(sourcePopupTitle(4, SourceRecord{.name = "y", .host = "#card", .adopted = true}),
+              "[4] adoptedStyleSheets 参照のみ — y");
     EXPECT_EQ(ancestorPopupTitle(AncestorRecord{"div#main\n  .card", "#main"}), "div#main .card");
     EXPECT_EQ(ancestorPopupTitle(AncestorRecord{}), "");
 }

@@ -147,8 +147,47 @@ TEST(MatchRecordTest, MissingAndMistypedKeysTakeDefaults) {
                                               {"context", {"@media print", 3}},
                                               {"occurrence", "1"},
                                               {"imported", "true"},
-                                              {"conditionsActive", 0}});
+                                              {"conditionsActive", 0},
+                                              {"origin", 2},
+                                              {"line", 1.5},
+                                              {"inForce", "no"},
+                                              {"inspectable", nullptr}});
     EXPECT_EQ(record, MatchRecord{});
+}
+
+TEST(MatchRecordTest, OriginLineAndWhatIsInForce) {
+    const struct {
+        const char* origin;
+        MatchOrigin expected;
+    } origins[] = {{"page", MatchOrigin::page},
+                   {"override", MatchOrigin::override},
+                   {"virtual", MatchOrigin::virtualCopy},
+                   {"inline", MatchOrigin::styleAttribute},
+                   {"future", MatchOrigin::page}};
+    for (const auto& each : origins) {
+        EXPECT_EQ(parseMatchRecord(json{{"origin", each.origin}}).origin, each.expected)
+            << each.origin;
+    }
+    const auto record =
+        parseMatchRecord(json{{"line", 12}, {"inForce", false}, {"inspectable", false}});
+    EXPECT_EQ(record.line, 12);
+    EXPECT_FALSE(record.inForce);
+    EXPECT_FALSE(record.inspectable);
+}
+
+TEST(SelectionReportTest, WinnersNameMatchesByIndex) {
+    json body = {{"page", "p"},
+                 {"documentID", "d"},
+                 {"matches", {{{"selector", ".a"}}, {{"selector", ".b"}}}},
+                 {"winners", {{"color", 1}, {"font-size", 0.0}}}};
+    EXPECT_EQ(parseSelectionReport(body)->winners,
+              (std::map<std::string, std::size_t>{{"color", 1}, {"font-size", 0}}));
+    // One index that names no match, or is no index, makes the whole map unusable.
+    for (const json& winners : {json{{"color", 1}, {"width", 2}}, json{{"color", -1}},
+                                json{{"color", "1"}}, json::array({1})}) {
+        body["winners"] = winners;
+        EXPECT_TRUE(parseSelectionReport(body)->winners.empty()) << winners.dump();
+    }
 }
 
 TEST(SourceRecordsTest, AnswerMustBeAListOfObjects) {

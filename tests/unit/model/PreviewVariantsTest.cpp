@@ -78,17 +78,45 @@ MatchRecord record(std::string key, bool imported = false, bool related = false,
     return made;
 }
 
-TEST(VariantMatchTest, TakesTheLastRecordThatCanBeOpenedForTheElementAsShown) {
-    EXPECT_EQ(variantMatch({}), std::nullopt);
-    EXPECT_EQ(variantMatch({record("a"), record("b")}), 1u);
-    EXPECT_EQ(variantMatch({record("a"), record("b", true)}), 0u);
-    EXPECT_EQ(variantMatch({record("a"), record("b", false, true)}), 0u);
-    EXPECT_EQ(variantMatch({record("a"), record("b", false, false, false)}), 0u);
-    EXPECT_EQ(variantMatch({record("a", false, false, true)}), 0u);
+MatchRecord withOrigin(MatchOrigin origin) {
+    MatchRecord made;
+    made.selector = ".user";
+    made.origin = origin;
+    return made;
+}
+
+MatchRecord declaringNothingInspected(std::string key) {
+    MatchRecord made = record(std::move(key));
+    made.inspectable = false;
+    return made;
+}
+
+TEST(CascadeTargetTest, TakesTheFirstRecordInCascadeOrderThatCanBeEditedForTheElementAsShown) {
+    EXPECT_EQ(cascadeTarget({}), std::nullopt);
+    // The records come in cascade order: the first is the rule that wins.
+    EXPECT_EQ(cascadeTarget({record("a"), record("b")}), 0u);
+    EXPECT_EQ(cascadeTarget({record("a", true), record("b")}), 1u);
+    EXPECT_EQ(cascadeTarget({record("a", false, true), record("b")}), 1u);
+    EXPECT_EQ(cascadeTarget({record("a", false, false, false), record("b")}), 1u);
+    EXPECT_EQ(cascadeTarget({record("a", false, false, true)}), 0u);
     MatchRecord withoutKey = record("x");
     withoutKey.key.reset();
-    EXPECT_EQ(variantMatch({record("a"), withoutKey}), 0u);
-    EXPECT_EQ(variantMatch({record("a", true), record("b", false, true)}), std::nullopt);
+    EXPECT_EQ(cascadeTarget({withoutKey, record("a")}), 1u);
+    EXPECT_EQ(cascadeTarget({record("a", true), record("b", false, true)}), std::nullopt);
+    // A rule that sets nothing the inspector edits (only a cursor, say) is passed over.
+    EXPECT_EQ(cascadeTarget({declaringNothingInspected("a"), record("b")}), 1u);
+    // The user's own rules are edited where they are; the style attribute cannot be.
+    EXPECT_EQ(cascadeTarget({withOrigin(MatchOrigin::styleAttribute), record("a")}), 1u);
+    EXPECT_EQ(cascadeTarget({withOrigin(MatchOrigin::override), record("a")}), 0u);
+    MatchRecord copy = record("a");
+    copy.origin = MatchOrigin::virtualCopy;
+    EXPECT_EQ(cascadeTarget({copy, record("b")}), 0u);
+    // Neither an adopted sheet nor a script's rule has a text a copy could show.
+    MatchRecord adopted = record("a");
+    adopted.adopted = true;
+    MatchRecord scripted = record("a");
+    scripted.scripted = true;
+    EXPECT_EQ(cascadeTarget({adopted, scripted, record("b")}), 2u);
 }
 
 struct HoverRuleCase {

@@ -5,6 +5,7 @@
 // against the same files, so a fault the two readings share shows up on both sides.
 
 #include "css/CSSDocument.hpp"
+#include "css/CSSNestedRules.hpp"
 #include "css/Utf16.hpp"
 #include "preview/model/RuleLocator.hpp"
 #include "tests/unit/css/CSSTestSupport.hpp"
@@ -50,9 +51,10 @@ std::vector<std::string> scannedFixtures() {
     return names;
 }
 
-std::vector<json> expectedRecords(const std::string& name) {
+std::vector<json> expectedRecords(const std::string& name,
+                                  const std::string& suffix = ".rules.jsonl") {
     std::vector<json> records;
-    std::istringstream lines(readFile(fixtures / (name + ".rules.jsonl")));
+    std::istringstream lines(readFile(fixtures / (name + suffix)));
     for (std::string line; std::getline(lines, line);) {
         records.push_back(json::parse(line));
     }
@@ -87,6 +89,33 @@ TEST_P(RuleScanFixturesTest, ModelFindsTheExpectedRules) {
         // The locator written from the record finds this very rule again.
         EXPECT_EQ(RuleLocator::target(rules, locator), rule) << "rule " << index;
     }
+}
+
+// Beside a fixture with nesting, NAME.nested.jsonl holds its nested rules the same way; the
+// locator counts them among allRules and the nested rules together.
+TEST(NestedScanFixturesTest, ModelFindsTheExpectedNestedRules) {
+    const std::string text = readFile(fixtures / "scan/nested.css");
+    ASSERT_FALSE(text.empty());
+    const CSSDocument document(toUtf16(text));
+    const std::vector<CSSRule> all = document.allRules();
+    const std::vector<CSSRule> nested = document.nestedRules();
+    const std::vector<CSSRule> locatable = locatableRules(all, nested);
+    std::vector<json> found;
+    for (const CSSRule& rule : nested) {
+        json context = json::array();
+        for (const auto& entry : rule.context) {
+            context.push_back(toUtf8(entry));
+        }
+        const RuleLocator::Locator locator = RuleLocator::locate(locatable, rule);
+        found.push_back({{"selector", toUtf8(rule.selector)},
+                         {"context", context},
+                         {"whole", range(rule.whole)},
+                         {"body", range(rule.body)},
+                         {"line", document.selectorLine(rule)},
+                         {"occurrence", locator.occurrence}});
+        EXPECT_EQ(RuleLocator::target(locatable, locator), rule) << toUtf8(rule.selector);
+    }
+    EXPECT_EQ(found, expectedRecords("scan/nested", ".nested.jsonl"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BridgeFixtures, RuleScanFixturesTest, testing::ValuesIn(scannedFixtures()),

@@ -36,7 +36,8 @@ PreviewTabState everyFieldTab() {
         false,
         false,
         3,
-        {{"https://a.test/|sheet:0", true}, {"https://a.test/|sheet:1", false}}};
+        {{"https://a.test/|sheet:0", true}, {"https://a.test/|sheet:1", false}},
+        {{"https://a.test/|sheet:0", ".a {\r\n}"}}};
 }
 
 TEST(WorkspaceCodingTest, NewTabHasItsDefaultsAndAFreshUpperCaseIdentity) {
@@ -141,6 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"CacheValueNotText", [](json& root) { lastTab(root)["virtualCache"]["k"] = 1; }},
         BreakCase{"ContextEntryNotText",
                   [](json& root) { root["tabs"][0]["context"].push_back(1); }},
+        BreakCase{"BaseValueNotText",
+                  [](json& root) {
+                      lastTab(root)["virtualBase"] = {{"k", 1}};
+                  }},
+        BreakCase{"BasesNotAnObject", [](json& root) { root["tabs"][0]["virtualBase"] = "x"; }},
         BreakCase{"OptionalOfWrongType", [](json& root) { root["tabs"][0]["activeSource"] = 5; }},
         BreakCase{"FormatChoiceNotBoolean",
                   [](json& root) { root["tabs"][0]["formatChoices"]["k"] = "yes"; }},
