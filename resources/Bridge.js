@@ -1496,6 +1496,10 @@
     // The declarations of an entry: its rule's, with those that follow the rule's nested
     // rules read into them.
     function entryStyle(entry) {
+        const waiting = appended.pending.get(entry.rule);
+        if (waiting) {
+            return combinedStyle([entry.rule.style].concat(waiting.styles));
+        }
         if (entry.moreStyles.length === 0) {
             return entry.rule.style;
         }
@@ -3246,7 +3250,8 @@
         }
         if (override.textStale) {
             // A moved <style> reads its rules from its text again, which must hold the
-            // declarations changed in place.
+            // declarations changed in place or appended.
+            forgetAppended();
             style.remove();
             style.textContent = override.css;
             override.textStale = false;
@@ -3260,6 +3265,7 @@
     }
 
     function removeOverride() {
+        forgetAppended();
         watchLateSheets(false);
         if (override.style) {
             override.style.remove();
@@ -3369,6 +3375,8 @@
     }
 
     function applyOverride(css, enabled, token) {
+        // The text given holds every change the appended sheets carried.
+        forgetAppended();
         state.enabled = enabled !== false;
         override.css = typeof css === 'string' ? css : String(css ?? '');
         override.token = token === undefined ? null : token;
@@ -3597,9 +3605,10 @@
         };
     }
 
-    // Sets the bodies of the changed rules through the CSSOM. False, with nothing changed,
-    // when the page's reading of the text does not agree with the change.
-    function setDeclarations(holder, text, sheet, change, transform) {
+    // Gives the changed rules their new bodies (write receives each CSSOM rule with its body).
+    // False, with nothing changed, when the page's reading of the text does not agree with the
+    // change.
+    function setDeclarations(holder, text, sheet, change, write) {
         const { splices, rules, count } = change;
         if (!sheet || !Array.isArray(rules) || !Array.isArray(splices) ||
             rules.length !== splices.length) {
@@ -3617,9 +3626,7 @@
         if (!agrees) {
             return false;
         }
-        rules.forEach((rule, index) => {
-            owners[rule].style.cssText = transform(splices[index][2]);
-        });
+        write(rules.map((rule, index) => ({ rule: owners[rule], body: splices[index][2] })));
         // The bodies after a changed one move by what the changes before them added.
         let delta = 0;
         let changed = 0;
@@ -3634,6 +3641,418 @@
             }
         }
         return true;
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Declarations of the override changed by appending. WebKit restyles every element after
+    // any change of an active sheet's contents, one declaration's included, but only what an
+    // added sheet's rules match when a sheet comes after all the others. So a change of one
+    // rule of the override that only gives properties new values (or adds some) goes into a
+    // small <style> after the override: the rule's selector with the changed declarations,
+    // then, in their order, a copy of each later rule that may compete with one appended
+    // before it (it declares a property of the same family, their specificities may tie and
+    // an element may match both), with those declarations. Every declaration of those
+    // families then keeps its order in the cascade, and the page is styled as by the change
+    // made in the rule. The rule gets its body (and the small sheets go) once typing pauses,
+    // once the page's elements change (what matches what may change with them), before a
+    // state is pinned and before any other change; meanwhile the reports read the rule's
+    // declarations with the waiting ones.
+    const appendedLimit = 64;
+    const appendedSettleDelay = 1500;
+    const appended = {
+        styles: [], pending: new Map(), copied: new Set(), timer: 0, observer: null, probe: null,
+    };
+
+    // Pseudo-classes that only the document's elements and attributes decide: a mutation
+    // observer sees them change. Any other one (a state, a form's validity) may change unseen.
+    const structuralPseudoClasses = new Set([
+        'root', 'empty', 'first-child', 'last-child', 'only-child', 'first-of-type',
+        'last-of-type', 'only-of-type', 'nth-child', 'nth-last-child', 'nth-of-type',
+        'nth-last-of-type', 'not', 'is', 'where', 'matches', '-webkit-any', 'has', 'lang', 'dir',
+        'scope',
+    ]);
+
+    function branchHasPseudoElement(branch) {
+        let found = false;
+        walkSelector(branch, (kind, at, end, detail) => {
+            found = found || (kind === 'pseudo' && detail.depth === 0 && (detail.element ||
+                strippedPseudoElements.has(detail.name) ||
+                detail.name === 'first-line' || detail.name === 'first-letter'));
+        });
+        return found;
+    }
+
+    // The branches of a selector that style elements themselves, not a pseudo-element's box.
+    function elementBranches(selector) {
+        return selectorBranches(selector).filter((branch) => !branchHasPseudoElement(branch));
+    }
+
+    // A selector matching at least what the branches may match while the document stays as
+    // it is: plain state pseudo-classes become "any state"; null when a state stands where
+    // that cannot be said (inside :not() and the like).
+    function stateFreeSelector(branches) {
+        let known = true;
+        for (const branch of branches) {
+            walkSelector(branch, (kind, at, end, detail) => {
+                if (kind === 'pseudo' && !structuralPseudoClasses.has(detail.name) &&
+                    (detail.depth !== 0 || detail.functional)) {
+                    known = false;
+                }
+            });
+        }
+        if (!known) {
+            return null;
+        }
+        const isState = (detail) => detail.depth === 0 && !detail.functional && !detail.element &&
+            !structuralPseudoClasses.has(detail.name);
+        return branches.map((branch) => stripBranch(branch, isState) || branch).join(', ');
+    }
+
+    // Properties that compete in the cascade share a family: a shorthand's longhands are listed
+    // one by one, and logical properties compete with their physical twins.
+    function propertyFamily(property) {
+        if (property.startsWith('--')) {
+            return property;
+        }
+        const name = property.replace(/^-(webkit|moz|ms|o)-/, '');
+        if (/^(top|right|bottom|left|inset)(-|$)/.test(name)) {
+            return 'inset';
+        }
+        if (/^((min|max)-)?(width|height|inline-size|block-size)$/.test(name)) {
+            return 'size';
+        }
+        return name.split('-')[0];
+    }
+
+    function specificityRange(branches) {
+        let low = null;
+        let high = null;
+        for (const each of branches.map(selectorSpecificity)) {
+            low = !low || compareSpecificity(each, low) < 0 ? each : low;
+            high = !high || compareSpecificity(each, high) > 0 ? each : high;
+        }
+        return { low, high };
+    }
+
+    // What the competition checks read of an entry's selector, kept with the entry.
+    function selectorFacts(entry) {
+        if (!entry.facts) {
+            const branches = elementBranches(entry.selectorText);
+            entry.facts = {
+                branches,
+                range: specificityRange(branches),
+                stateFree: branches.length > 0 ? stateFreeSelector(branches) : null,
+            };
+        }
+        return entry.facts;
+    }
+
+    function declaresFamily(style, families) {
+        for (let index = 0; index < style.length; index += 1) {
+            if (families.has(propertyFamily(style[index]))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether a later rule may take one of the families from an earlier one in the cascade:
+    // it declares one, their ranks may tie, and an element may match both. elementsOf gives
+    // the elements a state-free selector matches (null when it cannot tell).
+    function mayCompete(earlier, later, families, elementsOf) {
+        // A pseudo-element's rules style another box than the rule's elements.
+        const theirs = selectorFacts(later);
+        if (theirs.branches.length === 0 || !declaresFamily(entryStyle(later), families)) {
+            return false;
+        }
+        const mine = selectorFacts(earlier);
+        if (compareSpecificity(theirs.range.low, mine.range.high) > 0 ||
+            compareSpecificity(theirs.range.high, mine.range.low) < 0) {
+            return false; // one always outranks the other, wherever it stands
+        }
+        if (mine.stateFree === null || theirs.stateFree === null) {
+            return true;
+        }
+        const elements = elementsOf(mine.stateFree);
+        try {
+            if (elements !== null && elements.length <= 64) {
+                return elements.some((element) => element.matches(theirs.stateFree));
+            }
+            return document.querySelector(
+                ':is(' + mine.stateFree + '):is(' + theirs.stateFree + ')') !== null;
+        } catch (error) {
+            return true;
+        }
+    }
+
+    // The declarations of a style in the families, as text.
+    function familyDeclarations(style, families) {
+        const declarations = [];
+        for (let index = 0; index < style.length; index += 1) {
+            const property = style[index];
+            if (families.has(propertyFamily(property))) {
+                const priority = style.getPropertyPriority(property);
+                declarations.push(property + ': ' + style.getPropertyValue(property) +
+                    (priority ? ' !' + priority : ''));
+            }
+        }
+        return declarations;
+    }
+
+    // The declarations a body gives, read by the engine away from the page.
+    function parsedBody(body) {
+        if (typeof CSSStyleSheet !== 'function') {
+            return null;
+        }
+        try {
+            if (!appended.probe) {
+                appended.probe = new CSSStyleSheet();
+            }
+            appended.probe.replaceSync('*{' + body + '}');
+            const rules = appended.probe.cssRules;
+            const only = rules.length === 1 ? rules[0] : null;
+            return only instanceof CSSStyleRule && !(only.cssRules && only.cssRules.length)
+                ? only.style : null;
+        } catch (error) {
+            return null;
+        }
+    }
+
+    // The declarations of the new body that differ from those in force, or null when the
+    // change takes a declaration away, lowers a priority or cannot be read value by value.
+    function changedDeclarations(current, next) {
+        for (let index = 0; index < current.length; index += 1) {
+            const property = current[index];
+            if (next.getPropertyValue(property) === '' ||
+                (current.getPropertyPriority(property) === 'important' &&
+                    next.getPropertyPriority(property) !== 'important')) {
+                return null;
+            }
+        }
+        const changed = [];
+        for (let index = 0; index < next.length; index += 1) {
+            const property = next[index];
+            const value = next.getPropertyValue(property);
+            // A longhand of a shorthand with var() has no value of its own to compare.
+            if (value === '') {
+                return null;
+            }
+            const priority = next.getPropertyPriority(property);
+            if (value !== current.getPropertyValue(property) ||
+                priority !== current.getPropertyPriority(property)) {
+                changed.push(property + ': ' + value + (priority ? ' !' + priority : ''));
+            }
+        }
+        return changed;
+    }
+
+    // The last sheet the document's elements own is the one given.
+    function isLastSheet(sheet) {
+        const sheets = document.styleSheets;
+        for (let index = sheets.length - 1; index >= 0; index -= 1) {
+            if (sheets[index].ownerNode) {
+                return sheets[index] === sheet;
+            }
+        }
+        return false;
+    }
+
+    // The override's entries in cascade order, kept with the pairing of its text.
+    function overrideEntries(sheet) {
+        const pairing = override.pairing;
+        if (pairing && pairing.sheet === sheet && pairing.entries) {
+            return pairing.entries;
+        }
+        const entries = styleEntries(sheet);
+        const index = { list: entries, places: new Map(entries.map((entry, at) => [entry.rule, at])) };
+        if (pairing && pairing.sheet === sheet) {
+            pairing.entries = index;
+        }
+        return index;
+    }
+
+    function isPlainRule(entry) {
+        const rule = entry.rule;
+        return !rule.parentRule && entry.groups.length === 0 && entry.moreStyles.length === 0 &&
+            !(rule.cssRules && rule.cssRules.length > 0);
+    }
+
+    // The appended rules that give the rule its changed declarations in its place in the
+    // cascade: the rule with them, then, in their order, a copy of every later rule that may
+    // compete with one appended before it, with its declarations of the same families. Null
+    // when that cannot be said.
+    function appendedRulesFor(sheet, rule, changed, families) {
+        const { list, places } = overrideEntries(sheet);
+        const place = places.get(rule);
+        // A rule copied after another's change keeps its old declarations there.
+        if (place === undefined || !isPlainRule(list[place]) || appended.copied.has(rule) ||
+            selectorFacts(list[place]).branches.length !==
+                selectorBranches(list[place].selectorText).length) {
+            return null;
+        }
+        const found = new Map();
+        const elementsOf = (selector) => {
+            if (!found.has(selector)) {
+                let elements = null;
+                try {
+                    elements = Array.from(document.querySelectorAll(selector));
+                } catch (error) {
+                    elements = null;
+                }
+                found.set(selector, elements);
+            }
+            return found.get(selector);
+        };
+        const chain = [list[place]];
+        const rules = [{ rule, text: rule.selectorText + ' { ' + changed.join('; ') + ' }' }];
+        for (let later = place + 1; later < list.length; later += 1) {
+            const entry = list[later];
+            if (!chain.some((earlier) => mayCompete(earlier, entry, families, elementsOf))) {
+                continue;
+            }
+            if (!isPlainRule(entry)) {
+                return null;
+            }
+            chain.push(entry);
+            rules.push({
+                rule: entry.rule,
+                copy: true,
+                text: entry.rule.selectorText + ' { ' +
+                    familyDeclarations(entryStyle(entry), families).join('; ') + ' }',
+            });
+        }
+        return rules;
+    }
+
+    // Appends the changed declarations of the targets (one rule's at most); false, with
+    // nothing done, when they cannot be changed that way.
+    function appendDeclarations(sheet, targets) {
+        const last = appended.styles.length > 0
+            ? appended.styles[appended.styles.length - 1] : override.style;
+        if (!override.style || sheet !== override.style.sheet || state.variant !== 'normal' ||
+            pinned.state || appended.styles.length >= appendedLimit || !last.sheet ||
+            !isLastSheet(last.sheet)) {
+            return false;
+        }
+        let appendedRules = [];
+        for (const { rule, body } of targets) {
+            const place = overrideEntries(sheet).places.get(rule);
+            const next = place === undefined ? null : parsedBody(body);
+            const current = next ? entryStyle(overrideEntries(sheet).list[place]) : null;
+            const changed = current ? changedDeclarations(current, next) : null;
+            if (changed === null || (changed.length > 0 && appendedRules.length > 0)) {
+                return false;
+            }
+            if (changed.length === 0) {
+                continue;
+            }
+            const families = new Set(changed.map((text) =>
+                propertyFamily(text.slice(0, text.indexOf(':')))));
+            appendedRules = appendedRulesFor(sheet, rule, changed, families);
+            if (appendedRules === null) {
+                return false;
+            }
+        }
+        if (appendedRules.length > 0) {
+            const added = document.createElement('style');
+            added.setAttribute(uiAttribute, 'appended');
+            added.textContent = appendedRules.map((each) => each.text).join('\n');
+            last.after(added);
+            const rules = rulesOf(added.sheet);
+            if (!rules || rules.length !== appendedRules.length) {
+                added.remove();
+                return false;
+            }
+            appended.styles.push(added);
+            const changedRule = appendedRules[0].rule;
+            const waiting = appended.pending.get(changedRule);
+            if (waiting) {
+                waiting.styles.push(rules[0].style);
+            } else {
+                appended.pending.set(changedRule, { body: null, styles: [rules[0].style] });
+            }
+            for (const each of appendedRules.slice(1)) {
+                appended.copied.add(each.rule);
+            }
+        }
+        // Every changed body is written into its rule when they settle, so that the sheet then
+        // holds what the text gives, declarations in their order.
+        for (const { rule, body } of targets) {
+            const waiting = appended.pending.get(rule);
+            if (waiting) {
+                waiting.body = body;
+            } else {
+                appended.pending.set(rule, { body, styles: [] });
+            }
+        }
+        watchAppended();
+        return true;
+    }
+
+    function writeOverrideBodies(targets) {
+        if (appendDeclarations(override.style ? override.style.sheet : null, targets)) {
+            return;
+        }
+        settleAppended();
+        for (const { rule, body } of targets) {
+            rule.style.cssText = body;
+        }
+    }
+
+    // The document changed in a way that may change what matches what.
+    function isPageMutation(record) {
+        const inOwn = (node) => {
+            const element = node && node.nodeType === Node.ELEMENT_NODE ? node : node && node.parentElement;
+            return !!element && element.closest('[' + uiAttribute + ']') !== null;
+        };
+        if (record.type === 'attributes') {
+            return !inOwn(record.target) && !record.attributeName.startsWith('data-quarnet-');
+        }
+        return Array.from(record.addedNodes).concat(Array.from(record.removedNodes))
+            .some((node) => !isOwnNode(node) && !inOwn(record.target));
+    }
+
+    function watchAppended() {
+        clearTimeout(appended.timer);
+        appended.timer = setTimeout(guarded(settleAppended), appendedSettleDelay);
+        if (!appended.observer && appended.pending.size > 0) {
+            appended.observer = new MutationObserver(guarded((records) => {
+                if (records.some(isPageMutation)) {
+                    settleAppended();
+                }
+            }));
+            appended.observer.observe(document.documentElement, {
+                childList: true, subtree: true, attributes: true,
+            });
+        }
+    }
+
+    function forgetAppended() {
+        clearTimeout(appended.timer);
+        appended.timer = 0;
+        if (appended.observer) {
+            appended.observer.disconnect();
+            appended.observer = null;
+        }
+        for (const style of appended.styles) {
+            style.remove();
+        }
+        appended.styles = [];
+        appended.pending.clear();
+        appended.copied.clear();
+    }
+
+    // The waiting bodies written into their rules, and the appended sheets gone.
+    function settleAppended() {
+        if (appended.pending.size === 0 && appended.styles.length === 0) {
+            return;
+        }
+        for (const [rule, waiting] of appended.pending) {
+            if (waiting.body !== null) {
+                rule.style.cssText = waiting.body;
+            }
+        }
+        forgetAppended();
     }
 
     function appliedOverrideSheet() {
@@ -3657,7 +4076,7 @@
         const enabled = change.enabled !== false;
         const sheet = appliedOverrideSheet();
         if (enabled && state.enabled && sheet && override.css !== '' && text !== '' &&
-            setDeclarations(override, override.css, sheet, change, (body) => body)) {
+            setDeclarations(override, override.css, sheet, change, writeOverrideBodies)) {
             override.textStale = override.textStale ||
                 (override.style !== null && sheet === override.style.sheet);
             override.css = text;
@@ -3680,8 +4099,10 @@
         }
         const sheet = activeVirtual(record.key) && record.node === entry.originalNode &&
             record.node.nextSibling === entry.style ? entry.style.sheet : null;
-        if (!sheet || !setDeclarations(entry, entry.text, sheet, change,
-            (body) => rebasedText(record, body))) {
+        const write = (targets) => targets.forEach(({ rule, body }) => {
+            rule.style.cssText = rebasedText(record, body);
+        });
+        if (!sheet || !setDeclarations(entry, entry.text, sheet, change, write)) {
             return setVirtual(key, text, change.to);
         }
         // The reports' reading of the copy holds too: its rules kept their selectors.
@@ -3912,6 +4333,8 @@
         if (!element || !stateVariants.includes(variant)) {
             return;
         }
+        // The rewritten selectors must be the rules' own, with nothing appended after them.
+        settleAppended();
         const states = impliedStates[variant];
         const marked = new Set();
         for (const state of states) {
@@ -4594,6 +5017,13 @@
                     ({ selector, context, occurrence, whole, body }));
         }, []),
         inspectOverlay: guarded(() => overlay.describe(), null),
+        // For diagnostics and tests: the declarations waiting in appended sheets written into
+        // their rules now; the number of appended sheets there were.
+        settleChanges: guarded(() => {
+            const count = appended.styles.length;
+            settleAppended();
+            return count;
+        }, 0),
         // For diagnostics and tests: the cascade's specificity of a selector list.
         specificity: guarded((selector) => listSpecificity(String(selector)), null),
         // For the benchmarks: reports with or without their cascade order and winners.

@@ -143,6 +143,36 @@ public:
         return text;
     }
 
+    // A value typed over one declaration's, valid for any property, as typing in the
+    // inspector or the editor gives it.
+    std::u16string typeValue(std::u16string text) {
+        const auto rules = CSSDocument(text).allRules();
+        if (rules.empty()) {
+            return text;
+        }
+        const CSSRule& rule = rules[static_cast<std::size_t>(pick(static_cast<int>(rules.size())))];
+        const auto declarations = CSSDocument::declarations(
+            std::u16string_view(text).substr(static_cast<std::size_t>(rule.body.location),
+                                             static_cast<std::size_t>(rule.body.length)));
+        if (declarations.empty()) {
+            return text;
+        }
+        const CSSDeclaration& chosen =
+            declarations[static_cast<std::size_t>(pick(static_cast<int>(declarations.size())))];
+        if (chosen.property.empty()) {
+            return text;
+        }
+        const std::u16string value =
+            chosen.property.find(u"color") != std::u16string::npos
+                ? u"rgb(" + toUtf16(std::to_string(pick(256))) + u", 10, 20)"
+                : one(std::array<std::u16string_view, 4>{u"inherit", u"initial", u"unset",
+                                                         u"revert"});
+        text.replace(static_cast<std::size_t>(rule.body.location + chosen.range.location),
+                     static_cast<std::size_t>(chosen.range.length),
+                     u" " + chosen.property + u": " + value + u";");
+        return text;
+    }
+
 private:
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
 
@@ -177,10 +207,16 @@ bool loadBoth(Pages& pages, const std::string& url) {
     return pages.whole.load(url) && pages.changed.load(url);
 }
 
-// After each step both pages must show the same styles and hold the same rules; counts the
-// steps the changed page took in place (its <style> text lags behind then).
+struct ChangeCounts {
+    int inPlace = 0;  // steps after which the changed page's <style> text lags behind
+    int appended = 0; // sheets of declarations appended instead
+};
+
+// After each step both pages must show the same styles and hold the same rules; counts how the
+// changed page took the steps. Appended declarations are compared as they style the page, then
+// written into their rules for the rules to be compared.
 void expectAlike(Pages& pages, const std::string& kind, const std::u16string& text, int step,
-                 int& inPlace) {
+                 ChangeCounts& counts) {
     // A whole text that imports applies once its imports have arrived, which the page that
     // changed declarations in place does not wait for: the two agree once both have settled.
     std::optional<json> whole;
@@ -197,15 +233,25 @@ void expectAlike(Pages& pages, const std::string& kind, const std::u16string& te
                        << firstDifference(whole->get<std::string>(), changed->get<std::string>())
                        << "\ntext:\n"
                        << toUtf8(text);
+    if (pages.changed.call(heldTextScript(kind)) != json(toUtf8(text))) {
+        ++counts.inPlace;
+    }
+    // Appended sheets pile up over a few steps before their declarations go into the rules.
+    if (kind == "override" && step % 4 != 3) {
+        return;
+    }
+    const auto settled = pages.changed.call("window.__quarnet.settleChanges()");
+    if (settled && settled->is_number_integer() && settled->get<int>() > 0) {
+        counts.appended += settled->get<int>();
+        ASSERT_EQ(pages.changed.call(computedStyles), whole) << "step " << step << " settled";
+    }
     ASSERT_EQ(pages.whole.call(sheetRulesScript(kind)), pages.changed.call(sheetRulesScript(kind)))
         << "step " << step << "\n"
         << toUtf8(text);
-    if (pages.changed.call(heldTextScript(kind)) != json(toUtf8(text))) {
-        ++inPlace;
-    }
 }
 
 constexpr int stepsPerSheet = 40;
+constexpr int typedPerSheet = 20;
 
 TEST(BridgeChangeTest, OverrideChangesStyleThePageAsTheWholeTextDoes) {
     TestHTTPServer server(fixturePath("bridge/change"));
@@ -213,7 +259,7 @@ TEST(BridgeChangeTest, OverrideChangesStyleThePageAsTheWholeTextDoes) {
     ASSERT_TRUE(loadBoth(pages, server.url("/change.html")));
     Editor editor(1501);
     std::int64_t token = 0;
-    int inPlace = 0;
+    ChangeCounts counts;
     int steps = 0;
     for (const std::string& sheet :
          {fixturePath("css/framework.css"), fixturePath("../../resources/demo/demo.css"),
@@ -221,8 +267,11 @@ TEST(BridgeChangeTest, OverrideChangesStyleThePageAsTheWholeTextDoes) {
         std::u16string text = toUtf16(fileText(sheet));
         ASSERT_FALSE(text.empty()) << sheet;
         std::optional<SentText> held;
-        for (int step = 0; step < stepsPerSheet; ++step, ++steps) {
-            if (step > 0) {
+        // Random edits, then values typed one after another.
+        for (int step = 0; step < stepsPerSheet + typedPerSheet; ++step, ++steps) {
+            if (step >= stepsPerSheet) {
+                text = editor.typeValue(std::move(text));
+            } else if (step > 0) {
                 text = editor.edit(std::move(text));
             }
             const std::string utf8 = toUtf8(text);
@@ -232,13 +281,14 @@ TEST(BridgeChangeTest, OverrideChangesStyleThePageAsTheWholeTextDoes) {
                 deliverOverride(held ? &*held : nullptr, OutgoingText{utf8}, true, token);
             ASSERT_EQ(pages.changed.call(delivery.script), json(true)) << delivery.script;
             held = std::move(delivery.sent);
-            expectAlike(pages, "override", text, step, inPlace);
+            expectAlike(pages, "override", text, step, counts);
             if (HasFatalFailure()) {
                 return;
             }
         }
     }
-    EXPECT_GE(inPlace, steps / 4) << "too few changes were made in place to test them";
+    EXPECT_GE(counts.inPlace, steps / 4) << "too few changes were made in place to test them";
+    EXPECT_GE(counts.appended, typedPerSheet / 2) << "too few changes were appended to test them";
 }
 
 TEST(BridgeChangeTest, VirtualCopyChangesStyleThePageAsTheWholeCopyDoes) {
@@ -263,7 +313,7 @@ TEST(BridgeChangeTest, VirtualCopyChangesStyleThePageAsTheWholeCopyDoes) {
 
     Editor editor(1502);
     std::int64_t token = 0;
-    int inPlace = 0;
+    ChangeCounts counts;
     std::u16string text = toUtf16(fileText(fixturePath("bridge/change/sheets/page.css")));
     std::optional<SentText> held;
     for (int step = 0; step < stepsPerSheet; ++step) {
@@ -280,12 +330,123 @@ TEST(BridgeChangeTest, VirtualCopyChangesStyleThePageAsTheWholeCopyDoes) {
         // The copy's text is rebased, so its lag shows against the whole page's copy.
         const auto wholeText = pages.whole.call(heldTextScript("virtual"));
         expectAlike(pages, "virtual", toUtf16(wholeText ? wholeText->get<std::string>() : ""), step,
-                    inPlace);
+                    counts);
         if (HasFatalFailure()) {
             return;
         }
     }
-    EXPECT_GE(inPlace, stepsPerSheet / 4) << "too few changes were made in place to test them";
+    EXPECT_GE(counts.inPlace, stepsPerSheet / 4)
+        << "too few changes were made in place to test them";
+}
+
+// The override's changes the engine restyles selectively: declarations given new values wait
+// in a sheet appended after the override until the page settles them into their rules.
+class AppendedChanges {
+public:
+    explicit AppendedChanges(BridgePage& page) : page(page) {}
+
+    // Sends the text as the application does; true when the page took it.
+    bool send(const std::string& css) {
+        TextDelivery delivery = deliverOverride(held ? &*held : nullptr, OutgoingText{css}, true,
+                                                ++token);
+        held = std::move(delivery.sent);
+        return page.call(delivery.script) == json(true);
+    }
+    int appendedSheets() {
+        const auto count =
+            page.call("document.querySelectorAll('style[data-quarnet-ui=appended]').length");
+        return count && count->is_number_integer() ? count->get<int>() : -1;
+    }
+
+private:
+    BridgePage& page;
+    std::optional<SentText> held;
+    std::int64_t token = 0;
+};
+
+std::string winnerOf(const json& report, const std::string& property) {
+    const json matches = report.value("matches", json::array());
+    const json index = report.value("winners", json::object()).value(property, json());
+    return index.is_number_unsigned() && index.get<std::size_t>() < matches.size()
+               ? matches[index.get<std::size_t>()].value("origin", "") + " " +
+                     matches[index.get<std::size_t>()].value("selector", "")
+               : "none";
+}
+
+TEST(BridgeChangeTest, AppendedDeclarationsStyleThePageAndItsReportsUntilTheySettle) {
+    TestHTTPServer server(fixturePath("bridge/change"));
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/change.html")));
+    AppendedChanges changes(page);
+    ASSERT_TRUE(changes.send(".badge { color: rgb(9, 8, 7) }\n.card__title { color: rgb(1, 1, 1) }\n"));
+
+    // A value changed and a declaration added: appended, and the report reads them.
+    ASSERT_TRUE(changes.send(".badge { color: rgb(2, 2, 2); background-color: rgb(4, 5, 6) }\n"
+                             ".card__title { color: rgb(1, 1, 1) }\n"));
+    EXPECT_EQ(changes.appendedSheets(), 1);
+    EXPECT_EQ(page.computedStyle(".badge", "color"), "rgb(2, 2, 2)");
+    EXPECT_EQ(page.computedStyle(".badge", "background-color"), "rgb(4, 5, 6)");
+    const auto report = page.select(".badge");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(winnerOf(*report, "background-color"), "override .badge");
+    EXPECT_EQ(winnerOf(*report, "color"), "override .badge");
+
+    // Taking a declaration away cannot be appended: the waiting ones go into their rules and
+    // the change is made in the rule.
+    ASSERT_TRUE(changes.send(".badge { color: rgb(3, 3, 3) }\n.card__title { color: rgb(1, 1, 1) }\n"));
+    EXPECT_EQ(changes.appendedSheets(), 0);
+    EXPECT_EQ(page.computedStyle(".badge", "color"), "rgb(3, 3, 3)");
+    EXPECT_NE(page.computedStyle(".badge", "background-color"), "rgb(4, 5, 6)");
+}
+
+// An appended declaration keeps its place in the cascade: a later rule that may win over it (it
+// declares the property, ranks the same and matches one of its elements) is copied after it;
+// one that cannot be copied exactly keeps the change in the rule; and an element that comes to
+// match another rule settles what was appended.
+TEST(BridgeChangeTest, AppendedDeclarationsKeepTheirPlaceInTheCascade) {
+    TestHTTPServer server(fixturePath("bridge/change"));
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/change.html")));
+    AppendedChanges changes(page);
+    const auto css = [](int shade) {
+        const std::string value = std::to_string(shade);
+        return ".badge { color: rgb(" + value + ", " + value + ", " + value + ") }\n"
+               ".card__title { color: rgb(1, 1, 1) }\n"
+               "span.badge:hover { color: rgb(5, 5, 5) }\n.later { color: rgb(7, 7, 7) }\n"
+               "@media all { .late { color: rgb(6, 6, 6) } }\n";
+    };
+    const auto badge = [&] { return page.computedStyle(".badge", "color"); };
+    const auto classes = [&](const std::string& change) {
+        return page.callInPage("document.querySelector('.badge').classList." + change + ", 1")
+            .has_value();
+    };
+    const auto settled = [&] {
+        return page.waitForPage(
+            "document.querySelectorAll('style[data-quarnet-ui=appended]').length === 0");
+    };
+    ASSERT_TRUE(changes.send(css(9)));
+    // "span.badge:hover" outranks ".badge" wherever it stands, and ".later" matches no badge.
+    ASSERT_TRUE(changes.send(css(2)));
+    EXPECT_EQ(changes.appendedSheets(), 1);
+    EXPECT_EQ(badge(), "rgb(2, 2, 2)");
+
+    // The badge comes to match ".later", of the same rank and after it.
+    ASSERT_TRUE(classes("add('later')"));
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(badge(), "rgb(7, 7, 7)");
+    ASSERT_TRUE(changes.send(css(3)));
+    EXPECT_EQ(changes.appendedSheets(), 1) << "with a copy of .later after the change";
+    EXPECT_EQ(badge(), "rgb(7, 7, 7)");
+
+    // A rule inside @media that may win is not copied: the change goes into the rule.
+    ASSERT_TRUE(classes("add('late')"));
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(badge(), "rgb(6, 6, 6)");
+    ASSERT_TRUE(changes.send(css(4)));
+    EXPECT_EQ(changes.appendedSheets(), 0);
+    EXPECT_EQ(badge(), "rgb(6, 6, 6)");
+    ASSERT_TRUE(classes("remove('later', 'late')"));
+    EXPECT_EQ(badge(), "rgb(4, 4, 4)");
 }
 
 // A change made against a text the page does not hold (its document started afresh) is
