@@ -3658,6 +3658,7 @@
     // state is pinned and before any other change; meanwhile the reports read the rule's
     // declarations with the waiting ones.
     const appendedLimit = 64;
+    const appendedCopyLimit = 256;
     const appendedSettleDelay = 1500;
     const appended = {
         styles: [], pending: new Map(), copied: new Set(), timer: 0, observer: null, probe: null,
@@ -3910,7 +3911,8 @@
             if (!chain.some((earlier) => mayCompete(earlier, entry, families, elementsOf))) {
                 continue;
             }
-            if (!isPlainRule(entry)) {
+            // Past a few hundred copies the engine's full restyle is the cheaper road.
+            if (!isPlainRule(entry) || chain.length >= appendedCopyLimit) {
                 return null;
             }
             chain.push(entry);
