@@ -62,7 +62,7 @@ void runFor(std::chrono::milliseconds duration) {
 }
 
 int runWithController(int argc, char** argv, const char* name,
-                      const std::function<int(AppDelegate&)>& run) {
+                      const std::function<int(AppDelegate&, const std::filesystem::path&)>& run) {
     const std::filesystem::path folder = privateFolders(name);
     if (folder.empty()) {
         std::cerr << "no temporary folder\n";
@@ -93,7 +93,7 @@ int runWithController(int argc, char** argv, const char* name,
         controller->windowsAfterFirstPage = false;
         controller->applicationDidFinishLaunching();
         settle();
-        status = run(*controller);
+        status = run(*controller, folder);
         controller.reset();
         settle();
     }

@@ -5,6 +5,7 @@
 // at start-up.
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace quarnet {
@@ -13,10 +14,11 @@ class AppDelegate;
 
 namespace quarnet::bench {
 
-// Runs `run` with a launched controller and answers its exit status (1 when there is no
-// display or no temporary folder). Google Benchmark reads its flags from argv first.
+// Runs `run` with a launched controller and the benchmark's private data folder (removed
+// afterwards), and answers its exit status (1 when there is no display or no temporary
+// folder). Google Benchmark reads its flags from argv first.
 int runWithController(int argc, char** argv, const char* name,
-                      const std::function<int(AppDelegate&)>& run);
+                      const std::function<int(AppDelegate&, const std::filesystem::path&)>& run);
 
 // Runs what the main loop has ready (layout, highlighting, deferred work) without waiting.
 void settle();

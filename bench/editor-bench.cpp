@@ -16,6 +16,7 @@
 // the main thread sleeps waiting for the web process is not in it.
 
 #include "QuarnetConfig.hpp"
+#include "ControllerBench.hpp"
 #include "StylesheetGenerator.hpp"
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"
@@ -56,14 +57,6 @@ AppDelegate* controller = nullptr;
 
 CSSEditorView& editor() {
     return *controller->code;
-}
-
-// Runs what the main loop has ready (layout, highlighting, deferred work) without waiting,
-// so that work left by one iteration is not charged to the next.
-void settle() {
-    for (int iteration = 0; iteration < 200 && g_main_context_iteration(nullptr, FALSE);
-         ++iteration) {
-    }
 }
 
 template <typename Work> double seconds(Work&& work) {
@@ -507,21 +500,6 @@ void registerThemeRows() {
     }
 }
 
-// The controller keeps its workspace and drafts under the data folder: the benchmark gets
-// folders of its own, never the user's.
-std::filesystem::path privateFolders() {
-    std::string pattern =
-        (std::filesystem::path(g_get_tmp_dir()) / "quarnet-editor-bench-XXXXXX").string();
-    const char* created = g_mkdtemp(pattern.data());
-    if (!created) {
-        return {};
-    }
-    for (const char* variable : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
-        g_setenv(variable, created, TRUE);
-    }
-    return created;
-}
-
 } // namespace
 
 } // namespace quarnet::bench
@@ -529,58 +507,26 @@ std::filesystem::path privateFolders() {
 int main(int argc, char** argv) {
     using namespace quarnet;
     using namespace quarnet::bench;
-    const std::filesystem::path folder = privateFolders();
-    if (folder.empty()) {
-        std::cerr << "no temporary folder\n";
-        return 1;
-    }
-    if (geteuid() == 0) {
-        // WebKit's bubblewrap sandbox cannot start as root inside a container.
-        g_setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", TRUE);
-    }
-    g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
-    g_setenv("NO_AT_BRIDGE", "1", TRUE);
-    CSSLocalization::initialize();
-    gtk_disable_setlocale();
-    std::error_code error;
-    if (!gtk_init_check()) {
-        std::cerr << "editor-bench needs a display (run it under xvfb-run)\n";
-        std::filesystem::remove_all(folder, error);
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-
-    int status = 0;
-    {
-        const auto application =
-            Gtk::Application::create(std::string(config::applicationID) + ".EditorBench",
-                                     Gio::Application::Flags::NON_UNIQUE);
-        application->register_application();
-        auto delegate = std::make_unique<AppDelegate>(*application);
-        controller = delegate.get();
-        // The benchmark works in both windows at once.
-        delegate->windowsAfterFirstPage = false;
-        delegate->applicationDidFinishLaunching();
-        settle();
-        if (!delegate->code) {
-            std::cerr << "the controller has no code editor\n";
-            status = 1;
-        } else {
-            delegate->replaceCode(generatedStylesheet(stylesheetBytes), Undo::discardHistory);
-            delegate->refreshNavigator();
-            settle();
-            std::cout << "stylesheet: " << editor().text().size() << " bytes, "
-                      << delegate->editorViews.navigator->size() - 1 << " rules\n";
-            registerAll();
-            themePage.folder = folder / "deck";
-            registerThemeRows();
-            benchmark::RunSpecifiedBenchmarks();
-        }
-        controller = nullptr;
-        delegate.reset();
-        settle();
-    }
-    benchmark::Shutdown();
-    std::filesystem::remove_all(folder, error);
-    return status;
+    return runWithController(
+        argc, argv, "quarnet-editor-bench",
+        [](AppDelegate& delegate, const std::filesystem::path& folder) {
+            controller = &delegate;
+            int status = 0;
+            if (!delegate.code) {
+                std::cerr << "the controller has no code editor\n";
+                status = 1;
+            } else {
+                delegate.replaceCode(generatedStylesheet(stylesheetBytes), Undo::discardHistory);
+                delegate.refreshNavigator();
+                settle();
+                std::cout << "stylesheet: " << editor().text().size() << " bytes, "
+                          << delegate.editorViews.navigator->size() - 1 << " rules\n";
+                registerAll();
+                themePage.folder = folder / "deck";
+                registerThemeRows();
+                benchmark::RunSpecifiedBenchmarks();
+            }
+            controller = nullptr;
+            return status;
+        });
 }

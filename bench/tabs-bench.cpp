@@ -105,7 +105,7 @@ void sixteenAsleep(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     using namespace quarnet::bench;
-    return runWithController(argc, argv, "quarnet-tabs-bench", [](quarnet::AppDelegate& app) {
+    return runWithController(argc, argv, "quarnet-tabs-bench", [](quarnet::AppDelegate& app, const std::filesystem::path&) {
         controller = &app;
         using Step = void (*)(benchmark::State&);
         const std::pair<const char*, Step> rows[] = {{"Tabs/OneTab", oneTab},
