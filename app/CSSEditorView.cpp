@@ -184,14 +184,6 @@ struct CSSEditorView::Private {
     std::uint64_t revision = nextRevision();
     // The text of `revision` as UTF-8, made when first asked for.
     std::optional<std::string> utf8;
-    // The nested rules of one revision of a text that may hold them, and then the table of
-    // every locatable rule, each read when first asked for.
-    struct NestedReading {
-        std::uint64_t revision = 0;
-        std::vector<CSSRule> rules;
-        std::optional<CSSRuleTable> locatable;
-    };
-    std::optional<NestedReading> nesting;
 
     std::unique_ptr<BracePairing> pairing;
     std::unique_ptr<CSSCompletionProvider> completion;
@@ -302,28 +294,13 @@ struct CSSEditorView::Private {
     }
 
     const std::vector<CSSRule>& nested() {
-        static const std::vector<CSSRule> none;
-        const CSSTextScan& reading = scan();
-        if (!reading.mayHoldNestedRules()) {
-            return none;
-        }
-        if (!nesting || nesting->revision != revision) {
-            nesting = NestedReading{revision,
-                                    quarnet::nestedRules(currentMirror().text(), reading.rules()),
-                                    std::nullopt};
-        }
-        return nesting->rules;
+        scan();
+        return scanned.nestedRules();
     }
 
     const CSSRuleTable& locatable() {
-        const std::vector<CSSRule>& found = nested();
-        if (found.empty()) {
-            return scan().rules();
-        }
-        if (!nesting->locatable) {
-            nesting->locatable = CSSRuleTable::withNested(scan().rules(), found);
-        }
-        return *nesting->locatable;
+        scan();
+        return scanned.locatableRules();
     }
 
     void configureView();

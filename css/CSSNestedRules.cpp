@@ -233,18 +233,26 @@ std::vector<CSSRule> nestedRules(std::u16string_view text, const std::vector<CSS
 
 std::vector<CSSRule> nestedRules(std::u16string_view text, const CSSRuleTable& rules) {
     std::vector<CSSRule> found;
-    BodyScan scan(text, found);
-    for (std::size_t index = 0; index < rules.size(); ++index) {
-        const TextRange body = rules.body(index);
-        if (text.substr(body.location, body.length).find(u'{') == std::u16string_view::npos) {
-            continue;
-        }
-        const std::u16string selector(rules.selector(index, text));
-        std::vector<std::u16string> chain = rules.context(index);
-        chain.push_back(selector);
-        scan.scan(body, selector, chain);
-    }
+    std::vector<std::uint32_t> counts;
+    collectNestedRules(text, rules, 0, rules.size(), found, counts);
     return found;
+}
+
+void collectNestedRules(std::u16string_view text, const CSSRuleTable& rules, std::size_t first,
+                        std::size_t end, std::vector<CSSRule>& found,
+                        std::vector<std::uint32_t>& counts) {
+    BodyScan scan(text, found);
+    for (std::size_t index = first; index < end && index < rules.size(); ++index) {
+        const std::size_t before = found.size();
+        const TextRange body = rules.body(index);
+        if (text.substr(body.location, body.length).find(u'{') != std::u16string_view::npos) {
+            const std::u16string selector(rules.selector(index, text));
+            std::vector<std::u16string> chain = rules.context(index);
+            chain.push_back(selector);
+            scan.scan(body, selector, chain);
+        }
+        counts.push_back(static_cast<std::uint32_t>(found.size() - before));
+    }
 }
 
 std::vector<CSSRule> locatableRules(const std::vector<CSSRule>& rules,

@@ -17,6 +17,8 @@
 #include "css/CSSRule.hpp"
 #include "css/CSSRuleTable.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,11 @@ namespace quarnet {
                                                const std::vector<CSSRule>& rules);
 // The same, with the text's rules as a table.
 [[nodiscard]] std::vector<CSSRule> nestedRules(std::u16string_view text, const CSSRuleTable& rules);
+// The nested rules of the table's rules [first, end), appended to `found` in document order,
+// and how many each of those rules holds, appended to `counts`.
+void collectNestedRules(std::u16string_view text, const CSSRuleTable& rules, std::size_t first,
+                        std::size_t end, std::vector<CSSRule>& found,
+                        std::vector<std::uint32_t>& counts);
 
 // Every rule a locator can name, allRules and nested rules of one text, in document order.
 [[nodiscard]] std::vector<CSSRule> locatableRules(const std::vector<CSSRule>& rules,

@@ -77,10 +77,16 @@ CSSRuleTable CSSRuleTable::of(std::u16string_view text) {
     return table;
 }
 
-CSSRuleTable CSSRuleTable::withNested(const CSSRuleTable& rules,
-                                      const std::vector<CSSRule>& nested) {
-    CSSRuleTable table;
-    table.entries.reserve(rules.size() + nested.size());
+namespace {
+
+// The entries of rules [from, to) of a table and of the nested rules written in them, merged
+// as locatableRules merges: by the bodies' starts, a rule before the nested rules that start
+// where it does.
+template <typename Entry>
+std::vector<Entry> mergedEntries(const std::vector<Entry>& entries, std::size_t from,
+                                 std::size_t to, const std::vector<CSSRule>& nested) {
+    std::vector<Entry> merged;
+    merged.reserve(to - from + nested.size());
     std::shared_ptr<const std::vector<std::u16string>> lastContext;
     const auto nestedEntry = [&](const CSSRule& rule) {
         Entry entry;
@@ -96,18 +102,39 @@ CSSRuleTable CSSRuleTable::withNested(const CSSRuleTable& rules,
         return entry;
     };
     auto next = nested.begin();
-    for (const Entry& entry : rules.entries) {
-        // As locatableRules merges: by the bodies' starts, a rule before the nested rules that
-        // start where it does.
-        for (; next != nested.end() && next->body.location < entry.bodyStart; ++next) {
-            table.entries.push_back(nestedEntry(*next));
+    for (std::size_t index = from; index < to; ++index) {
+        for (; next != nested.end() && next->body.location < entries[index].bodyStart; ++next) {
+            merged.push_back(nestedEntry(*next));
         }
-        table.entries.push_back(entry);
+        merged.push_back(entries[index]);
     }
     for (; next != nested.end(); ++next) {
-        table.entries.push_back(nestedEntry(*next));
+        merged.push_back(nestedEntry(*next));
     }
+    return merged;
+}
+
+} // namespace
+
+CSSRuleTable CSSRuleTable::withNested(const CSSRuleTable& rules,
+                                      const std::vector<CSSRule>& nested) {
+    CSSRuleTable table;
+    table.entries = mergedEntries(rules.entries, 0, rules.entries.size(), nested);
     return table;
+}
+
+void CSSRuleTable::spliceWithNested(std::size_t first, std::size_t removed,
+                                    const CSSRuleTable& rules, std::size_t from, std::size_t to,
+                                    const std::vector<CSSRule>& nested, std::int64_t growth) {
+    for (std::size_t index = first + removed; index < entries.size(); ++index) {
+        entries[index].shift(growth);
+    }
+    std::vector<Entry> replacement = mergedEntries(rules.entries, from, to, nested);
+    const auto at = entries.begin() + static_cast<std::ptrdiff_t>(first);
+    entries.erase(at, at + static_cast<std::ptrdiff_t>(removed));
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(first),
+                   std::make_move_iterator(replacement.begin()),
+                   std::make_move_iterator(replacement.end()));
 }
 
 TextRange CSSRuleTable::body(std::size_t index) const {

@@ -28,6 +28,13 @@ public:
     [[nodiscard]] static CSSRuleTable withNested(const CSSRuleTable& rules,
                                                  const std::vector<CSSRule>& nested);
 
+    // Follows a change in a table made withNested: its entries [first, first + removed) become
+    // the rules [from, to) of `rules` with the nested rules `nested` written in them, and the
+    // entries after them move by `growth`.
+    void spliceWithNested(std::size_t first, std::size_t removed, const CSSRuleTable& rules,
+                          std::size_t from, std::size_t to, const std::vector<CSSRule>& nested,
+                          std::int64_t growth);
+
     [[nodiscard]] std::size_t size() const { return entries.size(); }
     [[nodiscard]] bool empty() const { return entries.empty(); }
 

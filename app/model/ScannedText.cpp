@@ -1,6 +1,9 @@
 #include "app/model/ScannedText.hpp"
 
+#include "css/CSSNestedRules.hpp"
+
 #include <algorithm>
+#include <numeric>
 
 namespace quarnet {
 
@@ -30,6 +33,9 @@ void ScannedText::forget() {
     reading.reset();
     unread.reset();
     steps.clear();
+    nested.clear();
+    nestedCounts.clear();
+    locatable.reset();
 }
 
 void ScannedText::take(std::string_view utf8) {
@@ -58,26 +64,95 @@ const CSSTextScan& ScannedText::scan(std::uint64_t revision) {
         unread.reset();
         steps.clear();
         readRevision = revision;
+        readNestedRules();
         return *reading;
     }
     if (revision == readRevision && !unread) {
         return *reading;
     }
     RuleTableChange change;
-    const bool plainBefore = !reading->mayHoldNestedRules();
     if (unread) {
         change =
             reading->edit(text->text(), unread->low, unread->high - unread->growth - unread->low,
                           unread->high - unread->low);
+        change = followNestedRules(change, unread->growth);
         unread.reset();
     }
-    steps.push_back(
-        Step{readRevision, revision, change, plainBefore && !reading->mayHoldNestedRules()});
+    steps.push_back(Step{readRevision, revision, change});
     if (steps.size() > keptSteps) {
         steps.erase(steps.begin());
     }
     readRevision = revision;
     return *reading;
+}
+
+void ScannedText::readNestedRules() {
+    nested.clear();
+    nestedCounts.clear();
+    locatable.reset();
+    const CSSRuleTable& rules = reading->rules();
+    if (!reading->mayHoldNestedRules()) {
+        nestedCounts.assign(rules.size(), 0);
+        return;
+    }
+    collectNestedRules(text->text(), rules, 0, rules.size(), nested, nestedCounts);
+    if (!nested.empty()) {
+        locatable = CSSRuleTable::withNested(rules, nested);
+    }
+}
+
+RuleTableChange ScannedText::followNestedRules(const RuleTableChange& change,
+                                               std::int64_t growth) {
+    const CSSRuleTable& rules = reading->rules();
+    if (nestedCounts.size() + change.added != rules.size() + change.removed ||
+        change.first + change.removed > nestedCounts.size()) {
+        readNestedRules(); // never expected: read afresh rather than follow a wrong count
+        return RuleTableChange{0, nestedCounts.size(), rules.size() + nested.size()};
+    }
+    const auto count = [&](std::size_t from, std::size_t to) {
+        return std::accumulate(nestedCounts.begin() + static_cast<std::ptrdiff_t>(from),
+                               nestedCounts.begin() + static_cast<std::ptrdiff_t>(to),
+                               std::size_t{0});
+    };
+    const std::size_t before = count(0, change.first);
+    const std::size_t removed = count(change.first, change.first + change.removed);
+
+    std::vector<CSSRule> fresh;
+    std::vector<std::uint32_t> freshCounts;
+    if (reading->mayHoldNestedRules()) {
+        collectNestedRules(text->text(), rules, change.first, change.first + change.added, fresh,
+                           freshCounts);
+    } else {
+        freshCounts.assign(change.added, 0);
+    }
+    // The nested rules after the change are the same rules, moved by the edit's length.
+    for (auto rule = nested.begin() + static_cast<std::ptrdiff_t>(before + removed);
+         rule != nested.end(); ++rule) {
+        rule->body.location += growth;
+        rule->whole.location += growth;
+    }
+    const std::size_t added = fresh.size();
+    const RuleTableChange followed{change.first + before, change.removed + removed,
+                                   change.added + added};
+    if (locatable) {
+        locatable->spliceWithNested(followed.first, followed.removed, rules, change.first,
+                                    change.first + change.added, fresh, growth);
+    }
+    const auto at = nested.begin() + static_cast<std::ptrdiff_t>(before);
+    nested.erase(at, at + static_cast<std::ptrdiff_t>(removed));
+    nested.insert(nested.begin() + static_cast<std::ptrdiff_t>(before),
+                  std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    const auto counted = nestedCounts.begin() + static_cast<std::ptrdiff_t>(change.first);
+    nestedCounts.erase(counted, counted + static_cast<std::ptrdiff_t>(change.removed));
+    nestedCounts.insert(nestedCounts.begin() + static_cast<std::ptrdiff_t>(change.first),
+                        freshCounts.begin(), freshCounts.end());
+
+    if (nested.empty()) {
+        locatable.reset();
+    } else if (!locatable) {
+        locatable = CSSRuleTable::withNested(rules, nested);
+    }
+    return followed;
 }
 
 std::optional<RuleTableChange> ScannedText::ruleChangeSince(std::uint64_t revision) const {
@@ -86,8 +161,7 @@ std::optional<RuleTableChange> ScannedText::ruleChangeSince(std::uint64_t revisi
     }
     const auto first = std::find_if(steps.begin(), steps.end(),
                                     [&](const Step& step) { return step.from == revision; });
-    if (first == steps.end() ||
-        !std::all_of(first, steps.end(), [](const Step& step) { return step.plain; })) {
+    if (first == steps.end()) {
         return std::nullopt;
     }
     RuleTableChange change = first->change;

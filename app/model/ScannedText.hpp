@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/Utf16Mirror.hpp"
+#include "css/CSSRule.hpp"
 #include "css/CSSTextScan.hpp"
 
 #include <cstdint>
@@ -29,15 +30,26 @@ public:
 
     // The reading of the text now, which `revision` names.
     [[nodiscard]] const CSSTextScan& scan(std::uint64_t revision);
-    // Which rules changed since the reading was of the text that `revision` named, when that
-    // is known (none: the rules are to be read whole). Counted from the reading scan() last
-    // answered. The rules are the locatable ones (css/CSSNestedRules.hpp), which are the
-    // reading's table while the text holds no nested rules: a change is known only across
-    // readings none of which may have held one.
+    // The nested rules of the text (css/CSSNestedRules.hpp) and every rule a locator can name,
+    // the reading's rules and the nested ones in document order, as of the reading scan() last
+    // answered. Both follow the reading rule by rule: only the rules an edit read again are
+    // read again for the blocks written in them.
+    [[nodiscard]] const std::vector<CSSRule>& nestedRules() const { return nested; }
+    [[nodiscard]] const CSSRuleTable& locatableRules() const {
+        return locatable ? *locatable : reading->rules();
+    }
+    // Which locatable rules changed since the reading was of the text that `revision` named,
+    // when that is known (none: the rules are to be read whole). Counted from the reading
+    // scan() last answered.
     [[nodiscard]] std::optional<RuleTableChange> ruleChangeSince(std::uint64_t revision) const;
 
 private:
     void noteEdit(std::int64_t location, std::int64_t removed, std::int64_t inserted);
+    // Reads the nested rules of the whole reading.
+    void readNestedRules();
+    // Follows a change of the reading's rules (an edit that made the text grow by `growth`)
+    // among the nested rules; answers the change among the locatable rules.
+    RuleTableChange followNestedRules(const RuleTableChange& change, std::int64_t growth);
 
     std::optional<Utf16Mirror> text{std::in_place};
     std::optional<CSSTextScan> reading;
@@ -53,11 +65,14 @@ private:
         std::uint64_t from = 0;
         std::uint64_t to = 0;
         RuleTableChange change;
-        // No nested rules, before the step nor after it.
-        bool plain = false;
     };
     std::vector<Step> steps;
     std::uint64_t readRevision = 0;
+    // The nested rules in document order, how many each rule of the reading holds, and the
+    // locatable rules while there are any nested ones (the reading's rules otherwise).
+    std::vector<CSSRule> nested;
+    std::vector<std::uint32_t> nestedCounts;
+    std::optional<CSSRuleTable> locatable;
 };
 
 } // namespace quarnet
