@@ -590,6 +590,11 @@ private:
     [[nodiscard]] Gtk::Widget& buildStylesHeader();
     [[nodiscard]] Gtk::Notebook& buildPropertyTabs();
     [[nodiscard]] Gtk::Widget& buildPropertyRow(const std::string& property);
+    // Builds the inspector's rows into the property tabs unless they are there; answers
+    // whether it did.
+    bool buildInspectorRows();
+    // A refresh of the inspector came before its rows.
+    bool fieldsRefreshPending = false;
     // The match table reads `matched` on every reload (app/MatchTableCells.cpp).
     [[nodiscard]] MatchTable& makeMatchTable();
     // The commands of the editor window itself and their keys (app/Menus.cpp).

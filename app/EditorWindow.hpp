@@ -55,6 +55,8 @@ struct EditorWindowViews {
     Gtk::Label* sourceInfo = nullptr;
     Gtk::Label* inspectorHint = nullptr;
     Gtk::Notebook* propertyTabs = nullptr;
+    // The pages of the property tabs, which hold the rows once they are built.
+    std::vector<Gtk::Box*> propertyPages;
     // The inspector's rows by CSS property.
     std::map<std::string, InspectorRow> inspector;
 };

@@ -110,6 +110,11 @@ std::optional<std::string> AppDelegate::valueSource(const std::string& property)
 }
 
 void AppDelegate::refreshFields() {
+    // Rows still to be built show what this refresh would have shown once they are.
+    if (editorViews.inspector.empty()) {
+        fieldsRefreshPending = true;
+        return;
+    }
     // The editor keeps one UTF-16 copy and one scan per text revision; reuse them.
     const CSSInspector inspector = editorInspector();
     const std::optional<CSSRule> rule = inspectorRule();

@@ -180,9 +180,7 @@ Gtk::Notebook& AppDelegate::buildPropertyTabs() {
     for (const InspectorTab& tab : inspectorTabs()) {
         auto& rows = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
         rows.set_margin(12);
-        for (const std::string& property : tab.properties) {
-            rows.append(buildPropertyRow(property));
-        }
+        editorViews.propertyPages.push_back(&rows);
         auto& scroller = *Gtk::make_managed<Gtk::ScrolledWindow>();
         scroller.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
         scroller.set_has_frame(false);
@@ -197,7 +195,26 @@ Gtk::Notebook& AppDelegate::buildPropertyTabs() {
         }
     }
     editorViews.propertyTabs = &tabs;
+    // A start that shows the first page before the windows leaves the rows, most of the
+    // editor window's widgets, for when the editor window comes: the page does not wait.
+    if (!windowsAfterFirstPage) {
+        buildInspectorRows();
+    }
     return tabs;
+}
+
+bool AppDelegate::buildInspectorRows() {
+    if (!editorViews.inspector.empty() || editorViews.propertyPages.empty()) {
+        return false;
+    }
+    const auto& tabs = inspectorTabs();
+    for (std::size_t page = 0; page < tabs.size() && page < editorViews.propertyPages.size();
+         ++page) {
+        for (const std::string& property : tabs[page].properties) {
+            editorViews.propertyPages[page]->append(buildPropertyRow(property));
+        }
+    }
+    return true;
 }
 
 Gtk::Widget& AppDelegate::buildPropertyRow(const std::string& property) {

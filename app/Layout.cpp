@@ -20,6 +20,7 @@
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/paned.h>
 #include <sigc++/adaptors/track_obj.h>
+#include <utility>
 
 namespace quarnet {
 
@@ -39,6 +40,9 @@ void AppDelegate::showPreview() {
 }
 
 void AppDelegate::showEditor() {
+    if (buildInspectorRows() && std::exchange(fieldsRefreshPending, false)) {
+        refreshFields();
+    }
     if (window) {
         window->present();
     }

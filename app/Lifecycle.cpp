@@ -97,6 +97,12 @@ void AppDelegate::applicationDidFinishLaunching() {
         // its navigation answers), and the windows' first frames would hold it up for longer
         // than the page takes.
         windowsPending.schedule(firstPageWait, [this] { showWindowsAfterFirstPage(); });
+        // Meanwhile the preview window gets its renderer: GTK's GL renderer compiles its
+        // shaders when it is made (a quarter of a second without a GPU), which would otherwise
+        // stand between the page's load and its first paint.
+        if (previewWindow) {
+            gtk_widget_realize(GTK_WIDGET(previewWindow->gobj()));
+        }
     } else {
         showEditor();
         showPreview();
@@ -143,7 +149,11 @@ bool AppDelegate::applicationShouldHandleReopen() {
     if (!window) {
         return false;
     }
-    windowsPending.cancel();
+    // The launch's own activation, or another one while the first page loads: the windows
+    // come as soon as it has loaded, a moment at the latest.
+    if (windowsPending.isPending()) {
+        return true;
+    }
     windowsAfterFirstPage = false;
     showEditor();
     showPreview();

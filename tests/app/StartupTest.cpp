@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/application.h>
 #include <gtkmm/applicationwindow.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <map>
 #include <string>
@@ -39,8 +40,10 @@ TEST_F(StartupTest, WithoutFilesTheEditorShowsTheDefaultDraft) {
     EXPECT_EQ(controller().activeTab->state.overrideCSS, defaultDraft());
 }
 
-// The first page loads before anything comes on screen; then the preview comes with the
-// keyboard in the page, and the editor window after the preview's first frame.
+// The first page loads before anything comes on screen (the preview window meanwhile gets its
+// renderer, and the inspector's rows wait for the editor window); then the preview comes with
+// the keyboard in the page, and the editor window after the preview's first frame, with its
+// rows.
 TEST_F(StartupTest, TheWindowsComeOnceTheFirstPageHasLoaded) {
     launchWaitsForFirstPage = true;
     launch();
@@ -48,6 +51,8 @@ TEST_F(StartupTest, TheWindowsComeOnceTheFirstPageHasLoaded) {
     Gtk::ApplicationWindow& editor = *controller().window;
     EXPECT_FALSE(preview.get_visible());
     EXPECT_FALSE(editor.get_visible());
+    EXPECT_TRUE(preview.get_realized());
+    EXPECT_TRUE(controller().editorViews.inspector.empty());
     ASSERT_TRUE(controller().activeTab->started) << "the page loads before the windows show";
 
     ASSERT_TRUE(runUntil([&] { return preview.get_visible(); }));
@@ -56,6 +61,10 @@ TEST_F(StartupTest, TheWindowsComeOnceTheFirstPageHasLoaded) {
     EXPECT_TRUE(runUntil([&] { return editor.get_visible(); }));
     EXPECT_EQ(controller().code->text(), defaultDraft());
     EXPECT_FALSE(controller().editorViews.status->get_text().empty()) << "the page has its CSS";
+    // The rows show what the refresh that came before them (the page's CSS applied) showed.
+    ASSERT_EQ(controller().editorViews.inspector.count("color"), 1u);
+    EXPECT_EQ(controller().editorViews.inspector.at("color").field->get_placeholder_text().raw(),
+              L("指定なし"));
 }
 
 // Points the program's resources at another folder for as long as it lives.
