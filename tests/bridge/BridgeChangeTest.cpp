@@ -11,7 +11,6 @@
 #include "tests/support/TestHTTPServer.hpp"
 
 #include <array>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
@@ -20,13 +19,6 @@ namespace quarnet::testing {
 namespace {
 
 using nlohmann::json;
-
-std::string fileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Every computed value of every element and of its ::before and ::after, one line each. Running
 // animations and transitions are cancelled first: the two pages start them at other moments.

@@ -9,21 +9,12 @@
 #include "tests/support/BridgePage.hpp"
 #include "tests/support/TestHTTPServer.hpp"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace quarnet::testing {
 namespace {
 
 using nlohmann::json;
-
-std::string readFile(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
 
 class BridgeNestingTest : public ::testing::Test {
 protected:
@@ -86,7 +77,7 @@ TEST_F(BridgeNestingTest, NestedRulesMatchWithTheirResolvedSelectorAndChain) {
 }
 
 TEST_F(BridgeNestingTest, EveryNestedMatchLocatesItsRuleInTheText) {
-    const CSSDocument document(toUtf16(readFile(fixturePath("bridge/components/nested.css"))));
+    const CSSDocument document(toUtf16(fileText(fixturePath("bridge/components/nested.css"))));
     const std::vector<CSSRule> all = document.allRules();
     const std::vector<CSSRule> rules = locatableRules(all, nestedRules(document.text, all));
     int located = 0;

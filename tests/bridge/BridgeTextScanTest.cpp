@@ -9,7 +9,6 @@
 #include "tests/support/BridgePage.hpp"
 #include "tests/support/TestHTTPServer.hpp"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -18,13 +17,6 @@ namespace quarnet::testing {
 namespace {
 
 using nlohmann::json;
-
-std::string readFile(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
 
 std::u16string occurrenceKey(const std::u16string& selector,
                              const std::vector<std::u16string>& context) {
@@ -69,7 +61,7 @@ protected:
 };
 
 TEST_P(BridgeTextScanTest, SameRulesAsTheModel) {
-    const std::string text = readFile(fixturePath("bridge/scan/" + GetParam()));
+    const std::string text = fileText(fixturePath("bridge/scan/" + GetParam()));
     ASSERT_FALSE(text.empty());
     const auto bridge = page->call("window.__quarnet.textRules(" + BridgePage::quoted(text) + ")");
     ASSERT_TRUE(bridge) << page->lastError().value_or("");
@@ -80,7 +72,7 @@ TEST_P(BridgeTextScanTest, SameRulesAsTheModel) {
 // The expected records, without what the bridge does not report (ranges, lines).
 json expectedRules(const std::string& path) {
     json rules = json::array();
-    std::istringstream lines(readFile(path));
+    std::istringstream lines(fileText(path));
     for (std::string line; std::getline(lines, line);) {
         const json record = json::parse(line);
         rules.push_back({{"selector", record.at("selector")},
@@ -92,7 +84,7 @@ json expectedRules(const std::string& path) {
 
 TEST_P(BridgeTextScanTest, SameRulesAsTheExpectedRecords) {
     const std::string path = fixturePath("bridge/scan/" + GetParam());
-    const std::string text = readFile(path);
+    const std::string text = fileText(path);
     // Every fixture holds rules: no records means no file beside it.
     const json expected = expectedRules(path.substr(0, path.size() - 4) + ".rules.jsonl");
     ASSERT_FALSE(text.empty());
@@ -124,7 +116,7 @@ TEST(BridgeNestedScanTest, SameNestedRulesAsTheModel) {
     BridgePage page;
     ASSERT_TRUE(page.load(server.url("/pages/blank.html")));
     const std::vector<std::string> texts = {
-        readFile(fixturePath("bridge/scan/nested.css")),
+        fileText(fixturePath("bridge/scan/nested.css")),
         ".a, .b { & + & { } .c { } :is(&) > .d { } }",
         "div.x { .y& { } .z & { } } .p .q { &.r { } .s & { } }",
         ".é😀 { /* { */ & .ü { content: '}'; } --x: { y: z }; @font-face { src: x } }",
@@ -163,7 +155,7 @@ TEST(BridgeTextScanAgreementTest, ReportedMatchesLocateTheirRuleInTheText) {
     TestHTTPServer server(fixturePath("bridge"));
     BridgePage page;
     ASSERT_TRUE(page.load(server.url("/matches/page.html")));
-    const std::string text = readFile(fixturePath("bridge/matches/main.css"));
+    const std::string text = fileText(fixturePath("bridge/matches/main.css"));
     const CSSDocument document(toUtf16(text));
     const auto rules = document.allRules();
     int checked = 0;

@@ -7,8 +7,10 @@
 #include "platform/WebKitDeleters.hpp"
 #include "tests/support/MainLoop.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 
 namespace quarnet::testing {
 
@@ -27,6 +29,13 @@ struct PendingAnswer {
 
 std::string fixturePath(const std::string& relative) {
     return std::string(QUARNET_FIXTURES) + "/" + relative;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 BridgePage::BridgePage(std::optional<std::string> bridgeSource) {

@@ -89,5 +89,7 @@ private:
 
 // Test fixtures live here; QUARNET_FIXTURES is the tests/fixtures folder.
 [[nodiscard]] std::string fixturePath(const std::string& relative);
+// The bytes of a file, empty when it cannot be read.
+[[nodiscard]] std::string fileText(const std::string& path);
 
 } // namespace quarnet::testing
