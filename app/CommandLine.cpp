@@ -109,13 +109,23 @@ constexpr LaunchSwitch launchSwitches[] = {
 CommandLine::CommandLine(Gtk::Application& application) : application(application) {
     GApplication* app = G_APPLICATION(application.gobj());
     // GLib keeps the descriptions' pointers: the looked-up texts live as long as this.
-    switchDescriptions.reserve(std::size(launchSwitches));
+    switchDescriptions.reserve(std::size(launchSwitches) + 2);
     for (const LaunchSwitch& launchSwitch : launchSwitches) {
         switchDescriptions.push_back(L(launchSwitch.description));
         g_application_add_main_option(app, launchSwitch.name, 0, G_OPTION_FLAG_NONE,
                                       G_OPTION_ARG_NONE, switchDescriptions.back().c_str(),
                                       nullptr);
     }
+    // Answered before the application starts (changes/model/ChangesCommand.hpp); registered
+    // here so that --help names them too.
+    switchDescriptions.push_back(
+        L("保存したワークスペースの変更点をパッチとして標準出力に書き出して終了します"));
+    g_application_add_main_option(app, "print-changes", 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE,
+                                  switchDescriptions.back().c_str(), nullptr);
+    switchDescriptions.push_back(L("--print-changes で書き出すタブ (1 から数えます)"));
+    tabArgument = L("番号");
+    g_application_add_main_option(app, "tab", 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_INT,
+                                  switchDescriptions.back().c_str(), tabArgument.c_str());
     g_application_set_option_context_parameter_string(app, "[URL|FILE…]");
     application.signal_handle_local_options().connect(
         [this](const Glib::RefPtr<Glib::VariantDict>& options) {
@@ -131,6 +141,11 @@ CommandLine::~CommandLine() {
 }
 
 std::optional<int> CommandLine::handleOptions(GVariantDict* options) {
+    // A --print-changes the command did not take (or a --tab without it) is a mistake.
+    if (g_variant_dict_contains(options, "print-changes") || g_variant_dict_contains(options, "tab")) {
+        g_printerr("%s\n", L("使い方: quarnet --print-changes [--tab 番号]").c_str());
+        return 2;
+    }
     for (const LaunchSwitch& launchSwitch : launchSwitches) {
         if (g_variant_dict_contains(options, launchSwitch.name)) {
             if (auto status = launchSwitch.run(G_APPLICATION(application.gobj()), launchRequest)) {

@@ -46,6 +46,7 @@ private:
     Gtk::Application& application;
     LaunchRequest launchRequest;
     std::vector<std::string> switchDescriptions;
+    std::string tabArgument;
 };
 
 } // namespace quarnet

@@ -239,9 +239,14 @@ TEST_F(LaunchTest, VersionAndHelpAnswerWithoutADisplay) {
     const Outcome help = run({"--help"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
     EXPECT_EQ(help.status, 0);
     for (const char* listed :
-         {"[URL|FILE…]", "--version", "--new-tab", "--self-test", "--live-test"}) {
+         {"[URL|FILE…]", "--version", "--new-tab", "--self-test", "--live-test", "--print-changes",
+          "--tab"}) {
         EXPECT_NE(help.out.find(listed), std::string::npos) << listed << "\n" << help.out;
     }
+    // --tab belongs to --print-changes.
+    const Outcome alone = run({"--tab", "2"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.error.find("--print-changes"), std::string::npos) << alone.error;
 }
 
 TEST_F(LaunchTest, SelfTestRunsTheModelChecksWithoutADisplay) {
