@@ -142,7 +142,8 @@ CommandLine::~CommandLine() {
 
 std::optional<int> CommandLine::handleOptions(GVariantDict* options) {
     // A --print-changes the command did not take (or a --tab without it) is a mistake.
-    if (g_variant_dict_contains(options, "print-changes") || g_variant_dict_contains(options, "tab")) {
+    if (g_variant_dict_contains(options, "print-changes") ||
+        g_variant_dict_contains(options, "tab")) {
         g_printerr("%s\n", L("使い方: quarnet --print-changes [--tab 番号]").c_str());
         return 2;
     }

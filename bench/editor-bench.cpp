@@ -15,8 +15,8 @@
 // nothing left to do (the page's answers, GTK's layout and highlighting included); the time
 // the main thread sleeps waiting for the web process is not in it.
 
-#include "QuarnetConfig.hpp"
 #include "ControllerBench.hpp"
+#include "QuarnetConfig.hpp"
 #include "StylesheetGenerator.hpp"
 #include "app/App.hpp"
 #include "app/CSSEditorView.hpp"

@@ -105,20 +105,22 @@ void sixteenAsleep(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     using namespace quarnet::bench;
-    return runWithController(argc, argv, "quarnet-tabs-bench", [](quarnet::AppDelegate& app, const std::filesystem::path&) {
-        controller = &app;
-        using Step = void (*)(benchmark::State&);
-        const std::pair<const char*, Step> rows[] = {{"Tabs/OneTab", oneTab},
-                                                     {"Tabs/SixteenShownOnce", sixteenShownOnce},
-                                                     {"Tabs/SixteenAsleep", sixteenAsleep}};
-        for (const auto& [name, step] : rows) {
-            benchmark::RegisterBenchmark(name, step)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
-        }
-        benchmark::RunSpecifiedBenchmarks();
-        controller = nullptr;
-        return 0;
-    });
+    return runWithController(argc, argv, "quarnet-tabs-bench",
+                             [](quarnet::AppDelegate& app, const std::filesystem::path&) {
+                                 controller = &app;
+                                 using Step = void (*)(benchmark::State&);
+                                 const std::pair<const char*, Step> rows[] = {
+                                     {"Tabs/OneTab", oneTab},
+                                     {"Tabs/SixteenShownOnce", sixteenShownOnce},
+                                     {"Tabs/SixteenAsleep", sixteenAsleep}};
+                                 for (const auto& [name, step] : rows) {
+                                     benchmark::RegisterBenchmark(name, step)
+                                         ->UseManualTime()
+                                         ->Unit(benchmark::kMillisecond)
+                                         ->Iterations(1);
+                                 }
+                                 benchmark::RunSpecifiedBenchmarks();
+                                 controller = nullptr;
+                                 return 0;
+                             });
 }

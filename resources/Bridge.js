@@ -3865,7 +3865,9 @@
             return pairing.entries;
         }
         const entries = styleEntries(sheet);
-        const index = { list: entries, places: new Map(entries.map((entry, at) => [entry.rule, at])) };
+        const index = {
+            list: entries, places: new Map(entries.map((entry, at) => [entry.rule, at])),
+        };
         if (pairing && pairing.sheet === sheet) {
             pairing.entries = index;
         }
@@ -4004,7 +4006,8 @@
     // The document changed in a way that may change what matches what.
     function isPageMutation(record) {
         const inOwn = (node) => {
-            const element = node && node.nodeType === Node.ELEMENT_NODE ? node : node && node.parentElement;
+            const element = node && node.nodeType === Node.ELEMENT_NODE
+                ? node : node && node.parentElement;
             return !!element && element.closest('[' + uiAttribute + ']') !== null;
         };
         if (record.type === 'attributes') {

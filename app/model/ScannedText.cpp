@@ -101,8 +101,7 @@ void ScannedText::readNestedRules() {
     }
 }
 
-RuleTableChange ScannedText::followNestedRules(const RuleTableChange& change,
-                                               std::int64_t growth) {
+RuleTableChange ScannedText::followNestedRules(const RuleTableChange& change, std::int64_t growth) {
     const CSSRuleTable& rules = reading->rules();
     if (nestedCounts.size() + change.added != rules.size() + change.removed ||
         change.first + change.removed > nestedCounts.size()) {

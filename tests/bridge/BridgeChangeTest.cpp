@@ -339,8 +339,8 @@ public:
 
     // Sends the text as the application does; true when the page took it.
     bool send(const std::string& css) {
-        TextDelivery delivery = deliverOverride(held ? &*held : nullptr, OutgoingText{css}, true,
-                                                ++token);
+        TextDelivery delivery =
+            deliverOverride(held ? &*held : nullptr, OutgoingText{css}, true, ++token);
         held = std::move(delivery.sent);
         return page.call(delivery.script) == json(true);
     }
@@ -370,7 +370,8 @@ TEST(BridgeChangeTest, AppendedDeclarationsStyleThePageAndItsReportsUntilTheySet
     BridgePage page;
     ASSERT_TRUE(page.load(server.url("/change.html")));
     AppendedChanges changes(page);
-    ASSERT_TRUE(changes.send(".badge { color: rgb(9, 8, 7) }\n.card__title { color: rgb(1, 1, 1) }\n"));
+    ASSERT_TRUE(
+        changes.send(".badge { color: rgb(9, 8, 7) }\n.card__title { color: rgb(1, 1, 1) }\n"));
 
     // A value changed and a declaration added: appended, and the report reads them.
     ASSERT_TRUE(changes.send(".badge { color: rgb(2, 2, 2); background-color: rgb(4, 5, 6) }\n"
@@ -385,7 +386,8 @@ TEST(BridgeChangeTest, AppendedDeclarationsStyleThePageAndItsReportsUntilTheySet
 
     // Taking a declaration away cannot be appended: the waiting ones go into their rules and
     // the change is made in the rule.
-    ASSERT_TRUE(changes.send(".badge { color: rgb(3, 3, 3) }\n.card__title { color: rgb(1, 1, 1) }\n"));
+    ASSERT_TRUE(
+        changes.send(".badge { color: rgb(3, 3, 3) }\n.card__title { color: rgb(1, 1, 1) }\n"));
     EXPECT_EQ(changes.appendedSheets(), 0);
     EXPECT_EQ(page.computedStyle(".badge", "color"), "rgb(3, 3, 3)");
     EXPECT_NE(page.computedStyle(".badge", "background-color"), "rgb(4, 5, 6)");
@@ -402,7 +404,8 @@ TEST(BridgeChangeTest, AppendedDeclarationsKeepTheirPlaceInTheCascade) {
     AppendedChanges changes(page);
     const auto css = [](int shade) {
         const std::string value = std::to_string(shade);
-        return ".badge { color: rgb(" + value + ", " + value + ", " + value + ") }\n"
+        return ".badge { color: rgb(" + value + ", " + value + ", " + value +
+               ") }\n"
                ".card__title { color: rgb(1, 1, 1) }\n"
                "span.badge:hover { color: rgb(5, 5, 5) }\n.later { color: rgb(7, 7, 7) }\n"
                "@media all { .late { color: rgb(6, 6, 6) } }\n";

@@ -238,9 +238,8 @@ TEST_F(LaunchTest, VersionAndHelpAnswerWithoutADisplay) {
 
     const Outcome help = run({"--help"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
     EXPECT_EQ(help.status, 0);
-    for (const char* listed :
-         {"[URL|FILE…]", "--version", "--new-tab", "--self-test", "--live-test", "--print-changes",
-          "--tab"}) {
+    for (const char* listed : {"[URL|FILE…]", "--version", "--new-tab", "--self-test",
+                               "--live-test", "--print-changes", "--tab"}) {
         EXPECT_NE(help.out.find(listed), std::string::npos) << listed << "\n" << help.out;
     }
     // --tab belongs to --print-changes.

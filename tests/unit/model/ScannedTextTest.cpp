@@ -4,9 +4,8 @@
 #include "app/model/ScannedText.hpp"
 
 #include "css/CSSDocument.hpp"
-#include "css/Utf16.hpp"
-
 #include "css/CSSNestedRules.hpp"
+#include "css/Utf16.hpp"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -49,9 +48,20 @@ std::vector<CSSRule> locatableRecords(const ScannedText& scanned) {
 // Random edits of a text with nested rules: after each, the nested and locatable rules are a
 // fresh reading's, and the change the reading names turns the rules before into those after.
 TEST(ScannedTextTest, NestedRulesFollowEveryEditAsAFreshReadingFindsThem) {
-    constexpr std::array<std::string_view, 14> pieces = {
-        "{", "}", ";", "&:hover { color: blue; }", " .title { top: 0 }", "color: red;", "/*",
-        "*/", "\"", "@media (x) { a { b { c: d } } }", "\r\n", "😀", " ", ".card { & .x {} }"};
+    constexpr std::array<std::string_view, 14> pieces = {"{",
+                                                         "}",
+                                                         ";",
+                                                         "&:hover { color: blue; }",
+                                                         " .title { top: 0 }",
+                                                         "color: red;",
+                                                         "/*",
+                                                         "*/",
+                                                         "\"",
+                                                         "@media (x) { a { b { c: d } } }",
+                                                         "\r\n",
+                                                         "😀",
+                                                         " ",
+                                                         ".card { & .x {} }"};
     std::mt19937 random(1507);
     const auto pick = [&](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
