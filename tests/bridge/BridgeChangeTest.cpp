@@ -444,6 +444,60 @@ TEST(BridgeChangeTest, AppendedDeclarationsKeepTheirPlaceInTheCascade) {
     EXPECT_EQ(badge(), "rgb(4, 4, 4)");
 }
 
+// Changes that an appended sheet cannot make exactly go into the rule, and style the page as the
+// whole text does.
+struct RefusedCase {
+    const char* name;
+    std::string before;
+    std::string after;
+    // Run in the page before the change.
+    std::string setUp;
+};
+
+class RefusedAppendTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedAppendTest, GoesIntoTheRule) {
+    TestHTTPServer server(fixturePath("bridge/change"));
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.url("/change.html")));
+    AppendedChanges changes(page);
+    ASSERT_TRUE(changes.send(GetParam().before));
+    if (!GetParam().setUp.empty()) {
+        ASSERT_TRUE(page.callInPage(GetParam().setUp + ", 1"));
+    }
+    ASSERT_TRUE(changes.send(GetParam().after));
+    EXPECT_EQ(changes.appendedSheets(), 0);
+
+    BridgePage whole;
+    ASSERT_TRUE(whole.load(server.url("/change.html")));
+    ASSERT_EQ(whole.call(applyScript(GetParam().after, true, 1)), json(true));
+    if (!GetParam().setUp.empty()) {
+        ASSERT_TRUE(whole.callInPage(GetParam().setUp + ", 1"));
+    }
+    // A page sheet added after the override has it moved behind that sheet at the next frame.
+    for (const char* property : {"color", "margin-top", "margin-left"}) {
+        EXPECT_TRUE(runUntil([&] {
+            return page.computedStyle(".badge", property) ==
+                   whole.computedStyle(".badge", property);
+        })) << property
+            << ": " << page.computedStyle(".badge", property) << " against "
+            << whole.computedStyle(".badge", property);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Appending, RefusedAppendTest,
+    ::testing::Values(
+        RefusedCase{"APriorityLowered", ".badge { color: rgb(1, 1, 1) !important }\n",
+                    ".badge { color: rgb(2, 2, 2) }\n", ""},
+        RefusedCase{"AShorthandWithVar", ".badge { --m: 3px; margin: var(--m) 1px }\n",
+                    ".badge { --m: 3px; margin: var(--m) 2px }\n", ""},
+        RefusedCase{"APageSheetAfterTheOverride", ".badge { color: rgb(1, 1, 1) }\n",
+                    ".badge { color: rgb(2, 2, 2) }\n",
+                    "document.body.appendChild(Object.assign(document.createElement('style'), "
+                    "{ textContent: '.badge { color: rgb(9, 9, 9) }' }))"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
 // A change made against a text the page does not hold (its document started afresh) is
 // answered "stale" and changes nothing; the whole text then applies as ever.
 TEST(BridgeChangeTest, AChangeAgainstAnotherTextIsStale) {
