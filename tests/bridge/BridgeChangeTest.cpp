@@ -454,6 +454,10 @@ struct RefusedCase {
     std::string setUp;
 };
 
+void PrintTo(const RefusedCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class RefusedAppendTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedAppendTest, GoesIntoTheRule) {
