@@ -47,6 +47,10 @@ struct SaveCase {
     std::function<void(const std::filesystem::path&, const std::string&)> save;
 };
 
+void PrintTo(const SaveCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class LiveCSSFileTest : public TabFixture {
 protected:
     [[nodiscard]] std::string status() { return app().editorViews.status->get_text(); }

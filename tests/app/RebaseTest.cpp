@@ -17,6 +17,10 @@ struct RebaseCase {
     bool clean;
 };
 
+void PrintTo(const RebaseCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class RebaseTest : public ChangesFixture, public ::testing::WithParamInterface<RebaseCase> {};
 
 TEST_P(RebaseTest, MergesChangesApartAndKeepsTheCopyOnAConflict) {

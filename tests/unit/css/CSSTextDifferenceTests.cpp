@@ -24,6 +24,10 @@ struct DifferenceCase {
     std::optional<std::vector<std::size_t>> rules;
 };
 
+void PrintTo(const DifferenceCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class DifferenceTest : public ::testing::TestWithParam<DifferenceCase> {};
 
 TEST_P(DifferenceTest, SplicesRebuildTheLaterTextAndNameTheChangedRules) {

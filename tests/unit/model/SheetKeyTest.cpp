@@ -11,6 +11,10 @@ struct KeyCase {
     std::optional<SheetKey> expected;
 };
 
+void PrintTo(const KeyCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class SheetKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(SheetKeyTest, ReadsTheDocumentAndTheStylesheet) {
@@ -44,6 +48,10 @@ struct PathCase {
     std::string address;
     std::optional<std::string> expected;
 };
+
+void PrintTo(const PathCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 class SitePathTest : public ::testing::TestWithParam<PathCase> {};
 

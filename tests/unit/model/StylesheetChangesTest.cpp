@@ -43,6 +43,10 @@ struct RoundTripCase {
     std::vector<SiteFile> files;
 };
 
+void PrintTo(const RoundTripCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class PatchRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
 // The patch turns each original file into its edited copy byte for byte, with either tool
