@@ -561,8 +561,11 @@ public:
     // Voids the work on the selected element: its inspector edits and a virtual copy on its
     // way for its rule (forgetFieldEdits, virtualRequest).
     void forgetElementWork();
+    // Voids a scroll of the editor to a selection not yet done: an edit, another selection or
+    // another tab's editor came first (editorRevealRevision).
+    void forgetEditorScroll();
     // Voids a scroll to a located rule not yet done and a copy on its way that would locate
-    // one (editorRevealRevision, virtualRequest).
+    // one (forgetEditorScroll, virtualRequest).
     void forgetRuleReveal();
     // Voids the answers of every bridge call and stylesheet fetch sent to the page on screen
     // (navigationGeneration).

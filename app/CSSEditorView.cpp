@@ -558,22 +558,20 @@ std::optional<CSSRule> CSSEditorView::ruleAt(TextRange range) const {
     if (!scan.complete()) {
         return std::nullopt;
     }
-    if (d->nested().empty()) {
-        const auto index = scan.rules().holding(range);
-        return index ? std::optional<CSSRule>(scan.rules().rule(*index, text16())) : std::nullopt;
+    const auto index = scan.rules().holding(range);
+    if (!index) {
+        return std::nullopt; // a nested rule lies inside a rule of the table
     }
     // Nested rules lie inside the rules they are written in: the shortest holding the range,
     // the earliest among equals.
-    const CSSRuleTable& rules = locatableTable();
-    std::optional<std::size_t> found;
-    for (std::size_t index = 0; index < rules.size(); ++index) {
-        const TextRange whole = rules.whole(index);
-        if (whole.location <= range.location && whole.end() >= range.end() &&
-            (!found || whole.length < rules.whole(*found).length)) {
-            found = index;
+    const CSSRule* innermost = nullptr;
+    for (const CSSRule& nested : d->nested()) {
+        if (nested.whole.location <= range.location && nested.whole.end() >= range.end() &&
+            (!innermost || nested.whole.length < innermost->whole.length)) {
+            innermost = &nested;
         }
     }
-    return found ? std::optional<CSSRule>(rules.rule(*found, text16())) : std::nullopt;
+    return innermost ? *innermost : scan.rules().rule(*index, text16());
 }
 
 CSSInspector CSSEditorView::inspector() const {

@@ -109,7 +109,6 @@ constexpr LaunchSwitch launchSwitches[] = {
 CommandLine::CommandLine(Gtk::Application& application) : application(application) {
     GApplication* app = G_APPLICATION(application.gobj());
     // GLib keeps the descriptions' pointers: the looked-up texts live as long as this.
-    switchDescriptions.reserve(std::size(launchSwitches) + 2);
     for (const LaunchSwitch& launchSwitch : launchSwitches) {
         switchDescriptions.push_back(L(launchSwitch.description));
         g_application_add_main_option(app, launchSwitch.name, 0, G_OPTION_FLAG_NONE,

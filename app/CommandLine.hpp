@@ -5,6 +5,7 @@
 // process before the application registers with the session; the others leave a request
 // for the launch to follow.
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ private:
 
     Gtk::Application& application;
     LaunchRequest launchRequest;
-    std::vector<std::string> switchDescriptions;
+    // GLib keeps pointers into these: a deque never moves what it holds.
+    std::deque<std::string> switchDescriptions;
     std::string tabArgument;
 };
 

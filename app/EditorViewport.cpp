@@ -143,7 +143,7 @@ void AppDelegate::textDidChange(CSSEditorView& editor) {
     if (updating || &editor != code) {
         return;
     }
-    ++editorRevealRevision;
+    forgetEditorScroll();
     tabState().dirty = true;
     activeTab->recovering = false;
     setDocumentEdited(true);
@@ -165,7 +165,7 @@ void AppDelegate::textViewDidChangeSelection(CSSEditorView& editor) {
 
 void AppDelegate::takeEditorSelection() {
     programmaticSelection.reset();
-    ++editorRevealRevision;
+    forgetEditorScroll();
     forgetFieldEdits();
     syncRuleFromCaret();
     refreshNavigator();
@@ -190,7 +190,7 @@ void AppDelegate::syncRuleFromCaret() {
 
 void AppDelegate::replaceCode(const std::string& text, Undo undo) {
     forgetFieldEdits();
-    ++editorRevealRevision;
+    forgetEditorScroll();
     if (code) {
         const UpdatingScope filling(*this);
         if (undo == Undo::record) {
@@ -219,7 +219,7 @@ void AppDelegate::selectRuleInEditor(const CSSRule& rule, Reveal reveal) {
 }
 
 void AppDelegate::setEditorSelection(TextRange range, Reveal reveal) {
-    ++editorRevealRevision;
+    forgetEditorScroll();
     if (!code) {
         return;
     }
@@ -257,7 +257,7 @@ void AppDelegate::setEditorViewport(ScrollPoint origin) {
 }
 
 void AppDelegate::attachCodeEditor() {
-    ++editorRevealRevision;
+    forgetEditorScroll();
     if (!code || !editorViews.editorScroll) {
         return;
     }

@@ -21,8 +21,12 @@ void AppDelegate::forgetElementWork() {
     renewVirtualRequest();
 }
 
-void AppDelegate::forgetRuleReveal() {
+void AppDelegate::forgetEditorScroll() {
     ++editorRevealRevision;
+}
+
+void AppDelegate::forgetRuleReveal() {
+    forgetEditorScroll();
     renewVirtualRequest();
 }
 
